@@ -1,0 +1,56 @@
+# suite_library(<name> [DEPENDS <sibling>...])
+#
+# Declares one library of the suite from the conventional folder layout:
+#   <name>/include/  public headers (module path = header path), installed as they are
+#   <name>/src/      compiled into build/lib/lib<name>.so
+#   <name>/tests/    one GoogleTest program, registered with ctest as <name>
+#   bench/<name>.cpp its Google Benchmark program, when there is one
+#
+# The shared object gets the SONAME lib<name>.so, a RUNPATH of $ORIGIN and NEEDED
+# entries for exactly its siblings plus GMP; a pkg-config file <name>.pc is installed
+# beside it.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${dir}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${name} PUBLIC support ${ARG_DEPENDS})
+  # Every library lists GMP, whether or not it calls it yet.
+  target_link_libraries(${name} PUBLIC
+    "-Wl,--push-state,--no-as-needed" PkgConfig::GMP "-Wl,--pop-state")
+  target_link_options(${name} PRIVATE "-Wl,--enable-new-dtags" "-Wl,-z,defs")
+  set_target_properties(${name} PROPERTIES
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN"
+    CXX_VISIBILITY_PRESET default)
+
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY ${dir}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+  set(PC_NAME ${name})
+  file(RELATIVE_PATH PC_PREFIX_FROM_PCFILEDIR
+       "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  list(JOIN ARG_DEPENDS " " PC_REQUIRES)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc.in @ONLY)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc
+       INPUT ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc.in)
+  install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+  if(SUITE_TESTS AND EXISTS ${dir}/tests)
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    add_executable(test_${name} ${tests})
+    target_link_libraries(test_${name} PRIVATE ${name} GTest::gtest_main)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SUITE_LIB_DIR=${CMAKE_BINARY_DIR}/lib")
+  endif()
+
+  if(SUITE_BENCH AND EXISTS ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
+    add_executable(bench_${name} ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
+    target_link_libraries(bench_${name} PRIVATE ${name} benchmark::benchmark_main)
+  endif()
+endfunction()
