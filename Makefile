@@ -32,7 +32,7 @@ build: packages
 
 test: packages
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON \
-	  -DCMAKE_CXX_FLAGS="-O1"
+	  -DCMAKE_CXX_FLAGS="-O1 -Werror"
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
@@ -46,7 +46,7 @@ install: build
 
 clang: packages
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DSUITE_SANITIZE=ON
+	  -DSUITE_SANITIZE=ON -DCMAKE_CXX_FLAGS="-O1 -Werror"
 	cmake --build build-clang -j $(JOBS)
 	cd build-clang && ctest --output-on-failure -j $(JOBS)
 

@@ -9,6 +9,10 @@
 # The shared object gets the SONAME lib<name>.so, a RUNPATH of $ORIGIN and NEEDED
 # entries for exactly its siblings plus GMP; a pkg-config file <name>.pc is installed
 # beside it.
+set(CMAKE_LINK_LIBRARY_USING_suite_no_as_needed
+    "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_suite_no_as_needed_SUPPORTED TRUE)
+
 function(suite_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -20,11 +24,15 @@ function(suite_library name)
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${name} PUBLIC support ${ARG_DEPENDS})
   # Every library lists GMP, whether or not it calls it yet.
-  target_link_libraries(${name} PUBLIC
-    "-Wl,--push-state,--no-as-needed" PkgConfig::GMP "-Wl,--pop-state")
-  target_link_options(${name} PRIVATE "-Wl,--enable-new-dtags" "-Wl,-z,defs")
+  target_include_directories(${name} SYSTEM PUBLIC ${GMP_INCLUDE_DIR})
+  target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:suite_no_as_needed,${GMP_LIBRARY}>")
+  target_link_options(${name} PRIVATE "-Wl,--enable-new-dtags")
+  if(NOT SUITE_SANITIZE)
+    # Every symbol resolved at link time (sanitizer runtimes come with the program).
+    target_link_options(${name} PRIVATE "-Wl,-z,defs")
+  endif()
   set_target_properties(${name} PROPERTIES
-    BUILD_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN"
     CXX_VISIBILITY_PRESET default)
 
@@ -41,12 +49,20 @@ function(suite_library name)
   install(FILES ${CMAKE_BINARY_DIR}/pkgconfig/${name}.pc
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
+  if(SUITE_TESTS)
+    set(needed libgmp.so.10)
+    foreach(dep ${ARG_DEPENDS})
+      list(APPEND needed lib${dep}.so)
+    endforeach()
+    add_test(NAME ${name}-library
+             COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/check_library.py $<TARGET_FILE:${name}> ${needed})
+  endif()
+
   if(SUITE_TESTS AND EXISTS ${dir}/tests)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     add_executable(test_${name} ${tests})
     target_link_libraries(test_${name} PRIVATE ${name} GTest::gtest_main)
     add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SUITE_LIB_DIR=${CMAKE_BINARY_DIR}/lib")
   endif()
 
   if(SUITE_BENCH AND EXISTS ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)

@@ -1,0 +1,128 @@
+// Tests of support::Lazy: at-most-once evaluation, shared results and failures,
+// identity, and destruction of long chains.
+#include "support/Lazy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using support::Lazy;
+
+namespace {
+
+TEST(Lazy, ReadyValueIsStoredInlineAndNeedsNoForcing) {
+  Lazy<std::string> v = std::string("ready");
+  EXPECT_TRUE(v.evaluated());
+  EXPECT_EQ(v.force(), "ready");
+  EXPECT_EQ(v->size(), 5u);
+}
+
+TEST(Lazy, CopiesShareOneComputationThatRunsOnce) {
+  int runs = 0;
+  auto a = Lazy<int>::defer([&] { return ++runs * 10; });
+  auto b = a;
+  EXPECT_FALSE(a.evaluated());
+  EXPECT_EQ(runs, 0) << "nothing runs before the value is used";
+  EXPECT_EQ(b.force(), 10);
+  EXPECT_EQ(a.force(), 10);
+  EXPECT_EQ(*b, 10);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(a.evaluated());
+}
+
+TEST(Lazy, EightThreadsForcingAtOnceRunTheComputationOnce) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> runs{0};
+    std::atomic<bool> go{false};
+    auto v = Lazy<std::vector<int>>::defer([&] {
+      ++runs;
+      std::this_thread::yield();
+      return std::vector<int>(100, 7);
+    });
+    std::vector<std::thread> threads;
+    std::vector<const std::vector<int>*> seen(8);
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&, t, copy = v] {
+        while (!go) std::this_thread::yield();
+        seen[t] = &copy.force();
+      });
+    go = true;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(runs, 1);
+    for (auto* p : seen) EXPECT_EQ(p, &v.force()) << "all threads see the one stored result";
+  }
+}
+
+TEST(Lazy, AFailedComputationRethrowsTheSameMessageEveryTimeWithoutRunningAgain) {
+  int runs = 0;
+  auto v = Lazy<int>::defer([&]() -> int {
+    ++runs;
+    throw support::FatalError("boom");
+  });
+  auto w = v;
+  for (const auto& x : {v, w, v}) {
+    try {
+      (void)x.force();
+      FAIL() << "expected a throw";
+    } catch (const support::FatalError& e) {
+      EXPECT_STREQ(e.what(), "boom");
+    }
+  }
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(Lazy, AComputationThatNeedsItselfFailsInsteadOfHanging) {
+  std::shared_ptr<Lazy<int>> self = std::make_shared<Lazy<int>>(0);
+  *self = Lazy<int>::defer([&] { return self->force() + 1; });
+  EXPECT_THROW((void)self->force(), support::FatalError);
+}
+
+TEST(Lazy, IdentityIsSharedStorageNotEqualContents) {
+  auto pending = Lazy<int>::defer([] { return 1; });
+  auto copy = pending;
+  auto other = Lazy<int>::defer([] { return 1; });
+  EXPECT_TRUE(ptrEq(pending, copy));
+  EXPECT_FALSE(ptrEq(pending, other));
+  (void)pending.force();
+  EXPECT_TRUE(ptrEq(pending, copy)) << "forcing keeps the identity";
+
+  // Plain values have no storage to share: equal values are never the same object.
+  Lazy<int> one = 1, anotherOne = 1;
+  EXPECT_FALSE(ptrEq(one, anotherOne));
+
+  // A ready value of a handle type keeps the handle's identity.
+  struct Box : support::RefCounted {};
+  auto box = support::makeRef<Box>();
+  Lazy<support::Ref<Box>> h1 = box, h2 = box, h3 = support::makeRef<Box>();
+  EXPECT_TRUE(ptrEq(h1, h2));
+  EXPECT_FALSE(ptrEq(h1, h3));
+}
+
+TEST(Lazy, ClosureIsReleasedOnceTheValueIsKnown) {
+  auto held = std::make_shared<int>(5);
+  std::weak_ptr<int> watch = held;
+  auto v = Lazy<int>::defer([p = std::move(held)] { return *p; });
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(v.force(), 5);
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(Lazy, LongChainOfPendingCellsIsDestroyedWithoutDeepRecursion) {
+  auto chain = Lazy<long>::defer([] { return 0L; });
+  for (int i = 0; i < 1'000'000; ++i)
+    chain = Lazy<long>::defer([prev = chain] { return prev.force() + 1; });
+  chain = Lazy<long>(0L);  // drops the million-cell chain; must not overflow the stack
+  EXPECT_EQ(chain.force(), 0);
+}
+
+TEST(Lazy, EvaluateForcesLazyValuesAndPassesOthersThrough) {
+  auto v = Lazy<int>::defer([] { return 3; });
+  EXPECT_EQ(support::evaluate(v), 3);
+  EXPECT_EQ(support::evaluate(4), 4);
+}
+
+}  // namespace
