@@ -234,6 +234,14 @@ typename Storage<T>::Slot slotOf(T x) {
   return typename Storage<T>::Slot(std::move(x));
 }
 
+// f(x), evaluated before anything is done with it.
+template <class F, class T>
+T appliedStrict(F& f, const T& x) {
+  T y = std::invoke(f, x);
+  (void)support::evaluate(y);
+  return y;
+}
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
@@ -393,23 +401,30 @@ auto run(Action&& action) {
 // Copy-on-write operations (the argument is left untouched)
 // ---------------------------------------------------------------------------
 
+namespace detail {
+// A copy of the first n slots of a with slot i replaced by x.
+template <class T>
+Array<T> replaced(const Array<T>& a, std::int64_t n, std::int64_t i, T x) {
+  const auto* from = a.storage()->slots();
+  return Array<T>(build<T>(n, [&](auto* s, std::int64_t& made) {
+    putCopies(s, made, from, i);
+    put(s, made, slotOf(std::move(x)));
+    putCopies(s, made, from + i + 1, n - i - 1);
+  }));
+}
+}  // namespace detail
+
 // A copy with slot i replaced by x.
 template <class T>
 Array<T> update(const Array<T>& a, std::int64_t i, T x) {
   assert(0 <= i && i < a.size());
-  const auto* from = a.storage()->slots();
-  return Array<T>(detail::build<T>(a.size(), [&](auto* s, std::int64_t& made) {
-    detail::putCopies(s, made, from, i);
-    detail::put(s, made, detail::slotOf(std::move(x)));
-    detail::putCopies(s, made, from + i + 1, a.size() - i - 1);
-  }));
+  return detail::replaced(a, a.size(), i, std::move(x));
 }
 // A copy with slot i replaced by f(slot i), evaluated before the copy is made.
 template <class T, class F>
 Array<T> updateWithStrict(const Array<T>& a, std::int64_t i, F&& f) {
-  T x = std::invoke(std::forward<F>(f), a[i]);
-  (void)support::evaluate(x);
-  return update(a, i, std::move(x));
+  assert(0 <= i && i < a.size());
+  return detail::replaced(a, a.size(), i, detail::appliedStrict(f, a[i]));
 }
 
 // n+1 slots: x at slot i, the old slots around it (i = n appends).
@@ -446,12 +461,7 @@ Array<T> delete_(const Array<T>& a, std::int64_t i) {
 template <class T>
 Array<T> update32(const Array<T>& a, std::int64_t i, T x) {
   assert(a.size() == 32 && 0 <= i && i < 32);
-  const auto* from = a.storage()->slots();
-  return Array<T>(detail::build<T>(32, [&](auto* s, std::int64_t& made) {
-    detail::putCopies(s, made, from, i);
-    detail::put(s, made, detail::slotOf(std::move(x)));
-    detail::putCopies(s, made, from + i + 1, 31 - i);
-  }));
+  return detail::replaced(a, 32, i, std::move(x));
 }
 template <class T>
 Array<T> update32M(const Array<T>& a, std::int64_t i, T x) {
@@ -459,9 +469,8 @@ Array<T> update32M(const Array<T>& a, std::int64_t i, T x) {
 }
 template <class T, class F>
 Array<T> update32WithStrict(const Array<T>& a, std::int64_t i, F&& f) {
-  T x = std::invoke(std::forward<F>(f), a[i]);
-  (void)support::evaluate(x);
-  return update32(a, i, std::move(x));
+  assert(a.size() == 32 && 0 <= i && i < 32);
+  return detail::replaced(a, 32, i, detail::appliedStrict(f, a[i]));
 }
 
 // A frozen fresh copy of the first n slots; the mutable array is left as it is.
