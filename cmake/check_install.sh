@@ -14,4 +14,4 @@ flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs trelmap)
 "$cxx" -std=c++20 "$@" "$src/docs/example.cpp" $flags -o "$prefix/example"
 out=$("$prefix/example")
 echo "$out"
-[ "$out" = "answer = 42, size 1" ] || { echo "unexpected output"; exit 1; }
+[ "$out" = "answer = 42, sizes 2 and 1" ] || { echo "unexpected output"; exit 1; }

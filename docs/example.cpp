@@ -7,7 +7,9 @@
 
 int main() {
   using namespace Data::HashMap::Internal;
-  HashMap<std::string, int> m = singleton(std::string("answer"), 42);
-  std::printf("%s = %d, size %lld\n", m.leaf().key.c_str(), m.leaf().value.force(),
-              static_cast<long long>(size(m)));
+  HashMap<std::string, int> empty;
+  auto m = insert("answer", 42, insert("question", 0, empty));
+  auto n = delete_("question", m);  // m is unchanged
+  std::printf("answer = %d, sizes %lld and %lld\n", at(n, "answer"), static_cast<long long>(size(m)),
+              static_cast<long long>(size(n)));
 }

@@ -1,6 +1,7 @@
 // Tests of the trie's nodes: chunk arithmetic, the node builders, size and null,
 // and the identity of maps.
 #include "Data/HashMap/Internal.hpp"
+#include "Fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,13 @@
 using namespace Data::HashMap::Internal;
 namespace A = Data::HashMap::Internal::Array;
 
-namespace {
-
-// A key whose hash is chosen by the test.
-struct Key {
-  std::uint64_t h;
-  int id;
-};
-}  // namespace
-
-template <>
-struct support::Hash<Key> {
-  static std::int64_t hashWithSalt(std::int64_t s, const Key& k) { return support::mixHash(s, k.h); }
-  static std::int64_t hash(const Key& k) { return static_cast<std::int64_t>(k.h); }
-};
+using fixture::Key;
 
 namespace {
 
 using Map = HashMap<Key, int>;
 
-Map leafOf(std::uint64_t h, int id, int value) { return singleton(Key{h, id}, value); }
+Map leafOf(std::uint64_t h, int id, int value) { return singleton(fixture::key(h, id), value); }
 
 TEST(Nodes, ChunkBitAndSlotArithmetic) {
   EXPECT_EQ(index(~Hash{0}, 60), 15) << "only four bits remain at shift 60";

@@ -1,0 +1,352 @@
+// Data/HashMap/Internal/parts/Node.hpp: the trie's nodes, hashing and chunk
+// arithmetic, the small node builders, size, and the map's fatal errors. Part of
+// module Data.HashMap.Internal; include <Data/HashMap/Internal.hpp>.
+//
+// A map is one of five kinds (Kind):
+//   Empty           the empty map, only ever a whole map (one shared node)
+//   BitmapIndexed   bitmap (bit c set: a child for hash chunk c) and its children in
+//                   ascending chunk order; neither 0 nor all 32 bits set
+//   Leaf            the full hash and one entry (key, value)
+//   Full            exactly 32 children, the child for chunk c at slot c
+//   Collision       a hash and two or more entries whose keys all have that hash,
+//                   in insertion order
+// Build nodes with HashMap::BitmapIndexed, ::Leaf, ::Full, ::Collision and
+// empty(); take them apart by switching on kind() and reading the fields. Invariants
+// every operation keeps: no child array holds Empty; a one-child BitmapIndexed node
+// holds a branch (a lone Leaf or Collision replaces its parent instead); a Leaf's
+// hash is its key's hash; every entry lies on the path of its hash; shifts stay at
+// or below 60.
+#pragma once
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "Data/HashMap/Internal/Array.hpp"
+#include "support/FatalError.hpp"
+#include "support/Hashable.hpp"
+#include "support/Lazy.hpp"
+#include "support/Ref.hpp"
+
+namespace Data::HashMap::Internal {
+
+// ---------------------------------------------------------------------------
+// Hashes, chunks and bits
+// ---------------------------------------------------------------------------
+
+using Hash = std::uint64_t;
+using Bitmap = std::uint64_t;
+using Shift = std::int64_t;
+
+inline constexpr int bitsPerSubkey = 5;
+inline constexpr int maxChildren = 1 << bitsPerSubkey;
+inline constexpr Bitmap fullNodeMask = 0xffffffff;
+
+// A key's hash: its hashing capability's unsalted hash, bits kept as they are.
+template <support::Hashable K>
+Hash hash(const K& key) {
+  return static_cast<Hash>(support::hash(key));
+}
+
+// The chunk of a hash at a level: (h >> s) & 31.
+constexpr std::int64_t index(Hash h, Shift s) noexcept {
+  return static_cast<std::int64_t>((h >> s) & (maxChildren - 1));
+}
+// The bitmap bit of that chunk.
+constexpr Bitmap mask(Hash h, Shift s) noexcept { return Bitmap{1} << index(h, s); }
+// The slot of a child in a BitmapIndexed node: the set bits below its bit.
+constexpr std::int64_t sparseIndex(Bitmap b, Bitmap bit) noexcept {
+  return std::popcount(b & (bit - 1));
+}
+
+// ---------------------------------------------------------------------------
+// Entries and lookup results
+// ---------------------------------------------------------------------------
+
+// One key/value pair, as a Leaf node or a collision bucket holds it (constructor L).
+template <class K, class V>
+struct Leaf {
+  K key;
+  support::Lazy<V> value;
+};
+
+template <class K, class V>
+Leaf<K, V> L(K key, support::Lazy<V> value) {
+  return Leaf<K, V>{std::move(key), std::move(value)};
+}
+
+// The result of a lookup that also reports where the key sits: Absent, or Present
+// with the value and a position whose meaning the producing lookup sets.
+template <class V>
+class LookupRes {
+ public:
+  static LookupRes Absent() { return LookupRes(); }
+  static LookupRes Present(support::Lazy<V> value, std::int64_t position) {
+    LookupRes r;
+    r.value_.emplace(std::move(value));
+    r.position_ = position;
+    return r;
+  }
+  bool present() const noexcept { return value_.has_value(); }
+  const support::Lazy<V>& value() const { return *value_; }
+  std::int64_t position() const noexcept { return position_; }
+
+ private:
+  std::optional<support::Lazy<V>> value_;
+  std::int64_t position_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Nodes
+// ---------------------------------------------------------------------------
+
+enum class Kind : std::uint8_t { Empty, BitmapIndexed, Leaf, Full, Collision };
+
+template <class K, class V>
+class HashMap;
+
+namespace detail {
+
+template <class K, class V>
+struct Node : support::RefCounted {
+  constexpr explicit Node(Kind k) noexcept : kind(k) {}
+  const Kind kind;
+  // Frees a node by its kind (nodes carry no virtual table).
+  static void destroyRef(const Node* n) noexcept;
+};
+
+template <class K, class V>
+struct BitmapIndexedNode final : Node<K, V> {
+  BitmapIndexedNode(Bitmap b, Array::Array<HashMap<K, V>> c)
+      : Node<K, V>(Kind::BitmapIndexed), bitmap(b), children(std::move(c)) {}
+  Bitmap bitmap;
+  Array::Array<HashMap<K, V>> children;
+};
+
+template <class K, class V>
+struct LeafNode final : Node<K, V> {
+  LeafNode(Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), hash(h), entry(std::move(e)) {}
+  Hash hash;
+  Leaf<K, V> entry;
+};
+
+template <class K, class V>
+struct FullNode final : Node<K, V> {
+  explicit FullNode(Array::Array<HashMap<K, V>> c) : Node<K, V>(Kind::Full), children(std::move(c)) {}
+  Array::Array<HashMap<K, V>> children;
+};
+
+template <class K, class V>
+struct CollisionNode final : Node<K, V> {
+  CollisionNode(Hash h, Array::Array<Leaf<K, V>> e)
+      : Node<K, V>(Kind::Collision), hash(h), entries(std::move(e)) {}
+  Hash hash;
+  Array::Array<Leaf<K, V>> entries;
+};
+
+template <class K, class V>
+void Node<K, V>::destroyRef(const Node* n) noexcept {
+  switch (n->kind) {
+    case Kind::BitmapIndexed: delete static_cast<const BitmapIndexedNode<K, V>*>(n); break;
+    case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
+    case Kind::Full: delete static_cast<const FullNode<K, V>*>(n); break;
+    case Kind::Collision: delete static_cast<const CollisionNode<K, V>*>(n); break;
+    case Kind::Empty: break;  // the shared empty node is never freed
+  }
+}
+
+// The one Empty node of a map type: constant-initialised, never freed.
+template <class K, class V>
+inline constinit Node<K, V> emptyNode{Kind::Empty};
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// HashMap
+// ---------------------------------------------------------------------------
+
+template <class K, class V>
+class HashMap {
+  using Node = detail::Node<K, V>;
+
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  using Children = Array::Array<HashMap>;
+  using Entries = Array::Array<Internal::Leaf<K, V>>;
+
+  // The empty map.
+  HashMap() noexcept : node_(support::Ref<const Node>::share(&detail::emptyNode<K, V>)) {}
+
+  // Node builders.
+  static HashMap BitmapIndexed(Bitmap bitmap, Children children) {
+    assert(bitmap != 0 && bitmap != fullNodeMask && std::popcount(bitmap) == children.size());
+    return HashMap(new detail::BitmapIndexedNode<K, V>(bitmap, std::move(children)));
+  }
+  static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
+    return HashMap(new detail::LeafNode<K, V>(hash, std::move(entry)));
+  }
+  static HashMap Full(Children children) {
+    assert(children.size() == maxChildren);
+    return HashMap(new detail::FullNode<K, V>(std::move(children)));
+  }
+  static HashMap Collision(Hash hash, Entries entries) {
+    assert(entries.size() >= 2);
+    return HashMap(new detail::CollisionNode<K, V>(hash, std::move(entries)));
+  }
+
+  // Taking a node apart: the kind, then the fields of that kind.
+  Kind kind() const noexcept { return node_->kind; }
+  Bitmap bitmap() const noexcept { return as<detail::BitmapIndexedNode<K, V>>(Kind::BitmapIndexed).bitmap; }
+  // The children of a BitmapIndexed or Full node.
+  const Children& children() const noexcept {
+    if (kind() == Kind::Full) return as<detail::FullNode<K, V>>(Kind::Full).children;
+    return as<detail::BitmapIndexedNode<K, V>>(Kind::BitmapIndexed).children;
+  }
+  // The hash of a Leaf or Collision node.
+  Hash hash() const noexcept {
+    if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).hash;
+    return as<detail::CollisionNode<K, V>>(Kind::Collision).hash;
+  }
+  const Internal::Leaf<K, V>& leaf() const noexcept { return as<detail::LeafNode<K, V>>(Kind::Leaf).entry; }
+  const Entries& entries() const noexcept { return as<detail::CollisionNode<K, V>>(Kind::Collision).entries; }
+
+  // Whether this node, and the child array of a branch, are held by nobody else:
+  // then a builder that made them may still write the array in place.
+  bool ownedAlone() const noexcept {
+    if (!node_->unique()) return false;
+    return (kind() != Kind::BitmapIndexed && kind() != Kind::Full) || children().storage()->unique();
+  }
+
+  // Whether two maps are the very same node.
+  friend bool ptrEq(const HashMap& a, const HashMap& b) noexcept { return a.node_ == b.node_; }
+
+ private:
+  friend struct Array::UnwrittenSlot<HashMap>;
+  struct Unwritten {};
+  explicit HashMap(Unwritten) noexcept {}
+  explicit HashMap(const Node* fresh) noexcept : node_(support::Ref<const Node>::adopt(fresh)) {}
+
+  template <class N>
+  const N& as([[maybe_unused]] Kind k) const noexcept {
+    assert(kind() == k);
+    return static_cast<const N&>(*node_);
+  }
+
+  support::Ref<const Node> node_;  // null only in an array slot not written yet
+};
+
+}  // namespace Data::HashMap::Internal
+
+// A child slot not written yet is a map without a node.
+template <class K, class V>
+struct Data::HashMap::Internal::Array::UnwrittenSlot<Data::HashMap::Internal::HashMap<K, V>> {
+  using Map = Data::HashMap::Internal::HashMap<K, V>;
+  static Map make() noexcept { return Map(typename Map::Unwritten{}); }
+  static bool is(const Map& m) noexcept { return !m.node_; }
+};
+
+namespace Data::HashMap::Internal {
+
+// ---------------------------------------------------------------------------
+// Construction and size
+// ---------------------------------------------------------------------------
+
+template <class K, class V>
+HashMap<K, V> empty() noexcept {
+  return HashMap<K, V>();
+}
+
+// A one-entry map: a Leaf of the key's hash.
+template <support::Hashable K, class V>
+HashMap<K, V> singleton(K key, support::Lazy<V> value) {
+  Hash h = hash(key);
+  return HashMap<K, V>::Leaf(h, L(std::move(key), std::move(value)));
+}
+template <support::Hashable K, class V>
+HashMap<K, V> singleton(K key, V value) {
+  return singleton(std::move(key), support::Lazy<V>(std::move(value)));
+}
+
+// True exactly for the empty map; looks no further than the root.
+template <class K, class V>
+bool null(const HashMap<K, V>& m) noexcept {
+  return m.kind() == Kind::Empty;
+}
+
+// The number of entries, counted by a walk over every node.
+template <class K, class V>
+std::int64_t size(const HashMap<K, V>& m) noexcept {
+  switch (m.kind()) {
+    case Kind::Empty: return 0;
+    case Kind::Leaf: return 1;
+    case Kind::Collision: return m.entries().size();
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      std::int64_t n = 0;
+      for (const auto& child : m.children()) n += size(child);
+      return n;
+    }
+  }
+  return 0;
+}
+
+// A Full node when the bitmap has all 32 bits, else a BitmapIndexed node.
+template <class K, class V>
+HashMap<K, V> bitmapIndexedOrFull(Bitmap b, typename HashMap<K, V>::Children children) {
+  if (b == fullNodeMask) return HashMap<K, V>::Full(std::move(children));
+  return HashMap<K, V>::BitmapIndexed(b, std::move(children));
+}
+
+// A two-entry bucket, e1 first.
+template <class K, class V>
+HashMap<K, V> collision(Hash h, Leaf<K, V> e1, Leaf<K, V> e2) {
+  return HashMap<K, V>::Collision(h, Array::pair(std::move(e1), std::move(e2)));
+}
+
+// The smallest subtree holding a new Leaf (h1, k1, v1) and the existing node2 of
+// hash h2, starting at shift s: one-child BitmapIndexed nodes for every level at
+// which the hashes share their chunk, then a two-child node. h1 must differ from h2
+// (equal hashes make a Collision instead).
+template <class K, class V>
+HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2, HashMap<K, V> node2) {
+  assert(h1 != h2 && s <= 60);
+  const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
+  if (b1 == b2) {
+    auto sub = two(s + bitsPerSubkey, h1, std::move(k1), std::move(v1), h2, std::move(node2));
+    return HashMap<K, V>::BitmapIndexed(b1, Array::singleton(std::move(sub)));
+  }
+  auto leaf = HashMap<K, V>::Leaf(h1, L(std::move(k1), std::move(v1)));
+  auto children = index(h1, s) < index(h2, s) ? Array::pair(std::move(leaf), std::move(node2))
+                                              : Array::pair(std::move(node2), std::move(leaf));
+  return HashMap<K, V>::BitmapIndexed(b1 | b2, std::move(children));
+}
+
+// ---------------------------------------------------------------------------
+// Fatal errors
+// ---------------------------------------------------------------------------
+// Each raises a FatalError whose what() is exactly its message. All but the
+// empty-structure errors carry a chain whose newest link is ("error", the record of
+// the raising line, in package "trelmap").
+
+inline constexpr std::string_view packageName = "trelmap";
+
+// "Data.HashMap.Internal.(!): key not found", pushed onto the chain the total
+// lookup's caller passed in (a frozen chain is kept as it is).
+[[noreturn]] void keyNotFound(const support::CallStack& callers);
+// "Data.HashMap.alterF internal error: hit test_bottom"
+[[noreturn]] void test_bottom();
+// "Data.HashMap.alterF internal error: hit bogus#"
+[[noreturn]] void bogusRaw();
+// "leafHashCode": the union walk met a node that has no single hash.
+[[noreturn]] void leafHashCodeError();
+// "cmp: Should never happen, leavesAndCollisions includes non Leaf / Collision"
+[[noreturn]] void cmpError();
+// "<operation>: empty structure", without a chain, for foldr1, foldl1, minimum and
+// maximum of an empty map.
+[[noreturn]] void emptyStructure(std::string_view operation);
+
+}  // namespace Data::HashMap::Internal
