@@ -7,6 +7,7 @@
 
 PACKAGES := cmake ninja-build g++ clang libgmp-dev libutf8proc-dev libgtest-dev \
             libbenchmark-dev python3 pkg-config binutils
+BENCH_PACKAGES := libabsl-dev
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
@@ -17,7 +18,7 @@ all: build
 
 # apt-get update runs only when something is missing.
 packages:
-	@missing=$$(for p in $(PACKAGES); do \
+	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -36,7 +37,8 @@ test: packages
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
-bench: packages
+bench:
+	$(MAKE) packages EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,10 +1,11 @@
-# suite_library(<name> [DEPENDS <sibling>...])
+# suite_library(<name> [DEPENDS <sibling>...] [BENCH_LIBS <peer library>...])
 #
 # Declares one library of the suite from the conventional folder layout:
 #   <name>/include/  public headers (module path = header path), installed as they are
 #   <name>/src/      compiled into build/lib/lib<name>.so
 #   <name>/tests/    one GoogleTest program, registered with ctest as <name>
-#   bench/<name>.cpp its Google Benchmark program, when there is one
+#   bench/<name>.cpp its Google Benchmark program, when there is one, linked with the
+#                    peers it measures against (BENCH_LIBS); it defines its own main
 #
 # The shared object gets the SONAME lib<name>.so, a RUNPATH of $ORIGIN and NEEDED
 # entries for exactly its siblings plus GMP; a pkg-config file <name>.pc is installed
@@ -14,7 +15,7 @@ set(CMAKE_LINK_LIBRARY_USING_suite_no_as_needed
 set(CMAKE_LINK_LIBRARY_USING_suite_no_as_needed_SUPPORTED TRUE)
 
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;BENCH_LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
@@ -67,6 +68,6 @@ function(suite_library name)
 
   if(SUITE_BENCH AND EXISTS ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
     add_executable(bench_${name} ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
-    target_link_libraries(bench_${name} PRIVATE ${name} benchmark::benchmark_main)
+    target_link_libraries(bench_${name} PRIVATE ${name} benchmark::benchmark ${ARG_BENCH_LIBS})
   endif()
 endfunction()

@@ -29,18 +29,21 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
   std::uniform_int_distribution<int> anyKey(0, 199), anyOp(0, 5), anyValue(-1000, 1000);
   Map m;
   std::unordered_map<int, int> ref;
+  // Copies kept aside: updates of m, in place or not, must never show through them.
+  std::vector<std::pair<Map, std::unordered_map<int, int>>> snapshots;
   for (int step = 0; step < 6000; ++step) {
+    if (step % 500 == 0) snapshots.emplace_back(m, ref);
     const int id = anyKey(rng);
     const fixture::Key k = keyOf(id);
     switch (anyOp(rng)) {
-      case 0: {
+      case 0: {  // the map given up half of the time
         int v = anyValue(rng);
-        m = insert(k, v, m);
+        m = step % 2 ? insert(k, v, std::move(m)) : insert(k, v, m);
         ref[id] = v;
         break;
       }
       case 1:
-        m = delete_(k, m);
+        m = step % 2 ? delete_(k, std::move(m)) : delete_(k, m);
         ref.erase(id);
         break;
       case 2: {  // alter: toggle presence
@@ -77,11 +80,15 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
     ASSERT_EQ(fixture::invariantViolation(m), "") << "step " << step;
     ASSERT_EQ(size(m), static_cast<std::int64_t>(ref.size())) << "step " << step;
   }
-  for (int id = 0; id < 200; ++id) {
-    auto v = lookup(keyOf(id), m);
-    auto it = ref.find(id);
-    ASSERT_EQ(v.has_value(), it != ref.end()) << id;
-    if (v) EXPECT_EQ(v->force(), it->second) << id;
+  snapshots.emplace_back(m, ref);
+  for (const auto& [map, expected] : snapshots) {
+    ASSERT_EQ(size(map), static_cast<std::int64_t>(expected.size()));
+    for (int id = 0; id < 200; ++id) {
+      auto v = lookup(keyOf(id), map);
+      auto it = expected.find(id);
+      ASSERT_EQ(v.has_value(), it != expected.end()) << id;
+      if (v) EXPECT_EQ(v->force(), it->second) << id;
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 // `updateWithStrict`); the trailing `#` of `index#` is the suffix `Raw`.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -83,24 +84,68 @@ struct SlotOps<T> {
   static const T& get(const Slot& s) noexcept { return s; }
 };
 
-// The storage: a counted header followed by `length` slots, in one allocation.
+// A storage may share its allocation with the object that holds it (a branch node
+// and its children), so that a step down the trie touches one block instead of two.
+// Such an allocation starts with a Block that counts the objects still alive in it;
+// the last one to go frees it.
+struct Block {
+  std::atomic<std::uint32_t> users{1};
+
+  void join() noexcept { users.fetch_add(1, std::memory_order_relaxed); }
+  static void leave(Block* b) noexcept {
+    if (b->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      b->~Block();
+      ::operator delete(b);
+    }
+  }
+  // Where an object of the given alignment starts after the Block.
+  static constexpr std::size_t objectOffset(std::size_t align) noexcept {
+    return (sizeof(Block) + align - 1) / align * align;
+  }
+  static Block* of(const void* object, std::size_t align) noexcept {
+    return std::launder(reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(object)) -
+                                                 objectOffset(align)));
+  }
+};
+
+// The storage: a counted header followed by `length` slots.
 template <class T>
 class Storage final : public support::RefCounted {
  public:
   using Ops = SlotOps<T>;
   using Slot = typename Ops::Slot;
+  static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
-  // A storage of n slots, none of them constructed yet.
+  // A storage of n slots in an allocation of its own, none of them constructed yet.
   static Storage* allocate(std::int64_t n) {
-    void* raw = ::operator new(slotOffset() + static_cast<std::size_t>(n) * sizeof(Slot),
-                               std::align_val_t(alignment));
-    return new (raw) Storage(n);
+    return new (::operator new(slotOffset() + bytesFor(n))) Storage(n, 0);
   }
+  // A Block holding room for an owner object (size and alignment given), then a
+  // storage of n unconstructed slots. The Block counts the storage alone until the
+  // owner is constructed and joins it.
+  struct Shared {
+    Block* block;
+    void* owner;
+    Storage* storage;
+  };
+  static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign, std::int64_t n) {
+    assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    const std::size_t ownerAt = Block::objectOffset(ownerAlign);
+    const std::size_t storageAt = (ownerAt + ownerSize + alignof(Storage) - 1) / alignof(Storage) * alignof(Storage);
+    char* raw = static_cast<char*>(::operator new(storageAt + slotOffset() + bytesFor(n)));
+    Block* block = new (raw) Block();
+    return {block, raw + ownerAt, new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt))};
+  }
+
   static void destroyRef(const Storage* s) noexcept {
     Storage* self = const_cast<Storage*>(s);
     std::destroy_n(self->slots(), self->length);
+    const std::uint32_t blockOffset = self->blockOffset_;
     self->~Storage();
-    ::operator delete(self, std::align_val_t(alignment));
+    if (blockOffset == 0)
+      ::operator delete(self);
+    else
+      Block::leave(std::launder(reinterpret_cast<Block*>(reinterpret_cast<char*>(self) - blockOffset)));
   }
 
   Slot* slots() noexcept {
@@ -111,13 +156,14 @@ class Storage final : public support::RefCounted {
   std::int64_t length;
 
  private:
-  explicit Storage(std::int64_t n) noexcept : length(n) {}
-  static constexpr std::size_t alignment =
-      alignof(Slot) > alignof(std::max_align_t) ? alignof(Slot) : alignof(std::max_align_t);
+  Storage(std::int64_t n, std::uint32_t blockOffset) noexcept : length(n), blockOffset_(blockOffset) {}
+  static std::size_t bytesFor(std::int64_t n) noexcept { return static_cast<std::size_t>(n) * sizeof(Slot); }
   // The slots start at the first suitably aligned byte after the header.
   static constexpr std::size_t slotOffset() noexcept {
     return (sizeof(Storage) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
   }
+
+  std::uint32_t blockOffset_;  // from the Block that starts a shared allocation; 0: alone
 };
 
 }  // namespace detail
@@ -199,17 +245,21 @@ class MArray {
 
 namespace detail {
 
-// Constructs the slots of a fresh storage of n slots from `fill(Slot* where)`,
-// which placement-constructs every slot in order. If filling throws, the slots made
-// so far are destroyed and the storage freed.
+// Constructs the n slots of a fresh storage from `fill(Slot* slots, made)`, which
+// placement-constructs every slot in order, counting them in `made`. If filling
+// throws, the slots made so far are destroyed and the storage freed.
 template <class T, class Fill>
-support::Ref<Storage<T>> build(std::int64_t n, Fill fill) {
-  Storage<T>* s = Storage<T>::allocate(n);
+support::Ref<Storage<T>> fillInto(Storage<T>* s, std::int64_t n, Fill& fill) {
   s->length = 0;  // counts constructed slots, so a throw frees exactly those
   support::Ref<Storage<T>> owner = support::Ref<Storage<T>>::adopt(s);
   fill(s->slots(), s->length);
   assert(s->length == n);
+  (void)n;
   return owner;
+}
+template <class T, class Fill>
+support::Ref<Storage<T>> build(std::int64_t n, Fill fill) {
+  return fillInto<T>(Storage<T>::allocate(n), n, fill);
 }
 
 // Appends to a storage being built; `made` counts the slots constructed so far.
@@ -221,6 +271,12 @@ void put(Slot* slots, std::int64_t& made, Slot value) {
 template <class Slot>
 void putCopies(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
   for (std::int64_t i = 0; i < n; ++i) new (slots + made + i) Slot(from[i]);
+  made += n;
+}
+// Moves n slots out of a storage that is about to be dropped by its only holder.
+template <class Slot>
+void putMoves(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i) new (slots + made + i) Slot(std::move(const_cast<Slot&>(from[i])));
   made += n;
 }
 template <class Slot>

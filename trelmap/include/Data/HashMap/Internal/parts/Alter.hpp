@@ -114,21 +114,15 @@ HashMap<K, V> adjustWalk(F& f, Hash h, const K& k, const HashMap<K, V>& t, Shift
       if (unsafeSameArray(entries, t.entries())) return t;
       return Map::Collision(h, std::move(entries));
     }
-    case Kind::BitmapIndexed: {
-      const Bitmap b = t.bitmap(), bit = mask(h, s);
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      const Bitmap b = t.branchBitmap(), bit = mask(h, s);
       if ((b & bit) == 0) return t;
       const std::int64_t i = sparseIndex(b, bit);
       const Map& child = t.children()[i];
       Map changed = adjustWalk(f, h, k, child, s + bitsPerSubkey);
       if (ptrEq(changed, child)) return t;
-      return Map::BitmapIndexed(b, Array::update(t.children(), i, std::move(changed)));
-    }
-    case Kind::Full: {
-      const std::int64_t i = index(h, s);
-      const Map& child = t.children()[i];
-      Map changed = adjustWalk(f, h, k, child, s + bitsPerSubkey);
-      if (ptrEq(changed, child)) return t;
-      return Map::Full(Array::update32(t.children(), i, std::move(changed)));
+      return branchUpdated(t, i, std::move(changed));
     }
   }
   return t;

@@ -21,9 +21,9 @@ namespace Data::HashMap::Internal {
 
 namespace detail {
 
+// The in-place insertions make no same-object test on branches.
 template <class Rule>
-struct InPlace : Rule {
-  static constexpr bool inPlace = true;
+struct InPlace : Owned<Rule> {
   static constexpr bool keepsUnchanged = false;
 };
 
@@ -73,7 +73,7 @@ template <class K, class V>
 HashMap<K, V> unsafeInsert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                            HashMap<K, V> m) {
   const Hash h = hash(k);
-  detail::InPlace<detail::InsertRule<K, V>> rule{{{h, k, x}}};
+  detail::InPlace<detail::InsertRule<K, V>> rule{{{{h, k, x}}}};
   return detail::insertWalk(rule, h, m, 0);
 }
 
@@ -83,7 +83,7 @@ template <class K, class V, class F>
 HashMap<K, V> unsafeInsertWithKey(F f, const std::type_identity_t<K>& k,
                                   const std::type_identity_t<support::Lazy<V>>& x, HashMap<K, V> m) {
   const Hash h = hash(k);
-  detail::InPlace<detail::CombineRule<K, V, F>> rule{{{h, k, x}, f}};
+  detail::InPlace<detail::CombineRule<K, V, F>> rule{{{{h, k, x}, f}}};
   return detail::insertWalk(rule, h, m, 0);
 }
 

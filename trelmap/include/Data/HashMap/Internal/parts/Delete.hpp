@@ -22,28 +22,28 @@ namespace detail {
 // Rebuilds branch t after the child at slot i (bit `bit` of a BitmapIndexed node)
 // came back from the deletion as `changed`.
 template <class K, class V>
-HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap bit, HashMap<K, V> changed) {
+HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap bit, HashMap<K, V> changed,
+                                 bool owned = false) {
   using Map = HashMap<K, V>;
   const auto& children = t.children();
+  const Bitmap b = t.branchBitmap();
   const bool entryNode = changed.kind() == Kind::Leaf || changed.kind() == Kind::Collision;
   if (t.kind() == Kind::Full) {
-    if (changed.kind() == Kind::Empty)
-      return Map::BitmapIndexed(fullNodeMask & ~(Bitmap{1} << i), Array::delete_(children, i));
-    return Map::Full(Array::update32(children, i, std::move(changed)));
+    if (changed.kind() == Kind::Empty) return branchDeleted(b & ~bit, children, i);
+    return branchWith(t, i, std::move(changed), owned);
   }
-  const Bitmap b = t.bitmap();
   const std::int64_t n = children.size();
   if (changed.kind() == Kind::Empty) {
     if (n == 1) return Map();
     if (n == 2) {
       const Map& other = children[1 - i];
       if (other.kind() == Kind::Leaf || other.kind() == Kind::Collision) return other;
-      return Map::BitmapIndexed(b & ~bit, Array::singleton(other));
+      return branchOf<K, V>(b & ~bit, other);
     }
-    return Map::BitmapIndexed(b & ~bit, Array::delete_(children, i));
+    return branchDeleted(b & ~bit, children, i);
   }
   if (entryNode && n == 1) return changed;
-  return Map::BitmapIndexed(b, Array::update(children, i, std::move(changed)));
+  return branchWith(t, i, std::move(changed), owned);
 }
 
 // A bucket without slot i: a Leaf of the other entry when two were left.
@@ -53,8 +53,10 @@ HashMap<K, V> bucketWithout(Hash h, const Bucket<K, V>& entries, std::int64_t i)
   return HashMap<K, V>::Collision(h, Array::delete_(entries, i));
 }
 
+// owned: the caller gave up a map that it held alone, down to t, so t may be changed
+// in place if nobody else holds it either.
 template <class K, class V>
-HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
+HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s, bool owned) {
   switch (t.kind()) {
     case Kind::Empty: return t;
     case Kind::Leaf:
@@ -68,16 +70,14 @@ HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
     }
     case Kind::BitmapIndexed:
     case Kind::Full: {
-      Bitmap bit = mask(h, s);
-      std::int64_t i = index(h, s);
-      if (t.kind() == Kind::BitmapIndexed) {
-        if ((t.bitmap() & bit) == 0) return t;
-        i = sparseIndex(t.bitmap(), bit);
-      }
+      const Bitmap b = t.branchBitmap(), bit = mask(h, s);
+      if ((b & bit) == 0) return t;
+      const std::int64_t i = sparseIndex(b, bit);
       const HashMap<K, V>& child = t.children()[i];
-      HashMap<K, V> changed = deleteWalk(h, k, child, s + bitsPerSubkey);
+      const bool ownedHere = owned && t.ownedAlone();
+      HashMap<K, V> changed = deleteWalk(h, k, child, s + bitsPerSubkey, ownedHere);
       if (ptrEq(changed, child)) return t;
-      return rebuildAfterDelete(t, i, bit, std::move(changed));
+      return rebuildAfterDelete(t, i, bit, std::move(changed), ownedHere);
     }
   }
   return t;
@@ -92,7 +92,7 @@ HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const Bitmap bit = mask(h, s);
-      const std::int64_t i = t.kind() == Kind::Full ? index(h, s) : sparseIndex(t.bitmap(), bit);
+      const std::int64_t i = sparseIndex(t.branchBitmap(), bit);
       return rebuildAfterDelete(t, i, bit, deleteAtWalk(position, h, t.children()[i], s + bitsPerSubkey));
     }
   }
@@ -104,12 +104,24 @@ HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t
 // The map without k, its hash given; the map itself when k is absent.
 template <class K, class V>
 HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return detail::deleteWalk(h, k, m, 0);
+  return detail::deleteWalk(h, k, m, 0, false);
 }
 
 template <class K, class V>
 HashMap<K, V> delete_(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return deleteHashed(hash(k), k, m);
+}
+
+// The same deletions, for a map the caller gives up (m = delete_(k, std::move(m))):
+// branches on the path that nobody else holds are changed in place where their
+// number of children stays the same. The result is the same map value either way.
+template <class K, class V>
+HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
+  return detail::deleteWalk(h, k, m, 0, true);
+}
+template <class K, class V>
+HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
+  return deleteHashed(hash(k), k, std::move(m));
 }
 
 // The map without k, which is known to sit at `position` (as lookupRecordCollisionRaw

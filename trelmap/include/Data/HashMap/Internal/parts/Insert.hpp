@@ -23,15 +23,17 @@ namespace detail {
 // The shared walk. Rule gives the ends of the walk:
 //   static constexpr bool keepsUnchanged   the same-object test on branches
 //   static constexpr bool inPlace          write a changed child into its branch's
-//                                          own array, when the branch and its
-//                                          array are owned by the walk alone
+//                                          own array, when that branch and every
+//                                          branch above it are held by the walk alone
+//                                          (`owned`: a node below a shared one is
+//                                          shared, whatever its own count says)
 //   Map fresh()                            the new Leaf for an absent key
 //   Map atLeaf(leaf)                       a Leaf with the key's full hash
 //   Map atCollision(bucket)                a Collision with the key's full hash
 // A Leaf with another hash is split off with `two`; a Collision with another hash is
 // wrapped in a one-child branch and the walk goes on there at the same shift.
 template <class K, class V, class Rule>
-HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s) {
+HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s, bool owned = Rule::inPlace) {
   using Map = HashMap<K, V>;
   switch (t.kind()) {
     case Kind::Empty: return rule.fresh();
@@ -40,34 +42,28 @@ HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s) {
       return two(s, h, rule.key(), rule.value(), t.hash(), t);
     case Kind::Collision:
       if (t.hash() == h) return rule.atCollision(t);
-      return insertWalk(rule, h, Map::BitmapIndexed(mask(t.hash(), s), Array::singleton(t)), s);
-    case Kind::BitmapIndexed: {
-      const Bitmap b = t.bitmap(), bit = mask(h, s);
-      const std::int64_t i = sparseIndex(b, bit);
-      if ((b & bit) == 0) return bitmapIndexedOrFull<K, V>(b | bit, Array::insert(t.children(), i, rule.fresh()));
-      const Map& child = t.children()[i];
-      Map changed = insertWalk(rule, h, child, s + bitsPerSubkey);
-      if (Rule::keepsUnchanged && ptrEq(changed, child)) return t;
-      if (Rule::inPlace && t.ownedAlone()) {
-        Array::unsafeUpdateM(t.children(), i, std::move(changed));
-        return t;
-      }
-      return Map::BitmapIndexed(b, Array::update(t.children(), i, std::move(changed)));
-    }
+      return insertWalk(rule, h, branchOf<K, V>(mask(t.hash(), s), t), s, owned);
+    case Kind::BitmapIndexed:
     case Kind::Full: {
-      const std::int64_t i = index(h, s);
+      const Bitmap b = t.branchBitmap(), bit = mask(h, s);
+      const std::int64_t i = sparseIndex(b, bit);
+      const bool ownedHere = owned && t.ownedAlone();
+      if ((b & bit) == 0) return branchInserted(b | bit, t.children(), i, rule.fresh(), ownedHere);
       const Map& child = t.children()[i];
-      Map changed = insertWalk(rule, h, child, s + bitsPerSubkey);
+      Map changed = insertWalk(rule, h, child, s + bitsPerSubkey, ownedHere);
       if (Rule::keepsUnchanged && ptrEq(changed, child)) return t;
-      if (Rule::inPlace && t.ownedAlone()) {
-        Array::unsafeUpdateM(t.children(), i, std::move(changed));
-        return t;
-      }
-      return Map::Full(Array::update32(t.children(), i, std::move(changed)));
+      return branchWith(t, i, std::move(changed), ownedHere);
     }
   }
   return t;
 }
+
+// A rule applied to a map its caller gives up: branches held by nobody else are
+// written in place.
+template <class Rule>
+struct Owned : Rule {
+  static constexpr bool inPlace = true;
+};
 
 // What every rule knows: the key, its hash and the value for an absent key.
 template <class K, class V>
@@ -166,6 +162,21 @@ template <class K, class V>
 HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                      const HashMap<K, V>& m) {
   return insertHashed(hash(k), k, x, m);
+}
+
+// The same insertions, for a map the caller gives up (m = insert(k, x, std::move(m))):
+// the branches on the path that nobody else holds are changed in place instead of
+// copied. The result is the same map value either way.
+template <class K, class V>
+HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+                           HashMap<K, V>&& m) {
+  detail::Owned<detail::InsertRule<K, V>> rule{{{h, k, x}}};
+  return detail::insertWalk(rule, h, m, 0);
+}
+template <class K, class V>
+HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+                     HashMap<K, V>&& m) {
+  return insertHashed(hash(k), k, x, std::move(m));
 }
 
 // x for an absent key; for a present one, f(stored value), called during the walk.

@@ -39,13 +39,13 @@ Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k, cons
         if (t->hash() == h && k == leaf.key) return {&leaf.value, -1};
         return {};
       }
-      case Kind::BitmapIndexed: {
-        const Bitmap b = t->bitmap(), bit = mask(h, s);
+      case Kind::BitmapIndexed:
+      case Kind::Full: {
+        const Bitmap b = t->branchBitmap(), bit = mask(h, s);
         if ((b & bit) == 0) return {};
         t = &t->children()[sparseIndex(b, bit)];
         break;
       }
-      case Kind::Full: t = &t->children()[index(h, s)]; break;
       case Kind::Collision: {
         if (t->hash() != h) return {};
         const auto& entries = t->entries();

@@ -112,16 +112,20 @@ namespace detail {
 
 template <class K, class V>
 struct Node : support::RefCounted {
-  constexpr explicit Node(Kind k) noexcept : kind(k) {}
+  constexpr explicit Node(Kind k, bool sharesBlock = false) noexcept : kind(k), inBlock(sharesBlock) {}
   const Kind kind;
+  // Whether the node shares one allocation with its child array (see branch()).
+  const bool inBlock;
   // Frees a node by its kind (nodes carry no virtual table).
   static void destroyRef(const Node* n) noexcept;
 };
 
+// A BitmapIndexed or a Full node: one layout, so that a walk treats both alike (a
+// Full node's bitmap has all 32 bits set, so its slot for chunk c is c).
 template <class K, class V>
-struct BitmapIndexedNode final : Node<K, V> {
-  BitmapIndexedNode(Bitmap b, Array::Array<HashMap<K, V>> c)
-      : Node<K, V>(Kind::BitmapIndexed), bitmap(b), children(std::move(c)) {}
+struct BranchNode final : Node<K, V> {
+  BranchNode(Kind k, Bitmap b, Array::Array<HashMap<K, V>> c, bool sharesBlock = false)
+      : Node<K, V>(k, sharesBlock), bitmap(b), children(std::move(c)) {}
   Bitmap bitmap;
   Array::Array<HashMap<K, V>> children;
 };
@@ -134,12 +138,6 @@ struct LeafNode final : Node<K, V> {
 };
 
 template <class K, class V>
-struct FullNode final : Node<K, V> {
-  explicit FullNode(Array::Array<HashMap<K, V>> c) : Node<K, V>(Kind::Full), children(std::move(c)) {}
-  Array::Array<HashMap<K, V>> children;
-};
-
-template <class K, class V>
 struct CollisionNode final : Node<K, V> {
   CollisionNode(Hash h, Array::Array<Leaf<K, V>> e)
       : Node<K, V>(Kind::Collision), hash(h), entries(std::move(e)) {}
@@ -147,12 +145,24 @@ struct CollisionNode final : Node<K, V> {
   Array::Array<Leaf<K, V>> entries;
 };
 
+constexpr bool isBranch(Kind k) noexcept { return k == Kind::BitmapIndexed || k == Kind::Full; }
+
 template <class K, class V>
 void Node<K, V>::destroyRef(const Node* n) noexcept {
   switch (n->kind) {
-    case Kind::BitmapIndexed: delete static_cast<const BitmapIndexedNode<K, V>*>(n); break;
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      auto* branch = const_cast<BranchNode<K, V>*>(static_cast<const BranchNode<K, V>*>(n));
+      if (!branch->inBlock) {
+        delete branch;
+        break;
+      }
+      auto* block = Array::detail::Block::of(branch, alignof(BranchNode<K, V>));
+      branch->~BranchNode();  // lets go of the children, which may free them first
+      Array::detail::Block::leave(block);
+      break;
+    }
     case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
-    case Kind::Full: delete static_cast<const FullNode<K, V>*>(n); break;
     case Kind::Collision: delete static_cast<const CollisionNode<K, V>*>(n); break;
     case Kind::Empty: break;  // the shared empty node is never freed
   }
@@ -184,27 +194,46 @@ class HashMap {
   // Node builders.
   static HashMap BitmapIndexed(Bitmap bitmap, Children children) {
     assert(bitmap != 0 && bitmap != fullNodeMask && std::popcount(bitmap) == children.size());
-    return HashMap(new detail::BitmapIndexedNode<K, V>(bitmap, std::move(children)));
+    return HashMap(new detail::BranchNode<K, V>(Kind::BitmapIndexed, bitmap, std::move(children)));
   }
   static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
     return HashMap(new detail::LeafNode<K, V>(hash, std::move(entry)));
   }
   static HashMap Full(Children children) {
     assert(children.size() == maxChildren);
-    return HashMap(new detail::FullNode<K, V>(std::move(children)));
+    return HashMap(new detail::BranchNode<K, V>(Kind::Full, fullNodeMask, std::move(children)));
   }
   static HashMap Collision(Hash hash, Entries entries) {
     assert(entries.size() >= 2);
     return HashMap(new detail::CollisionNode<K, V>(hash, std::move(entries)));
   }
 
+  // A branch (Full when the bitmap has all 32 bits, else BitmapIndexed) whose n
+  // children are made in place by `fill`, by the node-array fill protocol (see
+  // Array::detail::build), in the same allocation as the node.
+  template <class Fill>
+  static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
+    using Branch = detail::BranchNode<K, V>;
+    assert(std::popcount(bitmap) == n);
+    auto shared = Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n);
+    Children children(Array::detail::fillInto<HashMap>(shared.storage, n, fill));
+    shared.block->join();
+    const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
+    return HashMap(new (shared.owner) Branch(k, bitmap, std::move(children), true));
+  }
+
   // Taking a node apart: the kind, then the fields of that kind.
   Kind kind() const noexcept { return node_->kind; }
-  Bitmap bitmap() const noexcept { return as<detail::BitmapIndexedNode<K, V>>(Kind::BitmapIndexed).bitmap; }
+  Bitmap bitmap() const noexcept { return as<detail::BranchNode<K, V>>(Kind::BitmapIndexed).bitmap; }
   // The children of a BitmapIndexed or Full node.
   const Children& children() const noexcept {
-    if (kind() == Kind::Full) return as<detail::FullNode<K, V>>(Kind::Full).children;
-    return as<detail::BitmapIndexedNode<K, V>>(Kind::BitmapIndexed).children;
+    assert(detail::isBranch(kind()));
+    return static_cast<const detail::BranchNode<K, V>&>(*node_).children;
+  }
+  // The bitmap of a branch, all 32 bits for a Full node: where a walk finds a chunk.
+  Bitmap branchBitmap() const noexcept {
+    assert(detail::isBranch(kind()));
+    return static_cast<const detail::BranchNode<K, V>&>(*node_).bitmap;
   }
   // The hash of a Leaf or Collision node.
   Hash hash() const noexcept {
@@ -214,11 +243,12 @@ class HashMap {
   const Internal::Leaf<K, V>& leaf() const noexcept { return as<detail::LeafNode<K, V>>(Kind::Leaf).entry; }
   const Entries& entries() const noexcept { return as<detail::CollisionNode<K, V>>(Kind::Collision).entries; }
 
-  // Whether this node, and the child array of a branch, are held by nobody else:
-  // then a builder that made them may still write the array in place.
+  // Whether this node, and the child array of a branch, are held by nobody else.
+  // A node is free to change in place only when this holds for it and for every
+  // node above it on the way from a root its caller owns.
   bool ownedAlone() const noexcept {
     if (!node_->unique()) return false;
-    return (kind() != Kind::BitmapIndexed && kind() != Kind::Full) || children().storage()->unique();
+    return !detail::isBranch(kind()) || children().storage()->unique();
   }
 
   // Whether two maps are the very same node.
@@ -250,6 +280,77 @@ struct Data::HashMap::Internal::Array::UnwrittenSlot<Data::HashMap::Internal::Ha
 };
 
 namespace Data::HashMap::Internal {
+
+// ---------------------------------------------------------------------------
+// Branches made with their children in one allocation
+// ---------------------------------------------------------------------------
+// What the walks use to rebuild the branches on their path.
+
+namespace detail {
+
+// Branch t with the child at slot i replaced by x.
+template <class K, class V>
+HashMap<K, V> branchUpdated(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x) {
+  const auto& c = t.children();
+  const auto* from = c.storage()->slots();
+  return HashMap<K, V>::branch(t.branchBitmap(), c.size(), [&](auto* s, std::int64_t& made) {
+    Array::detail::putCopies(s, made, from, i);
+    Array::detail::put(s, made, std::move(x));
+    Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+  });
+}
+
+// Branch t with the child at slot i replaced by x: written into t itself when the
+// caller holds t and everything above it alone (`owned`), else a new branch.
+template <class K, class V>
+HashMap<K, V> branchWith(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x, bool owned) {
+  if (owned) {
+    assert(t.ownedAlone());
+    Array::unsafeUpdateM(t.children(), i, std::move(x));
+    return t;
+  }
+  return branchUpdated(t, i, std::move(x));
+}
+
+// A branch of the given bitmap: children c with x inserted at slot i. When the
+// caller holds the old branch alone and drops it (`owned`), the children move over
+// instead of being shared, which spares two count updates per child.
+template <class K, class V>
+HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i,
+                             HashMap<K, V> x, bool owned = false) {
+  const auto* from = c.storage()->slots();
+  return HashMap<K, V>::branch(bitmap, c.size() + 1, [&](auto* s, std::int64_t& made) {
+    if (owned) {
+      Array::detail::putMoves(s, made, from, i);
+      Array::detail::put(s, made, std::move(x));
+      Array::detail::putMoves(s, made, from + i, c.size() - i);
+    } else {
+      Array::detail::putCopies(s, made, from, i);
+      Array::detail::put(s, made, std::move(x));
+      Array::detail::putCopies(s, made, from + i, c.size() - i);
+    }
+  });
+}
+
+// A branch of the given bitmap: children c without slot i.
+template <class K, class V>
+HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i) {
+  const auto* from = c.storage()->slots();
+  return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
+    Array::detail::putCopies(s, made, from, i);
+    Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+  });
+}
+
+// A branch of the given bitmap over the children given, in slot order.
+template <class K, class V, class... Children>
+HashMap<K, V> branchOf(Bitmap bitmap, Children... children) {
+  return HashMap<K, V>::branch(bitmap, sizeof...(Children), [&](auto* s, std::int64_t& made) {
+    (Array::detail::put(s, made, std::move(children)), ...);
+  });
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------
 // Construction and size
@@ -317,12 +418,11 @@ HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2, HashMap<
   const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
   if (b1 == b2) {
     auto sub = two(s + bitsPerSubkey, h1, std::move(k1), std::move(v1), h2, std::move(node2));
-    return HashMap<K, V>::BitmapIndexed(b1, Array::singleton(std::move(sub)));
+    return detail::branchOf<K, V>(b1, std::move(sub));
   }
   auto leaf = HashMap<K, V>::Leaf(h1, L(std::move(k1), std::move(v1)));
-  auto children = index(h1, s) < index(h2, s) ? Array::pair(std::move(leaf), std::move(node2))
-                                              : Array::pair(std::move(node2), std::move(leaf));
-  return HashMap<K, V>::BitmapIndexed(b1 | b2, std::move(children));
+  if (index(h1, s) < index(h2, s)) return detail::branchOf<K, V>(b1 | b2, std::move(leaf), std::move(node2));
+  return detail::branchOf<K, V>(b1 | b2, std::move(node2), std::move(leaf));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,268 @@
+// Benchmarks of the persistent hash map beside std::unordered_map and
+// absl::flat_hash_map: lookup hits and misses, building by repeated insertion,
+// building from a list, and deleting every key, with int64 and string keys.
+// Allocations per operation are counted by replacing the global allocator.
+#include <absl/container/flat_hash_map.h>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "Data/HashMap/Internal.hpp"
+#include "Ratios.hpp"
+
+// ---------------------------------------------------------------------------
+// Counting allocations
+// ---------------------------------------------------------------------------
+
+// The replacements pair malloc with free on purpose; g++ cannot see that the
+// matching operator new is this file's own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+static std::atomic<std::int64_t> allocations{0};
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) /
+                                                                    static_cast<std::size_t>(a) *
+                                                                    static_cast<std::size_t>(a)))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Data::HashMap::Internal;
+
+// ---------------------------------------------------------------------------
+// Data: n present keys and n absent keys, in random order
+// ---------------------------------------------------------------------------
+
+template <class K>
+K makeKey(std::uint64_t x);
+template <>
+std::int64_t makeKey<std::int64_t>(std::uint64_t x) {
+  return static_cast<std::int64_t>(x);
+}
+template <>
+std::string makeKey<std::string>(std::uint64_t x) {
+  static const char* digits = "0123456789abcdef";
+  std::string s = "k";
+  for (int i = 0; i < 12; ++i) s += digits[(x >> (4 * i)) & 15];
+  return s;
+}
+
+template <class K>
+struct Data {
+  std::vector<K> present, absent;
+  HashMap<K, std::int64_t> trie;
+  std::unordered_map<K, std::int64_t> unordered;
+  absl::flat_hash_map<K, std::int64_t> flat;
+
+  static const Data& of(std::int64_t n) {
+    static std::map<std::int64_t, Data> cache;
+    auto it = cache.find(n);
+    if (it != cache.end()) return it->second;
+    Data& d = cache[n];
+    std::mt19937_64 rng(42 + static_cast<std::uint64_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) d.present.push_back(makeKey<K>(rng()));
+    for (std::int64_t i = 0; i < n; ++i) d.absent.push_back(makeKey<K>(rng()));
+    std::vector<std::pair<K, std::int64_t>> pairs;
+    for (std::int64_t i = 0; i < n; ++i) pairs.emplace_back(d.present[i], i);
+    d.trie = fromList(pairs);
+    d.unordered.insert(pairs.begin(), pairs.end());
+    d.flat.insert(pairs.begin(), pairs.end());
+    std::shuffle(d.present.begin(), d.present.end(), rng);
+    return d;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Lookups
+// ---------------------------------------------------------------------------
+
+template <class K>
+void lookupTrie(benchmark::State& state, bool hit) {
+  const auto& d = Data<K>::of(state.range(0));
+  const auto& keys = hit ? d.present : d.absent;
+  std::size_t i = 0;
+  auto before = allocations.load();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lookupRaw(keys[i], d.trie));
+    if (++i == keys.size()) i = 0;
+  }
+  state.counters["allocs/op"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+}
+
+template <class K, class M>
+void lookupPeer(benchmark::State& state, const M& (*pick)(const Data<K>&), bool hit) {
+  const auto& d = Data<K>::of(state.range(0));
+  const auto& keys = hit ? d.present : d.absent;
+  const M& m = pick(d);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(m.find(keys[i]));
+    if (++i == keys.size()) i = 0;
+  }
+}
+
+template <class K>
+const std::unordered_map<K, std::int64_t>& unorderedOf(const Data<K>& d) {
+  return d.unordered;
+}
+template <class K>
+const absl::flat_hash_map<K, std::int64_t>& flatOf(const Data<K>& d) {
+  return d.flat;
+}
+
+// ---------------------------------------------------------------------------
+// Building: repeated insertion and fromList; time per key
+// ---------------------------------------------------------------------------
+
+// given up: m = insert(k, v, std::move(m)), which may change unshared branches in
+// place; otherwise every insertion copies its path (the old map stays valid).
+template <class K>
+void insertTrie(benchmark::State& state, bool givenUp) {
+  const auto& d = Data<K>::of(state.range(0));
+  std::int64_t allocs = 0;
+  for (auto _ : state) {
+    auto before = allocations.load();
+    HashMap<K, std::int64_t> m;
+    std::int64_t v = 0;
+    if (givenUp)
+      for (const K& k : d.present) m = insert(k, v++, std::move(m));
+    else
+      for (const K& k : d.present) m = insert(k, v++, m);
+    allocs += allocations.load() - before;
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["allocs/key"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations() * state.range(0));
+}
+
+template <class K>
+void fromListTrie(benchmark::State& state) {
+  const auto& d = Data<K>::of(state.range(0));
+  std::vector<std::pair<K, std::int64_t>> pairs;
+  for (std::size_t i = 0; i < d.present.size(); ++i) pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
+  for (auto _ : state) benchmark::DoNotOptimize(fromList(pairs));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class K, class M>
+void insertPeer(benchmark::State& state) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    M m;
+    std::int64_t v = 0;
+    for (const K& k : d.present) m.emplace(k, v++);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
+// Deleting every key of a full map; time per key
+// ---------------------------------------------------------------------------
+
+template <class K>
+void deleteTrie(benchmark::State& state, bool givenUp) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    auto m = d.trie;  // sharing, not copying: the first deletions copy their paths
+    if (givenUp)
+      for (const K& k : d.present) m = delete_(k, std::move(m));
+    else
+      for (const K& k : d.present) m = delete_(k, m);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class K, class M>
+void deletePeer(benchmark::State& state, const M& (*pick)(const Data<K>&)) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    M m = pick(d);
+    state.ResumeTiming();
+    for (const K& k : d.present) m.erase(k);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+// ---------------------------------------------------------------------------
+
+template <class K>
+void registerAll(const char* type) {
+  using U = std::unordered_map<K, std::int64_t>;
+  using F = absl::flat_hash_map<K, std::int64_t>;
+  for (std::int64_t n : {1000, 100000, 1000000}) {
+    auto name = [&](const char* op, const char* subject) {
+      return std::string(op) + "/" + subject + "/" + type;
+    };
+    for (bool hit : {true, false}) {
+      const char* op = hit ? "LookupHit" : "LookupMiss";
+      benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [hit](benchmark::State& s) { lookupTrie<K>(s, hit); })
+          ->Arg(n);
+      benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(),
+                                   [hit](benchmark::State& s) { lookupPeer<K, U>(s, unorderedOf<K>, hit); })
+          ->Arg(n);
+      benchmark::RegisterBenchmark(name(op, "flat_hash_map").c_str(),
+                                   [hit](benchmark::State& s) { lookupPeer<K, F>(s, flatOf<K>, hit); })
+          ->Arg(n);
+    }
+    benchmark::RegisterBenchmark(name("Insert", "trelmap").c_str(), [](benchmark::State& s) { insertTrie<K>(s, false); })
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("Insert", "trelmap_givenUp").c_str(),
+                                 [](benchmark::State& s) { insertTrie<K>(s, true); })
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("Insert", "trelmap_fromList").c_str(), fromListTrie<K>)
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("Insert", "unordered_map").c_str(), insertPeer<K, U>)
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("Insert", "flat_hash_map").c_str(), insertPeer<K, F>)
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap").c_str(), [](benchmark::State& s) { deleteTrie<K>(s, false); })
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap_givenUp").c_str(),
+                                 [](benchmark::State& s) { deleteTrie<K>(s, true); })
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("DeleteAll", "unordered_map").c_str(),
+                                 [](benchmark::State& s) { deletePeer<K, U>(s, unorderedOf<K>); })
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("DeleteAll", "flat_hash_map").c_str(),
+                                 [](benchmark::State& s) { deletePeer<K, F>(s, flatOf<K>); })
+        ->Arg(n)->Unit(benchmark::kMillisecond);
+  }
+}
+
+const bool registered = (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"), true);
+
+}  // namespace
+
+SUITE_BENCHMARK_MAIN("trelmap")
