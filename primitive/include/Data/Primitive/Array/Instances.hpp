@@ -1,0 +1,608 @@
+// Data/Primitive/Array/Instances.hpp: what boxed arrays offer as values: equality
+// and ordering, folds, the functor / applicative / monad / alternative / zip
+// structure, concatenation and repetition, traversal under any applicative, and
+// the text form "fromListN n [...]" with its reader. Included by
+// Data/Primitive/Array.hpp; include that header, not this one.
+//
+//   auto a = arrayFromList({1, 2});
+//   auto b = apRight(a, arrayFromList({7, 8, 9}));     // [7,8,9,7,8,9]
+//   support::show(b);                                  // "fromListN 6 [7,8,9,7,8,9]"
+//
+// Evaluation is eager: fmap, ap, liftA2 and the zips call their function once per
+// result slot, in slot order. The lazy folds foldr and foldl pass the deferred part
+// as a support::Lazy argument. Operators: <*> ap, *> apRight, <* apLeft, >>= bind,
+// <|> and <> alt / mappend, <$ replaceAll. Every array-producing operation
+// allocates its result once, at its final size; a result of count 0 is the shared
+// empty array unless said otherwise. Sizes that are products or sums of counts are
+// checked: one that overflows Int raises die(<operation>, "size overflow").
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "support/Capabilities.hpp"
+#include "support/Read.hpp"
+#include "support/Show.hpp"
+
+namespace Data::Primitive::Array {
+
+namespace detail {
+
+inline std::int64_t checkedMul(std::string_view op, std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_mul_overflow(a, b, &r)) die(op, "size overflow");
+  return r;
+}
+inline std::int64_t checkedAdd(std::string_view op, std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_add_overflow(a, b, &r)) die(op, "size overflow");
+  return r;
+}
+
+// The element ordering as a three-way result, from the element's `<`.
+template <class E>
+std::weak_ordering compareElems(const E& x, const E& y) {
+  if (x < y) return std::weak_ordering::less;
+  if (y < x) return std::weak_ordering::greater;
+  return std::weak_ordering::equivalent;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// Equality and ordering
+// ---------------------------------------------------------------------------
+
+// Counts first (no element is looked at when they differ); then positions from
+// the last down to 0, stopping at the first that differs.
+template <class E, class Eq>
+bool arrayLiftEq(Eq&& eq, const Array<E>& a, const Array<E>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::int64_t i = a.size(); i-- > 0;)
+    if (!eq(a[i], b[i])) return false;
+  return true;
+}
+template <class E>
+bool operator==(const Array<E>& a, const Array<E>& b) {
+  return arrayLiftEq([](const E& x, const E& y) { return x == y; }, a, b);
+}
+
+// Lexicographic from position 0; a proper prefix sorts first.
+template <class E, class Cmp>
+std::weak_ordering arrayLiftCompare(Cmp&& cmp, const Array<E>& a, const Array<E>& b) {
+  const std::int64_t m = a.size() < b.size() ? a.size() : b.size();
+  for (std::int64_t i = 0; i < m; ++i)
+    if (auto r = cmp(a[i], b[i]); r != 0) return r;
+  return a.size() <=> b.size();
+}
+template <class E>
+std::weak_ordering operator<=>(const Array<E>& a, const Array<E>& b) {
+  return arrayLiftCompare([](const E& x, const E& y) { return detail::compareElems(x, y); }, a, b);
+}
+// max is a only when a compares greater (so the second of two equal arrays);
+// min is b only when a compares greater (so the first of two equal arrays).
+template <class E>
+const Array<E>& max(const Array<E>& a, const Array<E>& b) {
+  return (a <=> b) > 0 ? a : b;
+}
+template <class E>
+const Array<E>& min(const Array<E>& a, const Array<E>& b) {
+  return (a <=> b) > 0 ? b : a;
+}
+
+// ---------------------------------------------------------------------------
+// Folds
+// ---------------------------------------------------------------------------
+
+namespace detail {
+template <class E, class B, class F>
+B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<E>& a, std::int64_t i) {
+  if (i == a.size()) return z.force();
+  auto rest = support::Lazy<B>::defer([f, z, a, i] { return foldrFrom<E, B, F>(f, z, a, i + 1); });
+  return (*f)(a[i], rest);
+}
+template <class E, class B, class F>
+B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<E>& a, std::int64_t n) {
+  if (n == 0) return z.force();
+  auto acc = support::Lazy<B>::defer([f, z, a, n] { return foldlUpTo<E, B, F>(f, z, a, n - 1); });
+  return (*f)(acc, a[n - 1]);
+}
+}  // namespace detail
+
+// f(a[0], rest) where rest is the deferred fold of the later positions.
+template <class E, class B, class F>
+B foldr(F f, B z, const Array<E>& a) {
+  return detail::foldrFrom<E, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, 0);
+}
+// f(acc, a[n-1]) where acc is the deferred fold of the earlier positions.
+template <class E, class B, class F>
+B foldl(F f, B z, const Array<E>& a) {
+  return detail::foldlUpTo<E, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, a.size());
+}
+// From the last position down, each accumulator evaluated.
+template <class E, class B, class F>
+B foldrStrict(F&& f, B z, const Array<E>& a) {
+  (void)support::evaluate(z);
+  for (std::int64_t i = a.size(); i-- > 0;) {
+    z = f(a[i], std::move(z));
+    (void)support::evaluate(z);
+  }
+  return z;
+}
+// From position 0 up, each accumulator evaluated.
+template <class E, class B, class F>
+B foldlStrict(F&& f, B z, const Array<E>& a) {
+  (void)support::evaluate(z);
+  for (const E& x : a) {
+    z = f(std::move(z), x);
+    (void)support::evaluate(z);
+  }
+  return z;
+}
+// f(a[0], f(a[1], ... a[n-1])); one element is returned without calling f.
+template <class E, class F>
+E foldr1(F&& f, const Array<E>& a) {
+  if (a.size() == 0) die("foldr1", "empty array");
+  E acc = a[a.size() - 1];
+  for (std::int64_t i = a.size() - 1; i-- > 0;) acc = f(a[i], std::move(acc));
+  return acc;
+}
+template <class E, class F>
+E foldl1(F&& f, const Array<E>& a) {
+  if (a.size() == 0) die("foldl1", "empty array");
+  E acc = a[0];
+  for (std::int64_t i = 1; i < a.size(); ++i) acc = f(std::move(acc), a[i]);
+  return acc;
+}
+// mappend(f(a[0]), mappend(f(a[1]), ... mappend(f(a[n-1]), mempty))), f called in
+// position order.
+template <class E, class F>
+auto foldMap(F&& f, const Array<E>& a) {
+  using M = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
+  std::vector<M> parts;
+  parts.reserve(static_cast<std::size_t>(a.size()));
+  for (const E& x : a) parts.push_back(f(x));
+  M acc = support::mempty<M>();
+  for (std::size_t i = parts.size(); i-- > 0;) acc = support::mappend(parts[i], acc);
+  return acc;
+}
+template <class E, class F>
+auto foldMapStrict(F&& f, const Array<E>& a) {
+  using M = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
+  M acc = support::mempty<M>();
+  for (const E& x : a) acc = support::mappend(acc, f(x));
+  return acc;
+}
+template <support::IsMonoid E>
+E fold(const Array<E>& a) {
+  return foldMap([](const E& x) { return x; }, a);
+}
+template <class E>
+std::vector<E> toList(const Array<E>& a) {
+  return std::vector<E>(a.begin(), a.end());
+}
+template <class E>
+bool null(const Array<E>& a) noexcept {
+  return a.size() == 0;
+}
+template <class E>
+std::int64_t length(const Array<E>& a) noexcept {
+  return a.size();
+}
+// x == a[i] (x on the left) from position 0 up, stopping at the first match.
+template <class E>
+bool elem(const E& x, const Array<E>& a) {
+  for (const E& y : a)
+    if (x == y) return true;
+  return false;
+}
+// acc = max(acc, a[i]) from position 1 up, with max taking the later of two
+// equivalent elements and min the earlier.
+template <class E>
+E maximum(const Array<E>& a) {
+  if (a.size() == 0) die("maximum", "empty array");
+  E acc = a[0];
+  (void)support::evaluate(acc);
+  for (std::int64_t i = 1; i < a.size(); ++i)
+    if (!(a[i] < acc)) acc = a[i];
+  return acc;
+}
+template <class E>
+E minimum(const Array<E>& a) {
+  if (a.size() == 0) die("minimum", "empty array");
+  E acc = a[0];
+  (void)support::evaluate(acc);
+  for (std::int64_t i = 1; i < a.size(); ++i)
+    if (a[i] < acc) acc = a[i];
+  return acc;
+}
+template <class E>
+E sum(const Array<E>& a) {
+  return foldlStrict([](E acc, const E& x) { return acc + x; }, E(0), a);
+}
+template <class E>
+E product(const Array<E>& a) {
+  return foldlStrict([](E acc, const E& x) { return acc * x; }, E(1), a);
+}
+
+// ---------------------------------------------------------------------------
+// Functor and applicative
+// ---------------------------------------------------------------------------
+
+template <class E, class F>
+auto fmap(F&& f, const Array<E>& a) {
+  using U = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
+  detail::Filling<U> out(a.size());
+  for (const E& x : a) out.push(f(x));
+  return Array<U>{out.finish()};
+}
+// A new array of a's count with every slot holding x.
+template <class X, class E>
+Array<X> replaceAll(const X& x, const Array<E>& a) {
+  return Array<X>{detail::filled(a.size(), x, false)};
+}
+// A new one-slot array (never shared).
+template <class E>
+Array<E> pure(E x) {
+  detail::Filling<E> out(1);
+  out.push(std::move(x));
+  return Array<E>{out.finish()};
+}
+// Slot i * n + j holds f(a[i], b[j]): a's elements vary slowest.
+template <class A, class B, class F>
+auto liftA2(F&& f, const Array<A>& a, const Array<B>& b) {
+  using C = std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>;
+  detail::Filling<C> out(detail::checkedMul("liftA2", a.size(), b.size()));
+  for (const A& x : a)
+    for (const B& y : b) out.push(f(x, y));
+  return Array<C>{out.finish()};
+}
+template <class F, class A>
+auto ap(const Array<F>& fs, const Array<A>& xs) {
+  using C = std::remove_cvref_t<std::invoke_result_t<const F&, const A&>>;
+  detail::Filling<C> out(detail::checkedMul("<*>", fs.size(), xs.size()));
+  for (const F& f : fs)
+    for (const A& x : xs) out.push(f(x));
+  return Array<C>{out.finish()};
+}
+// b copied a.size() times; no element of a is looked at.
+template <class A, class B>
+Array<B> apRight(const Array<A>& a, const Array<B>& b) {
+  detail::Filling<B> out(detail::checkedMul("*>", a.size(), b.size()));
+  for (std::int64_t i = 0; i < a.size(); ++i) out.pushCopies(b.begin(), b.size());
+  return Array<B>{out.finish()};
+}
+// Each a[i] repeated b.size() times.
+template <class A, class B>
+Array<A> apLeft(const Array<A>& a, const Array<B>& b) {
+  detail::Filling<A> out(detail::checkedMul("<*", a.size(), b.size()));
+  for (const A& x : a) out.pushFill(x, b.size());
+  return Array<A>{out.finish()};
+}
+
+// ---------------------------------------------------------------------------
+// Monad, alternative, zips
+// ---------------------------------------------------------------------------
+
+// The concatenation of f(a[0]), ..., f(a[n-1]). f is applied from the last position
+// to the first; non-empty results are kept on a work list so that the result is
+// allocated once.
+template <class E, class F>
+auto bind(const Array<E>& a, F&& f) {
+  using R = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
+  using B = typename R::value_type;
+  std::vector<Array<B>> stack;
+  std::int64_t total = 0;
+  for (std::int64_t i = a.size(); i-- > 0;) {
+    Array<B> r = f(a[i]);
+    if (r.size() == 0) continue;
+    total = detail::checkedAdd(">>=", total, r.size());
+    stack.push_back(std::move(r));
+  }
+  detail::Filling<B> out(total);
+  for (std::size_t k = stack.size(); k-- > 0;) out.pushCopies(stack[k].begin(), stack[k].size());
+  return Array<B>{out.finish()};
+}
+// MonadFail: the message is ignored.
+template <class E>
+Array<E> fail(std::string_view) {
+  return Array<E>{};
+}
+template <class E>
+Array<E> empty() {
+  return Array<E>{};
+}
+// a's elements followed by b's.
+template <class E>
+Array<E> alt(const Array<E>& a, const Array<E>& b) {
+  detail::Filling<E> out(detail::checkedAdd("<|>", a.size(), b.size()));
+  out.pushCopies(a.begin(), a.size());
+  out.pushCopies(b.begin(), b.size());
+  return Array<E>{out.finish()};
+}
+template <class E>
+Array<std::vector<E>> some(const Array<E>& a) {
+  if (a.size() != 0) die("some", "infinite arrays are not well defined");
+  return Array<std::vector<E>>{};
+}
+// For an empty a, a shared one-slot array holding the empty list.
+template <class E>
+Array<std::vector<E>> many(const Array<E>& a) {
+  if (a.size() != 0) die("many", "infinite arrays are not well defined");
+  static const Array<std::vector<E>> one = pure(std::vector<E>{});
+  return one;
+}
+
+template <class A, class B, class F>
+auto mzipWith(F&& f, const Array<A>& a, const Array<B>& b) {
+  using C = std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>;
+  const std::int64_t m = a.size() < b.size() ? a.size() : b.size();
+  detail::Filling<C> out(m);
+  for (std::int64_t i = 0; i < m; ++i) out.push(f(a[i], b[i]));
+  return Array<C>{out.finish()};
+}
+template <class A, class B>
+Array<std::pair<A, B>> mzip(const Array<A>& a, const Array<B>& b) {
+  return mzipWith([](const A& x, const B& y) { return std::pair<A, B>(x, y); }, a, b);
+}
+// Two fresh arrays, also for an empty a.
+template <class A, class B>
+std::pair<Array<A>, Array<B>> munzip(const Array<std::pair<A, B>>& a) {
+  detail::Filling<A> firsts(a.size(), true);
+  detail::Filling<B> seconds(a.size(), true);
+  for (const auto& p : a) {
+    firsts.push(p.first);
+    seconds.push(p.second);
+  }
+  return {Array<A>{firsts.finish()}, Array<B>{seconds.finish()}};
+}
+
+// ---------------------------------------------------------------------------
+// Semigroup and monoid
+// ---------------------------------------------------------------------------
+
+template <class E>
+Array<E> mappend(const Array<E>& a, const Array<E>& b) {
+  return alt(a, b);
+}
+template <class E>
+Array<E> mempty() {
+  return Array<E>{};
+}
+// The arrays in list order, allocated once after a first walk that sums the counts.
+template <class Range>
+auto mconcat(const Range& arrays) {
+  using A = std::remove_cvref_t<decltype(*std::begin(arrays))>;
+  using E = typename A::value_type;
+  std::int64_t total = 0;
+  for (const A& x : arrays) total = detail::checkedAdd("mconcat", total, x.size());
+  detail::Filling<E> out(total);
+  for (const A& x : arrays) out.pushCopies(x.begin(), x.size());
+  return Array<E>{out.finish()};
+}
+template <class E, class Range>
+Array<E> sconcat(const Array<E>& first, const Range& rest) {
+  std::vector<Array<E>> all{first};
+  for (const auto& x : rest) all.push_back(x);
+  return mconcat(all);
+}
+// a repeated k times, for k of any integral type. A negative k raises
+// die("stimes", "negative multiplier"); 0 gives the empty array; a k or a product
+// that does not fit in Int raises die("stimes", "size overflow").
+template <std::integral K, class E>
+Array<E> stimes(K k, const Array<E>& a) {
+  if (k < K(0)) die("stimes", "negative multiplier");
+  if (k == K(0)) return Array<E>{};
+  if (static_cast<std::make_unsigned_t<K>>(k) > static_cast<std::uint64_t>(INT64_MAX)) die("stimes", "size overflow");
+  const auto times = static_cast<std::int64_t>(k);
+  detail::Filling<E> out(detail::checkedMul("stimes", times, a.size()));
+  for (std::int64_t i = 0; i < times && a.size() != 0; ++i) out.pushCopies(a.begin(), a.size());
+  return Array<E>{out.finish()};
+}
+
+// ---------------------------------------------------------------------------
+// Traversal under any applicative (support::Applicative)
+// ---------------------------------------------------------------------------
+
+// The applicative array builder: the results gathered for the positions so far, as
+// a persistent list that grows at its end and shares its prefix, so an applicative
+// with several results (a list) copies it in O(1). Running it writes the gathered
+// results into a fresh array of their count, in position order.
+template <class E>
+class STA {
+ public:
+  STA() = default;
+  STA snoc(const E& x) const {
+    STA out;
+    out.last_ = std::make_shared<Node>(last_, x);
+    out.count_ = count_ + 1;
+    return out;
+  }
+  Array<E> _runSTA() const {
+    std::vector<const E*> reversed;
+    reversed.reserve(static_cast<std::size_t>(count_));
+    for (const Node* n = last_.get(); n != nullptr; n = n->init.get()) reversed.push_back(&n->value);
+    detail::Filling<E> out(count_);
+    for (std::size_t i = reversed.size(); i-- > 0;) out.push(*reversed[i]);
+    return Array<E>{out.finish()};
+  }
+
+ private:
+  struct Node {
+    Node(std::shared_ptr<const Node> i, const E& v) : init(std::move(i)), value(v) {}
+    // Releases a long chain iteratively instead of by nested destructors.
+    ~Node() {
+      std::shared_ptr<const Node> next = std::move(init);
+      while (next && next.use_count() == 1) next = std::move(const_cast<Node&>(*next).init);
+    }
+    std::shared_ptr<const Node> init;
+    E value;
+  };
+  std::shared_ptr<const Node> last_;
+  std::int64_t count_ = 0;
+};
+
+// f's effects in position order, combined with the context's liftA2; every result
+// of the context gets its own freshly built array. An empty array gives pure of the
+// empty array, without calling f.
+template <class E, class F>
+auto traverseArray(F f, const Array<E>& a) {
+  using GB = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
+  using G = support::Applicative<GB>;
+  using B = typename G::value_type;
+  using GSTA = typename G::template rebind<STA<B>>;
+  GSTA acc = G::pure(STA<B>{});
+  for (const E& x : a)
+    acc = support::liftA2Lazy([](const STA<B>& s, const B& b) { return s.snoc(b); }, acc, [&] { return f(x); });
+  return support::Applicative<GSTA>::fmap([](const STA<B>& s) { return s._runSTA(); }, acc);
+}
+
+}  // namespace Data::Primitive::Array
+
+// ---------------------------------------------------------------------------
+// Capability traits
+// ---------------------------------------------------------------------------
+
+template <class E>
+struct support::Functor<Data::Primitive::Array::Array<E>> {
+  template <class F>
+  static auto fmap(F f, const Data::Primitive::Array::Array<E>& a) {
+    return Data::Primitive::Array::fmap(f, a);
+  }
+};
+template <class E>
+struct support::Applicative<Data::Primitive::Array::Array<E>> : support::Functor<Data::Primitive::Array::Array<E>> {
+  using value_type = E;
+  template <class B>
+  using rebind = Data::Primitive::Array::Array<B>;
+  template <class B>
+  static rebind<B> pure(B b) {
+    return Data::Primitive::Array::pure(std::move(b));
+  }
+  template <class F, class B>
+  static auto liftA2(F f, const Data::Primitive::Array::Array<E>& a, const Data::Primitive::Array::Array<B>& b) {
+    return Data::Primitive::Array::liftA2(f, a, b);
+  }
+};
+template <class E>
+struct support::Foldable<Data::Primitive::Array::Array<E>> {
+  template <class F, class Z>
+  static Z foldr(F f, Z z, const Data::Primitive::Array::Array<E>& a) {
+    return Data::Primitive::Array::foldrStrict(f, std::move(z), a);
+  }
+  template <class F, class Z>
+  static Z foldl(F f, Z z, const Data::Primitive::Array::Array<E>& a) {
+    return Data::Primitive::Array::foldlStrict(f, std::move(z), a);
+  }
+  template <support::IsMonoid M, class F>
+  static M foldMap(F f, const Data::Primitive::Array::Array<E>& a) {
+    return Data::Primitive::Array::foldMap(f, a);
+  }
+  static std::vector<E> toList(const Data::Primitive::Array::Array<E>& a) { return Data::Primitive::Array::toList(a); }
+};
+template <class E>
+struct support::Traversable<Data::Primitive::Array::Array<E>> {
+  template <class F>
+  static auto traverse(F f, const Data::Primitive::Array::Array<E>& a) {
+    return Data::Primitive::Array::traverseArray(std::move(f), a);
+  }
+};
+template <class E>
+struct support::Monoid<Data::Primitive::Array::Array<E>> {
+  static Data::Primitive::Array::Array<E> mempty() { return {}; }
+  static Data::Primitive::Array::Array<E> mappend(const Data::Primitive::Array::Array<E>& a,
+                                                   const Data::Primitive::Array::Array<E>& b) {
+    return Data::Primitive::Array::alt(a, b);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Text form
+// ---------------------------------------------------------------------------
+
+namespace Data::Primitive::Array::detail {
+
+// The element type's list form: a quoted string for characters, brackets otherwise.
+template <class E>
+void showElementList(std::string& out, const Array<E>& a) {
+  if constexpr (std::is_same_v<E, char32_t>) {
+    using support::textform_detail::EscapeTail;
+    out.push_back('"');
+    EscapeTail tail = EscapeTail::None;
+    for (char32_t c : a) {
+      if ((tail == EscapeTail::Numeric && c >= '0' && c <= '9') || (tail == EscapeTail::SO && c == 'H'))
+        out.append("\\&");
+      tail = support::textform_detail::appendLiteralChar(out, c, '"');
+    }
+    out.push_back('"');
+  } else {
+    support::showListWith(out, a.begin(), a.end(), [](std::string& o, const E& x) { support::showsPrec(o, 0, x); });
+  }
+}
+
+// The element type's list reader: for characters also a quoted string.
+template <class E>
+std::optional<std::vector<E>> readElementList(support::Input& in) {
+  if constexpr (std::is_same_v<E, char32_t>) {
+    if (auto s = support::readPrec<std::string>(in, 0)) {
+      std::vector<char32_t> cs;
+      for (std::size_t i = 0; i < s->size();) {
+        auto step = support::textform_detail::decodeUtf8(*s, i);
+        cs.push_back(step.codePoint);
+        i += step.length;
+      }
+      return cs;
+    }
+  }
+  return support::readListWith(in, support::readPrec<E>);
+}
+
+}  // namespace Data::Primitive::Array::detail
+
+// "fromListN <count> <list>", in parentheses above precedence 10.
+template <support::Showable E>
+struct support::Show<Data::Primitive::Array::Array<E>> {
+  static void showsPrec(std::string& out, int prec, const Data::Primitive::Array::Array<E>& a) {
+    support::showParen(out, prec > support::appPrec, [&](std::string& o) {
+      o.append("fromListN ");
+      support::textform_detail::appendDecimal(o, static_cast<unsigned long long>(a.size()));
+      o.push_back(' ');
+      Data::Primitive::Array::detail::showElementList(o, a);
+    });
+  }
+};
+
+// Accepts, inside any number of parentheses and only up to precedence 10 without
+// them: a bare list, "fromList <list>", and "fromListN <count> <list>" (the keyword
+// is a whole word, so "fromListN3" is refused). The array is built as it is read:
+// a "fromListN" count that disagrees with its list raises arrayFromListN's error.
+template <support::Readable E>
+struct support::Read<Data::Primitive::Array::Array<E>> {
+  using Result = std::optional<Data::Primitive::Array::Array<E>>;
+  static Result readPrec(support::Input& in, int prec) {
+    namespace A = Data::Primitive::Array;
+    return support::parens(in, prec, [](support::Input& i, int p) -> Result {
+      if (p > support::appPrec) return std::nullopt;
+      const support::Input saved = i;
+      if (auto xs = A::detail::readElementList<E>(i)) return A::arrayFromList(*xs);
+      i = saved;
+      if (support::expect(i, support::TokenKind::Ident, "fromList")) {
+        if (auto xs = A::detail::readElementList<E>(i)) return A::arrayFromList(*xs);
+        return std::nullopt;
+      }
+      if (support::expect(i, support::TokenKind::Ident, "fromListN")) {
+        auto n = support::readPrec<std::int64_t>(i, support::appArgPrec - 1);
+        if (!n) return std::nullopt;
+        auto xs = A::detail::readElementList<E>(i);
+        if (!xs) return std::nullopt;
+        return A::arrayFromListN(*n, *xs);
+      }
+      return std::nullopt;
+    });
+  }
+};

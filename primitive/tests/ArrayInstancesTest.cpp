@@ -1,0 +1,262 @@
+// Tests of the boxed arrays' instances: the algebra against Python list semantics,
+// equality and ordering with their evaluation order and tie rules, folds, the
+// alternative, zips, repetition, traversal under an applicative, and overflow.
+#include "Data/Primitive/Array.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace Data::Primitive::Array;
+using V = std::vector<int>;
+
+namespace {
+
+Array<int> arr(const V& xs) { return arrayFromList(xs); }
+
+std::string fatal(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const support::FatalError& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+// Generated once with Python 3 from the lists a and b:
+//   ap = [x*10+y for x in a for y in b]   apRight = [y for x in a for y in b]
+//   apLeft = [x for x in a for y in b]    bind = [z for x in a for z in [x]*x]
+//   zip = [x*10+y for x, y in zip(a, b)]  stimes3 = a*3   alt = a+b
+//   cmp = (a > b) - (a < b)
+struct Row {
+  V a, b, ap, apRight, apLeft, bind, zip, stimes3, alt;
+  int cmp;
+};
+const Row table[] = {
+    {{}, {}, {}, {}, {}, {}, {}, {}, {}, 0},
+    {{}, {1}, {}, {}, {}, {}, {}, {}, {1}, -1},
+    {{}, {3,1,2}, {}, {}, {}, {}, {}, {}, {3,1,2}, -1},
+    {{}, {2,2}, {}, {}, {}, {}, {}, {}, {2,2}, -1},
+    {{}, {0,5,1,4}, {}, {}, {}, {}, {}, {}, {0,5,1,4}, -1},
+    {{1}, {}, {}, {}, {}, {1}, {}, {1,1,1}, {1}, 1},
+    {{1}, {1}, {11}, {1}, {1}, {1}, {11}, {1,1,1}, {1,1}, 0},
+    {{1}, {3,1,2}, {13,11,12}, {3,1,2}, {1,1,1}, {1}, {13}, {1,1,1}, {1,3,1,2}, -1},
+    {{1}, {2,2}, {12,12}, {2,2}, {1,1}, {1}, {12}, {1,1,1}, {1,2,2}, -1},
+    {{1}, {0,5,1,4}, {10,15,11,14}, {0,5,1,4}, {1,1,1,1}, {1}, {10}, {1,1,1}, {1,0,5,1,4}, 1},
+    {{3,1,2}, {}, {}, {}, {}, {3,3,3,1,2,2}, {}, {3,1,2,3,1,2,3,1,2}, {3,1,2}, 1},
+    {{3,1,2}, {1}, {31,11,21}, {1,1,1}, {3,1,2}, {3,3,3,1,2,2}, {31}, {3,1,2,3,1,2,3,1,2}, {3,1,2,1}, 1},
+    {{3,1,2}, {3,1,2}, {33,31,32,13,11,12,23,21,22}, {3,1,2,3,1,2,3,1,2}, {3,3,3,1,1,1,2,2,2}, {3,3,3,1,2,2}, {33,11,22}, {3,1,2,3,1,2,3,1,2}, {3,1,2,3,1,2}, 0},
+    {{3,1,2}, {2,2}, {32,32,12,12,22,22}, {2,2,2,2,2,2}, {3,3,1,1,2,2}, {3,3,3,1,2,2}, {32,12}, {3,1,2,3,1,2,3,1,2}, {3,1,2,2,2}, 1},
+    {{3,1,2}, {0,5,1,4}, {30,35,31,34,10,15,11,14,20,25,21,24}, {0,5,1,4,0,5,1,4,0,5,1,4}, {3,3,3,3,1,1,1,1,2,2,2,2}, {3,3,3,1,2,2}, {30,15,21}, {3,1,2,3,1,2,3,1,2}, {3,1,2,0,5,1,4}, 1},
+    {{2,2}, {}, {}, {}, {}, {2,2,2,2}, {}, {2,2,2,2,2,2}, {2,2}, 1},
+    {{2,2}, {1}, {21,21}, {1,1}, {2,2}, {2,2,2,2}, {21}, {2,2,2,2,2,2}, {2,2,1}, 1},
+    {{2,2}, {3,1,2}, {23,21,22,23,21,22}, {3,1,2,3,1,2}, {2,2,2,2,2,2}, {2,2,2,2}, {23,21}, {2,2,2,2,2,2}, {2,2,3,1,2}, -1},
+    {{2,2}, {2,2}, {22,22,22,22}, {2,2,2,2}, {2,2,2,2}, {2,2,2,2}, {22,22}, {2,2,2,2,2,2}, {2,2,2,2}, 0},
+    {{2,2}, {0,5,1,4}, {20,25,21,24,20,25,21,24}, {0,5,1,4,0,5,1,4}, {2,2,2,2,2,2,2,2}, {2,2,2,2}, {20,25}, {2,2,2,2,2,2}, {2,2,0,5,1,4}, 1},
+    {{0,5,1,4}, {}, {}, {}, {}, {5,5,5,5,5,1,4,4,4,4}, {}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4}, 1},
+    {{0,5,1,4}, {1}, {1,51,11,41}, {1,1,1,1}, {0,5,1,4}, {5,5,5,5,5,1,4,4,4,4}, {1}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,1}, -1},
+    {{0,5,1,4}, {3,1,2}, {3,1,2,53,51,52,13,11,12,43,41,42}, {3,1,2,3,1,2,3,1,2,3,1,2}, {0,0,0,5,5,5,1,1,1,4,4,4}, {5,5,5,5,5,1,4,4,4,4}, {3,51,12}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,3,1,2}, -1},
+    {{0,5,1,4}, {2,2}, {2,2,52,52,12,12,42,42}, {2,2,2,2,2,2,2,2}, {0,0,5,5,1,1,4,4}, {5,5,5,5,5,1,4,4,4,4}, {2,52}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,2,2}, -1},
+    {{0,5,1,4}, {0,5,1,4}, {0,5,1,4,50,55,51,54,10,15,11,14,40,45,41,44}, {0,5,1,4,0,5,1,4,0,5,1,4,0,5,1,4}, {0,0,0,0,5,5,5,5,1,1,1,1,4,4,4,4}, {5,5,5,5,5,1,4,4,4,4}, {0,55,11,44}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,0,5,1,4}, 0},
+};
+
+TEST(ArrayAlgebra, MatchesPythonListSemantics) {
+  for (const Row& r : table) {
+    const auto a = arr(r.a), b = arr(r.b);
+    const std::string at = ::testing::PrintToString(r.a) + " " + ::testing::PrintToString(r.b);
+    EXPECT_EQ(toList(liftA2([](int x, int y) { return x * 10 + y; }, a, b)), r.ap) << at;
+    auto fs = fmap([](int x) { return std::function<int(int)>([x](int y) { return x * 10 + y; }); }, a);
+    EXPECT_EQ(toList(ap(fs, b)), r.ap) << at;
+    EXPECT_EQ(toList(apRight(a, b)), r.apRight) << at;
+    EXPECT_EQ(toList(apLeft(a, b)), r.apLeft) << at;
+    EXPECT_EQ(toList(bind(a, [](int x) { return arrayFromList(V(static_cast<std::size_t>(x), x)); })), r.bind) << at;
+    EXPECT_EQ(toList(mzipWith([](int x, int y) { return x * 10 + y; }, a, b)), r.zip) << at;
+    EXPECT_EQ(toList(stimes(3, a)), r.stimes3) << at;
+    EXPECT_EQ(toList(alt(a, b)), r.alt) << at;
+    EXPECT_EQ(toList(mconcat(std::vector{a, b})), r.alt) << at;
+    EXPECT_EQ(((a <=> b) > 0) - ((a <=> b) < 0), r.cmp) << at;
+    EXPECT_EQ(a == b, r.cmp == 0) << at;
+  }
+}
+
+TEST(ArrayAlgebra, BindAppliesFromTheLastPosition) {
+  std::vector<int> calls;
+  auto out = bind(arr({1, 2, 3}), [&](int x) {
+    calls.push_back(x);
+    return arrayFromList({x, x});
+  });
+  EXPECT_EQ(toList(out), (V{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(calls, (V{3, 2, 1}));
+  auto none = bind(arr({1, 2}), [](int) { return emptyArray<int>(); });
+  EXPECT_EQ(none.arrayRaw, emptyArrayRaw<int>());
+}
+
+// Compares only the key, so equal elements can be told apart by their tag.
+struct Keyed {
+  int key;
+  char tag;
+  bool operator==(const Keyed& o) const { return key == o.key; }
+  bool operator<(const Keyed& o) const { return key < o.key; }
+};
+
+TEST(ArrayOrdering, TieRulesOfMaxMinMaximumMinimum) {
+  auto x = arrayFromList({Keyed{1, 'x'}}), y = arrayFromList({Keyed{1, 'y'}});
+  EXPECT_EQ(max(x, y)[0].tag, 'y') << "max of equal arrays is the second";
+  EXPECT_EQ(min(x, y)[0].tag, 'x') << "min of equal arrays is the first";
+  auto ks = arrayFromList({Keyed{2, 'a'}, Keyed{5, 'b'}, Keyed{1, 'c'}, Keyed{5, 'd'}, Keyed{1, 'e'}});
+  EXPECT_EQ(maximum(ks).tag, 'd') << "maximum keeps the later of equal elements";
+  EXPECT_EQ(minimum(ks).tag, 'c') << "minimum keeps the earlier of equal elements";
+}
+
+// An element whose comparison raises: shows which positions equality looks at.
+struct Touchy {
+  int v;
+  bool operator==(const Touchy& o) const {
+    if (v < 0 || o.v < 0) throw support::FatalError("compared a poisoned element");
+    return v == o.v;
+  }
+};
+
+TEST(ArrayOrdering, EqualityScansFromTheLastPosition) {
+  auto a = arrayFromList({Touchy{1}, Touchy{-1}}), b = arrayFromList({Touchy{2}, Touchy{-1}});
+  EXPECT_EQ(fatal([&] { (void)(a == b); }), "compared a poisoned element");
+  auto shorter = arrayFromList({Touchy{-1}});
+  EXPECT_FALSE(a == shorter) << "different counts compare nothing";
+  EXPECT_TRUE((arr({1, 2}) <=> arr({1, 2, 0})) < 0);
+  EXPECT_TRUE((arr({2}) <=> arr({1, 5})) > 0);
+  EXPECT_TRUE((arr({}) <=> arr({})) == 0);
+}
+
+TEST(ArrayFolds, OrderAndEdges) {
+  const auto a = arr({1, 2, 3});
+  EXPECT_EQ(foldr([](int x, const support::Lazy<std::string>& rest) { return "(" + std::to_string(x) + rest.force() + ")"; },
+                  std::string("z"), a),
+            "(1(2(3z)))");
+  EXPECT_EQ(foldl([](const support::Lazy<std::string>& acc, int x) { return "(" + acc.force() + std::to_string(x) + ")"; },
+                  std::string("z"), a),
+            "(((z1)2)3)");
+  // A lazy right fold that ignores its rest stops there.
+  EXPECT_EQ(foldr([](int x, const support::Lazy<int>&) { return x; }, 0, a), 1);
+  EXPECT_EQ(foldrStrict([](int x, std::string acc) { return acc + std::to_string(x); }, std::string(), a), "321");
+  EXPECT_EQ(foldlStrict([](std::string acc, int x) { return acc + std::to_string(x); }, std::string(), a), "123");
+  EXPECT_EQ(foldr1([](int x, int y) { return x - y; }, a), 1 - (2 - 3));
+  EXPECT_EQ(foldl1([](int x, int y) { return x - y; }, a), (1 - 2) - 3);
+  EXPECT_EQ(foldr1([](int, int) -> int { throw std::logic_error("called"); }, arr({7})), 7);
+  EXPECT_EQ(foldMap([](int x) { return std::to_string(x); }, a), "123");
+  EXPECT_EQ(foldMapStrict([](int x) { return std::to_string(x); }, a), "123");
+  EXPECT_EQ(fold(arrayFromList({std::string("a"), std::string("b")})), "ab");
+  EXPECT_EQ(sum(a), 6);
+  EXPECT_EQ(product(a), 6);
+  EXPECT_TRUE(elem(2, a));
+  EXPECT_FALSE(elem(2, arr({})));
+  EXPECT_TRUE(null(arr({})));
+  EXPECT_EQ(length(a), 3);
+  // elem stops at the first match: the poisoned element after it is never compared.
+  EXPECT_TRUE(elem(Touchy{4}, arrayFromList({Touchy{0}, Touchy{4}, Touchy{-1}})));
+}
+
+TEST(ArrayErrors, EachMessageIsRaisedByItsOperation) {
+  const auto none = arr({});
+  const auto some3 = arr({1, 2, 3});
+  struct Case {
+    std::function<void()> raise;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[] { arrayFromListN(3, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {[] { arrayFromListN(1, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {[] { arrayFromListN(-1, V{}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {[] { (void)badTraverseValue<support::Lazy<int>>().force(); }, "Data.Primitive.Array.traverse: bad indexing"},
+      {[] { (void)badTraverseValue<int>(); }, "Data.Primitive.Array.traverse: bad indexing"},
+      {[&] { stimes(-1, some3); }, "Data.Primitive.Array.stimes: negative multiplier"},
+      {[&] { foldr1(std::plus<>{}, none); }, "Data.Primitive.Array.foldr1: empty array"},
+      {[&] { foldl1(std::plus<>{}, none); }, "Data.Primitive.Array.foldl1: empty array"},
+      {[&] { maximum(none); }, "Data.Primitive.Array.maximum: empty array"},
+      {[&] { minimum(none); }, "Data.Primitive.Array.minimum: empty array"},
+      {[&] { some(some3); }, "Data.Primitive.Array.some: infinite arrays are not well defined"},
+      {[&] { many(some3); }, "Data.Primitive.Array.many: infinite arrays are not well defined"},
+      {[] { unsafeArrayFromListNStrict(2, 0, V{1, 2}); },
+       "Data.Primitive.Array.unsafeArrayFromListN': list length greater than specified size"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fatal(c.raise), c.message);
+  // The raising site is recorded inside die.
+  try {
+    maximum(none);
+  } catch (const support::FatalError& e) {
+    auto chain = e.callStack().entries();
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain[0].location.package, "primitive");
+    EXPECT_EQ(chain[0].location.module, "Data.Primitive.Array");
+    EXPECT_EQ(chain[0].location.file, "./Data/Primitive/Array.cpp");
+  }
+}
+
+TEST(ArrayErrors, SizeProductsThatOverflowAreRefused) {
+  // A large count shared by one storage: unsafeThawArray of a big empty-looking
+  // array is not needed; the overflow is found before any allocation.
+  const auto two = arr({1, 2});
+  const std::int64_t big = std::numeric_limits<std::int64_t>::max() / 2 + 1;
+  EXPECT_EQ(fatal([&] { stimes(big, two); }), "Data.Primitive.Array.stimes: size overflow");
+  EXPECT_EQ(fatal([&] { stimes(std::numeric_limits<std::uint64_t>::max(), two); }),
+            "Data.Primitive.Array.stimes: size overflow");
+  // The products of two arrays overflow only for counts no machine can hold, so
+  // they are checked through stimes-made counts' arithmetic helpers directly.
+  EXPECT_EQ(fatal([&] { Data::Primitive::Array::detail::checkedMul("<*>", big, 2); }), "Data.Primitive.Array.<*>: size overflow");
+  EXPECT_EQ(fatal([&] { Data::Primitive::Array::detail::checkedAdd(">>=", big, big); }), "Data.Primitive.Array.>>=: size overflow");
+  EXPECT_EQ(toList(stimes(std::uint8_t{2}, two)), (V{1, 2, 1, 2}));
+  EXPECT_EQ(stimes(0, two).arrayRaw, emptyArrayRaw<int>());
+  EXPECT_EQ(stimes(3, arr({})).size(), 0);
+}
+
+TEST(ArrayAlternative, SomeManyAndFail) {
+  EXPECT_EQ(some(arr({})).size(), 0);
+  auto m1 = many(arr({})), m2 = many(arr({}));
+  ASSERT_EQ(m1.size(), 1);
+  EXPECT_TRUE(m1[0].empty());
+  EXPECT_EQ(m1.arrayRaw, m2.arrayRaw) << "the one-slot array is shared";
+  EXPECT_EQ(fail<int>("ignored").arrayRaw, emptyArrayRaw<int>());
+  EXPECT_EQ(toList(replaceAll(7, arr({1, 2}))), (V{7, 7}));
+  EXPECT_NE(pure(1).arrayRaw, pure(1).arrayRaw) << "pure is never shared";
+}
+
+TEST(ArrayZips, ZipAndUnzip) {
+  auto z = mzip(arr({1, 2, 3}), arr({4}));
+  ASSERT_EQ(z.size(), 1);
+  EXPECT_EQ(z[0], (std::pair<int, int>(1, 4)));
+  auto [xs, ys] = munzip(mzip(arr({1, 2}), arr({3, 4})));
+  EXPECT_EQ(toList(xs), (V{1, 2}));
+  EXPECT_EQ(toList(ys), (V{3, 4}));
+  auto [e1, e2] = munzip(Array<std::pair<int, int>>{});
+  EXPECT_EQ(e1.size(), 0);
+  EXPECT_NE(e1.arrayRaw, emptyArrayRaw<int>()) << "munzip makes two fresh arrays";
+  EXPECT_NE(e1.arrayRaw, e2.arrayRaw);
+}
+
+TEST(ArrayTraverse, EveryResultGetsItsOwnArray) {
+  auto one = traverseArray([](int x) { return std::vector{x}; }, arr({}));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].size(), 0);
+  auto four = traverseArray([](int x) { return std::vector{x, x * 10}; }, arr({1, 2}));
+  ASSERT_EQ(four.size(), 4u);
+  const std::vector<V> expected = {{1, 2}, {1, 20}, {10, 2}, {10, 20}};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(toList(four[i]), expected[i]);
+  EXPECT_NE(four[0].arrayRaw, four[1].arrayRaw);
+  // A failing optional stops calling f.
+  int calls = 0;
+  auto failed = traverseArray(
+      [&](int x) {
+        ++calls;
+        return x == 2 ? std::nullopt : std::optional<int>(x);
+      },
+      arr({1, 2, 3}));
+  EXPECT_FALSE(failed.has_value());
+  EXPECT_EQ(calls, 2);
+  auto viaTrait = support::Traversable<Array<int>>::traverse([](int x) { return std::optional<int>(x + 1); }, arr({1, 2}));
+  EXPECT_EQ(toList(*viaTrait), (V{2, 3}));
+}
+
+}  // namespace
