@@ -150,7 +150,8 @@ class Lazy {
     };
   };
 
-  template <class F>
+  // A pending computation f(), or f(self) for a value defined in terms of itself.
+  template <class F, bool givenSelf>
   class Thunk final : public Cell {
    public:
     explicit Thunk(F f) { new (&f_) F(std::move(f)); }
@@ -160,7 +161,10 @@ class Lazy {
 
    private:
     void compute(void* value) override {
-      new (value) T(f_());
+      if constexpr (givenSelf)
+        new (value) T(f_(Lazy(Ref<Cell>::share(this))));
+      else
+        new (value) T(f_());
       // The closure may hold large captures (other cells among them); they are
       // no longer needed once the value is known.
       live_ = false;
@@ -186,7 +190,17 @@ class Lazy {
   template <class F>
     requires std::is_invocable_r_v<T, F&>
   static Lazy defer(F f) {
-    return Lazy(Ref<Cell>::adopt(new Thunk<std::decay_t<F>>(std::move(f))));
+    return Lazy(Ref<Cell>::adopt(new Thunk<std::decay_t<F>, false>(std::move(f))));
+  }
+
+  // A value defined in terms of itself: `f(self)` runs when the value is first
+  // forced, with `self` the very cell being computed. f may pass self on to
+  // computations that force it later; forcing it during f raises "<<loop>>". A
+  // result that keeps self inside it keeps the cell alive for good.
+  template <class F>
+    requires std::is_invocable_r_v<T, F&, const Lazy&>
+  static Lazy fix(F f) {
+    return Lazy(Ref<Cell>::adopt(new Thunk<std::decay_t<F>, true>(std::move(f))));
   }
 
   // The value, computing it if needed. Rethrows, on every call, the exception the

@@ -236,6 +236,32 @@ TEST(ArrayZips, ZipAndUnzip) {
   EXPECT_NE(e1.arrayRaw, e2.arrayRaw);
 }
 
+TEST(ArrayFix, ElementIIsElementIOfFAppliedToItself) {
+  using L = support::Lazy<int>;
+  int calls = 0;
+  auto xs = mfix<int>([&](const L& self) {
+    ++calls;
+    return arrayFromList({L(1), L::defer([self] { return self.force() + 10; })});
+  });
+  ASSERT_EQ(sizeofArray(xs), 2);
+  EXPECT_EQ(calls, 1) << "only the count is taken at once";
+  EXPECT_EQ(xs[0].force(), 1);
+  EXPECT_EQ(calls, 2);
+  // Element 1 would be itself plus 10: it depends on its own value, and says so.
+  EXPECT_THROW((void)xs[1].force(), support::FatalError);
+}
+
+TEST(ArrayFix, AFunctionThatNeedsItsArgumentFailsWithTheFixedMessage) {
+  using L = support::Lazy<int>;
+  try {
+    (void)mfix<int>([](const L& self) { return stimes(self.force(), arrayFromList({L(0)})); });
+    FAIL();
+  } catch (const support::FatalError& e) {
+    EXPECT_STREQ(e.what(), "mfix for Data.Primitive.Array applied to strict function.");
+  }
+  EXPECT_EQ(sizeofArray(mfix<int>([](const L&) { return arrayFromList(std::vector<L>{}); })), 0);
+}
+
 TEST(ArrayTraverse, EveryResultGetsItsOwnArray) {
   auto one = traverseArray([](int x) { return std::vector{x}; }, arr({}));
   ASSERT_EQ(one.size(), 1u);

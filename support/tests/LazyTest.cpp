@@ -119,6 +119,21 @@ TEST(Lazy, LongChainOfPendingCellsIsDestroyedWithoutDeepRecursion) {
   EXPECT_EQ(chain.force(), 0);
 }
 
+TEST(Lazy, FixHandsTheComputationItsOwnCell) {
+  std::vector<support::Lazy<int>> seen;
+  auto v = Lazy<int>::fix([&](const Lazy<int>& self) {
+    seen.push_back(self);
+    return 7;
+  });
+  EXPECT_EQ(v.force(), 7);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(ptrEq(seen[0], v));
+  EXPECT_EQ(seen[0].force(), 7);
+
+  auto loop = Lazy<int>::fix([](const Lazy<int>& self) { return self.force() + 1; });
+  EXPECT_THROW((void)loop.force(), support::FatalError);
+}
+
 TEST(Lazy, EvaluateForcesLazyValuesAndPassesOthersThrough) {
   auto v = Lazy<int>::defer([] { return 3; });
   EXPECT_EQ(support::evaluate(v), 3);

@@ -18,6 +18,8 @@
 #pragma once
 
 #include <compare>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -360,6 +362,30 @@ std::pair<Array<A>, Array<B>> munzip(const Array<std::pair<A, B>>& a) {
     seconds.push(p.second);
   }
   return {Array<A>{firsts.finish()}, Array<B>{seconds.finish()}};
+}
+
+// ---------------------------------------------------------------------------
+// Fixpoint
+// ---------------------------------------------------------------------------
+
+// The array x with x[i] = f(x[i])[i] for every position i: f gets one element (a
+// deferred value standing for that very element) and returns an array of deferred
+// elements. The count is taken from f applied to a value whose use raises "mfix for
+// Data.Primitive.Array applied to strict function.", so an f that needs its argument
+// to decide the count fails there; element i is computed when first used.
+template <class T, class F>
+Array<support::Lazy<T>> mfix(F f) {
+  using Elem = support::Lazy<T>;
+  auto strict = Elem::defer([]() -> T {
+    support::raiseAt("mfix for Data.Primitive.Array applied to strict function.", "primitive",
+                     "Data.Primitive.Array");
+  });
+  const std::int64_t n = std::invoke(f, strict).size();
+  detail::Filling<Elem> out(n);
+  auto shared = std::make_shared<F>(std::move(f));
+  for (std::int64_t i = 0; i < n; ++i)
+    out.push(Elem::fix([shared, i](const Elem& self) -> T { return std::invoke(*shared, self)[i].force(); }));
+  return Array<Elem>{out.finish()};
 }
 
 // ---------------------------------------------------------------------------
