@@ -1,0 +1,122 @@
+// Benchmarks of exact decimal numbers beside GMP rationals (mpq_class) and double on
+// a corpus shaped like the numbers of JSON documents: small integers, values with 2
+// to 6 decimals, and a few 30-digit values. Each benchmark runs one operation over
+// every adjacent pair of the corpus: compare, hashWithSalt, + and *.
+#include <benchmark/benchmark.h>
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Data/Scientific.hpp"
+#include "Ratios.hpp"
+#include "support/Hashable.hpp"
+
+namespace {
+
+using Data::Scientific::Scientific;
+
+struct Corpus {
+  std::vector<Scientific> scientific;
+  std::vector<mpq_class> rational;
+  std::vector<double> floating;
+};
+
+// 1024 numbers: 60% small integers, 37% with 2-6 decimals, 3% with 30 digits.
+const Corpus& corpus() {
+  static const Corpus c = [] {
+    Corpus out;
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 1024; ++i) {
+      const int kind = static_cast<int>(rng() % 100);
+      mpz_class coefficient;
+      std::int64_t exponent = 0;
+      if (kind < 60) {
+        coefficient = static_cast<long>(rng() % 2001) - 1000;
+      } else if (kind < 97) {
+        exponent = -static_cast<std::int64_t>(2 + rng() % 5);
+        coefficient = static_cast<long>(rng() % 100000000) - 50000000;
+      } else {
+        std::string digits = std::to_string(1 + rng() % 9);
+        while (digits.size() < 30) digits += static_cast<char>('0' + rng() % 10);
+        coefficient = mpz_class(digits, 10);
+        exponent = -static_cast<std::int64_t>(rng() % 20);
+      }
+      const Scientific s(coefficient, exponent);
+      out.scientific.push_back(s);
+      out.rational.push_back(Data::Scientific::toRational(s));
+      out.floating.push_back(std::stod(coefficient.get_str() + "e" + std::to_string(exponent)));
+    }
+    return out;
+  }();
+  return c;
+}
+
+template <class T, class Op>
+void overPairs(benchmark::State& state, const std::vector<T>& xs, Op op) {
+  const std::size_t n = xs.size();
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < n; ++i) benchmark::DoNotOptimize(op(xs[i], xs[(i + 1) & (n - 1)]));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+// A rational hashes its canonical numerator and denominator limbs.
+std::int64_t hashRational(std::int64_t salt, const mpq_class& q) {
+  mpz_srcptr num = mpq_numref(q.get_mpq_t()), den = mpq_denref(q.get_mpq_t());
+  std::int64_t h = support::hashBytes(salt, mpz_limbs_read(num), mpz_size(num) * sizeof(mp_limb_t));
+  h = support::mixHash(h, static_cast<std::int64_t>(mpz_sgn(num)));
+  return support::hashBytes(h, mpz_limbs_read(den), mpz_size(den) * sizeof(mp_limb_t));
+}
+
+void registerAll() {
+  const Corpus& c = corpus();
+  auto add = [](const std::string& name, auto fn) { benchmark::RegisterBenchmark(name.c_str(), fn); };
+
+  add("Compare/scientific/json", [&c](benchmark::State& s) {
+    overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) { return Data::Scientific::compare(a, b) < 0; });
+  });
+  add("Compare/mpq/json", [&c](benchmark::State& s) {
+    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class& b) { return cmp(a, b) < 0; });
+  });
+  add("Compare/double/json", [&c](benchmark::State& s) {
+    overPairs(s, c.floating, [](double a, double b) { return a < b; });
+  });
+
+  add("HashWithSalt/scientific/json", [&c](benchmark::State& s) {
+    overPairs(s, c.scientific, [](const Scientific& a, const Scientific&) { return Data::Scientific::hashWithSalt(17, a); });
+  });
+  add("HashWithSalt/mpq/json", [&c](benchmark::State& s) {
+    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class&) { return hashRational(17, a); });
+  });
+  add("HashWithSalt/double/json", [&c](benchmark::State& s) {
+    overPairs(s, c.floating, [](double a, double) { return std::hash<double>()(a); });
+  });
+
+  add("Add/scientific/json", [&c](benchmark::State& s) {
+    overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) { return a + b; });
+  });
+  add("Add/mpq/json", [&c](benchmark::State& s) {
+    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class& b) { return mpq_class(a + b); });
+  });
+  add("Add/double/json", [&c](benchmark::State& s) { overPairs(s, c.floating, [](double a, double b) { return a + b; }); });
+
+  add("Multiply/scientific/json", [&c](benchmark::State& s) {
+    overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) { return a * b; });
+  });
+  add("Multiply/mpq/json", [&c](benchmark::State& s) {
+    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class& b) { return mpq_class(a * b); });
+  });
+  add("Multiply/double/json", [&c](benchmark::State& s) {
+    overPairs(s, c.floating, [](double a, double b) { return a * b; });
+  });
+}
+
+const bool registered = (registerAll(), true);
+
+}  // namespace
+
+SUITE_BENCHMARK_MAIN("scientific")
