@@ -1,6 +1,8 @@
 // Benchmarks of the persistent hash map beside std::unordered_map and
 // absl::flat_hash_map: lookup hits and misses, building by repeated insertion,
-// building from a list, and deleting every key, with int64 and string keys.
+// building from a list, and deleting every key, with int64 and string keys; union,
+// intersection and difference of two maps sharing half their keys, and iteration
+// over every entry, beside the same work on std::unordered_map.
 // Allocations per operation are counted by replacing the global allocator.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -214,6 +216,95 @@ void deletePeer(benchmark::State& state, const M& (*pick)(const Data<K>&)) {
 }
 
 // ---------------------------------------------------------------------------
+// Bulk operations: two maps of n entries with n/2 keys in common; time per call
+// ---------------------------------------------------------------------------
+
+template <class K>
+struct Pair {
+  HashMap<K, std::int64_t> a, b;
+  std::unordered_map<K, std::int64_t> ua, ub;
+
+  static const Pair& of(std::int64_t n) {
+    static std::map<std::int64_t, Pair> cache;
+    auto it = cache.find(n);
+    if (it != cache.end()) return it->second;
+    Pair& p = cache[n];
+    const auto& d = Data<K>::of(n);  // present: n keys, absent: n other keys
+    std::vector<std::pair<K, std::int64_t>> first, second;
+    for (std::int64_t i = 0; i < n; ++i) first.emplace_back(d.present[i], i);
+    for (std::int64_t i = 0; i < n / 2; ++i) second.emplace_back(d.present[i], -i);
+    for (std::int64_t i = 0; i < n - n / 2; ++i) second.emplace_back(d.absent[i], i);
+    p.a = fromList(first);
+    p.b = fromList(second);
+    p.ua.insert(first.begin(), first.end());
+    p.ub.insert(second.begin(), second.end());
+    return p;
+  }
+};
+
+enum class Bulk { Union, Intersection, Difference };
+
+template <class K>
+void bulkTrie(benchmark::State& state, Bulk op) {
+  const auto& p = Pair<K>::of(state.range(0));
+  for (auto _ : state) {
+    switch (op) {
+      case Bulk::Union: benchmark::DoNotOptimize(union_(p.a, p.b)); break;
+      case Bulk::Intersection: benchmark::DoNotOptimize(intersection(p.a, p.b)); break;
+      case Bulk::Difference: benchmark::DoNotOptimize(difference(p.a, p.b)); break;
+    }
+  }
+}
+
+// The natural way with std::unordered_map: a new map holding the result.
+template <class K>
+void bulkUnordered(benchmark::State& state, Bulk op) {
+  const auto& p = Pair<K>::of(state.range(0));
+  using U = std::unordered_map<K, std::int64_t>;
+  for (auto _ : state) {
+    U out;
+    switch (op) {
+      case Bulk::Union:
+        out = p.ua;
+        out.insert(p.ub.begin(), p.ub.end());
+        break;
+      case Bulk::Intersection:
+        for (const auto& e : p.ua)
+          if (p.ub.count(e.first)) out.insert(e);
+        break;
+      case Bulk::Difference:
+        for (const auto& e : p.ua)
+          if (!p.ub.count(e.first)) out.insert(e);
+        break;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+// Visiting every entry and reading its (ready) value; time per entry.
+template <class K>
+void iterateTrie(benchmark::State& state) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    std::int64_t total = 0;
+    for (const auto& e : d.trie) total += *e.value;
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class K>
+void iterateUnordered(benchmark::State& state) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    std::int64_t total = 0;
+    for (const auto& e : d.unordered) total += e.second;
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
 // Registration
 // ---------------------------------------------------------------------------
 
@@ -261,7 +352,25 @@ void registerAll(const char* type) {
   }
 }
 
-const bool registered = (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"), true);
+template <class K>
+void registerBulk(const char* type) {
+  auto name = [&](const char* op, const char* subject) { return std::string(op) + "/" + subject + "/" + type; };
+  const std::pair<const char*, Bulk> ops[] = {
+      {"Union", Bulk::Union}, {"Intersection", Bulk::Intersection}, {"Difference", Bulk::Difference}};
+  for (auto [op, bulk] : ops) {
+    benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [bulk = bulk](benchmark::State& s) { bulkTrie<K>(s, bulk); })
+        ->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(),
+                                 [bulk = bulk](benchmark::State& s) { bulkUnordered<K>(s, bulk); })
+        ->Arg(100000)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark(name("Iterate", "trelmap").c_str(), iterateTrie<K>)->Arg(1000000)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name("Iterate", "unordered_map").c_str(), iterateUnordered<K>)
+      ->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+const bool registered = (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"),
+                         registerBulk<std::int64_t>("int64"), registerBulk<std::string>("string"), true);
 
 }  // namespace
 

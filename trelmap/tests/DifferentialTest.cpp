@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -87,8 +88,79 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
       auto v = lookup(keyOf(id), map);
       auto it = expected.find(id);
       ASSERT_EQ(v.has_value(), it != expected.end()) << id;
-      if (v) EXPECT_EQ(v->force(), it->second) << id;
+      if (v) {
+        EXPECT_EQ(v->force(), it->second) << id;
+      }
     }
+  }
+}
+
+using Ref = std::unordered_map<int, int>;
+
+Map randomMap(std::mt19937& rng, int n) {
+  std::uniform_int_distribution<int> anyKey(0, 199), anyValue(-1000, 1000);
+  std::vector<std::pair<fixture::Key, int>> pairs;
+  for (int i = 0; i < n; ++i) pairs.emplace_back(keyOf(anyKey(rng)), anyValue(rng));
+  return fromList(pairs);
+}
+
+Ref contents(const Map& m) {
+  Ref out;
+  for (const auto& [k, v] : m) out.emplace(k.id, *v);
+  return out;
+}
+
+// Bulk operations on random maps with colliding keys against the same work on
+// std::unordered_map; every result must keep the trie's invariants.
+TEST(Differential, BulkOperationsAgreeWithUnorderedMap) {
+  std::mt19937 rng(8080);
+  std::uniform_int_distribution<int> anySize(0, 150);
+  for (int round = 0; round < 150; ++round) {
+    const Map a = randomMap(rng, anySize(rng)), b = randomMap(rng, anySize(rng));
+    const Ref ra = contents(a), rb = contents(b);
+    ASSERT_EQ(size(a), static_cast<std::int64_t>(ra.size()));
+
+    Ref u = ra, uw = ra, in, inw, diff, kept;
+    for (auto [id, v] : rb) {
+      u.emplace(id, v);
+      auto [it, added] = uw.emplace(id, v);
+      if (!added) it->second = it->second - v;
+    }
+    for (auto [id, v] : ra) {
+      if (auto it = rb.find(id); it != rb.end()) {
+        in.emplace(id, v);
+        inw.emplace(id, v * 3 + it->second);
+      } else {
+        diff.emplace(id, v);
+      }
+      if (v % 3 != 0) kept.emplace(id, v);
+    }
+    Ref byHalf;  // mapKeys by id / 2: the later entry in a's trie order wins
+    for (const auto& [k, v] : a) byHalf[k.id / 2] = *v;
+    Ref composed;  // a's values, taken mod 200, looked up as ids in b
+    for (auto [id, v] : ra)
+      if (auto it = rb.find(((v % 200) + 200) % 200); it != rb.end()) composed.emplace(id, it->second);
+
+    const Map results[] = {union_(a, b), unionWith([](int x, int y) { return x - y; }, a, b), intersection(a, b),
+                           intersectionWith([](int x, int y) { return x * 3 + y; }, a, b), difference(a, b),
+                           filter([](const Lazy& v) { return *v % 3 != 0; }, a)};
+    const Ref expected[] = {u, uw, in, inw, diff, kept};
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_EQ(fixture::invariantViolation(results[i]), "") << "round " << round << " op " << i;
+      ASSERT_EQ(contents(results[i]), expected[i]) << "round " << round << " op " << i;
+    }
+    const auto halves = mapKeys([](const fixture::Key& k) { return keyOf(k.id / 2); }, a);
+    ASSERT_EQ(fixture::invariantViolation(halves), "") << round;
+    ASSERT_EQ(contents(halves).size(), byHalf.size()) << round;
+    for (const auto& [k, v] : halves) ASSERT_EQ(byHalf.at(k.id), *v) << round;
+
+    HashMap<fixture::Key, int> bcMap = b;
+    const auto ac = compose(bcMap, map([](int v) { return keyOf(((v % 200) + 200) % 200); }, a));
+    Ref gotComposed;
+    for (const auto& [k, v] : ac) gotComposed.emplace(k.id, *v);
+    ASSERT_EQ(gotComposed, composed) << round;
+    ASSERT_EQ(isSubmapOf(intersection(a, b), a), true) << round;
+    ASSERT_EQ(isSubmapOfBy([](int, int) { return true; }, a, union_(b, a)), true) << round;
   }
 }
 

@@ -25,10 +25,22 @@
 //   Build.hpp    in-place insertion into fresh maps, and fromList
 //   Delete.hpp   deletion
 //   Alter.hpp    alteration and adjustment
+//   Fold.hpp     iteration, folds, list views and the fold capability
+//   Union.hpp    union, unions and the monoid
+//   Intersection.hpp  intersection
+//   Map.hpp      mapping, traversal and their capabilities
+//   Filter.hpp   filtering and mapMaybe
+//   Difference.hpp  difference, key mapping and composition
+//   Submap.hpp   submap tests
+//   Compare.hpp  equality and ordering, the leaf-and-bucket sequence
+//   Hashing.hpp  hashing of maps (maps are support::Hashable)
+//   Text.hpp     the text form "fromList [...]", its reader, fromListN
 //
 // Names: keyword clashes gain a trailing underscore (`delete_`); a trailing prime
 // that marks "hash given by the caller" is the suffix `Hashed` (`insertHashed`); a
 // trailing `#` is the suffix `Raw` (`lookupRaw`); `!` is `at` and `!?` is `atMaybe`.
+// `==` and `compare` of maps are also the operators == and <=> (!=, <, <=, >, >=
+// follow); the plain text forms are the specialisations of support::Show/Read.
 //
 // Identity: "the very same value object" is ptrEq of the stored support::Lazy<V>: a
 // deferred value (a cell, shared by its copies) or a value of a handle type. A plain
@@ -50,3 +62,13 @@
 #include "Data/HashMap/Internal/parts/Delete.hpp"
 #include "Data/HashMap/Internal/parts/Alter.hpp"
 #include "Data/HashMap/Internal/List.hpp"
+#include "Data/HashMap/Internal/parts/Compare.hpp"
+#include "Data/HashMap/Internal/parts/Hashing.hpp"
+#include "Data/HashMap/Internal/parts/Text.hpp"
+#include "Data/HashMap/Internal/parts/Fold.hpp"
+#include "Data/HashMap/Internal/parts/Union.hpp"
+#include "Data/HashMap/Internal/parts/Intersection.hpp"
+#include "Data/HashMap/Internal/parts/Map.hpp"
+#include "Data/HashMap/Internal/parts/Filter.hpp"
+#include "Data/HashMap/Internal/parts/Difference.hpp"
+#include "Data/HashMap/Internal/parts/Submap.hpp"

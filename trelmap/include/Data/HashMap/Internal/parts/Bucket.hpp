@@ -81,8 +81,8 @@ Bucket<K, V> updateOrConcatWithKey(F&& f, const Bucket<K, V>& b1, const Bucket<K
 // Whether every entry (k1, v1) of bucket 1 has an entry (k2, v2) in bucket 2 with
 // k1 == k2 and p(v1, v2); false at once when bucket 1 is the longer. p receives the
 // values themselves.
-template <class K, class V, class P>
-bool subsetArray(P&& p, const Bucket<K, V>& b1, const Bucket<K, V>& b2) {
+template <class K, class V1, class V2, class P>
+bool subsetArray(P&& p, const Bucket<K, V1>& b1, const Bucket<K, V2>& b2) {
   if (b1.size() > b2.size()) return false;
   for (const auto& e1 : b1) {
     auto j = indexOf(e1.key, b2);

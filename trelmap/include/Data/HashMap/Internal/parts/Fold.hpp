@@ -1,0 +1,573 @@
+// Data/HashMap/Internal/parts/Fold.hpp: iteration, folds and list views. Part of
+// module Data.HashMap.Internal; include <Data/HashMap/Internal.hpp>.
+//
+// Everything here visits entries in trie order and builds no node. A map is a range
+// (`for (const auto& [k, v] : m)`): its iterator walks the trie with a small explicit
+// stack, so toList, keys and elems produce entries on demand and taking the first
+// few walks only as far as they lie.
+//
+//   auto total = foldlStrict([](int acc, const support::Lazy<int>& v) { return acc + *v; }, 0, m);
+//   auto first = foldr([](const support::Lazy<int>& v, const support::Lazy<int>&) { return *v; }, 0, m);
+//   for (const auto& k : keys(m)) use(k);
+//
+// What the caller's functions receive: keys as stored, values as stored
+// (support::Lazy<V>, not forced by handing them out). The lazy folds pass their
+// accumulator as a support::Lazy<B> that walks on only when forced, so a right-fold
+// step that ignores it ends the fold; the strict folds pass it as a plain B that is
+// already computed. Functions that combine two values into a new one (foldr1,
+// foldl1) receive plain values.
+//
+// Names: a trailing prime that marks the strict variant is the suffix `Strict`
+// (`foldlStrict`, `foldrWithKeyStrict`, `foldMapStrict`).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "Data/HashMap/Internal/parts/Node.hpp"
+#include "support/Capabilities.hpp"
+
+namespace Data::HashMap::Internal {
+
+// ---------------------------------------------------------------------------
+// Iteration
+// ---------------------------------------------------------------------------
+
+// A forward iterator over the entries of a map in trie order. It points into the
+// map's nodes, so the map must outlive it. The default iterator is the end.
+template <class K, class V>
+class Iterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Leaf<K, V>;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Leaf<K, V>*;
+  using reference = const Leaf<K, V>&;
+
+  Iterator() = default;
+  explicit Iterator(const HashMap<K, V>& root) { descend(&root); }
+
+  reference operator*() const noexcept { return *entry_; }
+  pointer operator->() const noexcept { return entry_; }
+  // The full hash of the current entry, as its node stores it.
+  Hash hash() const noexcept { return hash_; }
+
+  Iterator& operator++() {
+    advance();
+    return *this;
+  }
+  Iterator operator++(int) {
+    Iterator old = *this;
+    advance();
+    return old;
+  }
+  friend bool operator==(const Iterator& a, const Iterator& b) noexcept { return a.entry_ == b.entry_; }
+
+ private:
+  // A branch or bucket on the way to the current entry, and its next slot.
+  struct Frame {
+    const HashMap<K, V>* node;
+    std::int64_t next;
+  };
+
+  // Down to the first entry below t.
+  void descend(const HashMap<K, V>* t) {
+    for (;;) {
+      switch (t->kind()) {
+        case Kind::Empty: entry_ = nullptr; return;
+        case Kind::Leaf:
+          entry_ = &t->leaf();
+          hash_ = t->hash();
+          return;
+        case Kind::Collision:
+          stack_[depth_++] = {t, 1};
+          entry_ = &t->entries()[0];
+          hash_ = t->hash();
+          return;
+        case Kind::BitmapIndexed:
+        case Kind::Full:
+          stack_[depth_++] = {t, 1};
+          t = &t->children()[0];
+          break;
+      }
+    }
+  }
+
+  void advance() {
+    while (depth_ > 0) {
+      Frame& top = stack_[depth_ - 1];
+      if (top.node->kind() == Kind::Collision) {
+        if (top.next < top.node->entries().size()) {
+          entry_ = &top.node->entries()[top.next++];
+          return;
+        }
+      } else if (top.next < top.node->children().size()) {
+        descend(&top.node->children()[top.next++]);
+        return;
+      }
+      --depth_;
+    }
+    entry_ = nullptr;
+  }
+
+  // Thirteen branch levels (shifts 0 to 60) and a bucket below them.
+  std::array<Frame, 14> stack_{};
+  int depth_ = 0;
+  const Leaf<K, V>* entry_ = nullptr;
+  Hash hash_ = 0;
+};
+
+// A map is a range of its entries (found by argument-dependent lookup, so
+// range-for works on a HashMap).
+template <class K, class V>
+Iterator<K, V> begin(const HashMap<K, V>& m) {
+  return Iterator<K, V>(m);
+}
+template <class K, class V>
+Iterator<K, V> end(const HashMap<K, V>&) noexcept {
+  return Iterator<K, V>();
+}
+
+// ---------------------------------------------------------------------------
+// List views
+// ---------------------------------------------------------------------------
+// Each holds the map it lists (so it may outlive the caller's copy) and produces its
+// elements one at a time, on demand, in trie order.
+
+namespace detail {
+
+struct EntryPart {
+  template <class E>
+  const E& operator()(const E& e) const noexcept { return e; }
+};
+struct KeyPart {
+  template <class E>
+  const auto& operator()(const E& e) const noexcept { return e.key; }
+};
+struct ValuePart {
+  template <class E>
+  const auto& operator()(const E& e) const noexcept { return e.value; }
+};
+
+}  // namespace detail
+
+template <class K, class V, class Part>
+class ListView {
+ public:
+  using Entry = Leaf<K, V>;
+  using element_type = std::remove_cvref_t<std::invoke_result_t<Part, const Entry&>>;
+
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = element_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const element_type*;
+    using reference = const element_type&;
+    iterator() = default;
+    explicit iterator(Iterator<K, V> at) : at_(at) {}
+    reference operator*() const noexcept { return Part{}(*at_); }
+    pointer operator->() const noexcept { return &Part{}(*at_); }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++at_;
+      return old;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.at_ == b.at_; }
+
+   private:
+    Iterator<K, V> at_;
+  };
+
+  explicit ListView(HashMap<K, V> m) : m_(std::move(m)) {}
+  iterator begin() const { return iterator(Iterator<K, V>(m_)); }
+  iterator end() const noexcept { return iterator(); }
+  bool empty() const noexcept { return m_.kind() == Kind::Empty; }
+
+ private:
+  HashMap<K, V> m_;
+};
+
+// The entries (key and stored value), the keys, and the stored values.
+template <class K, class V>
+ListView<K, V, detail::EntryPart> toList(const HashMap<K, V>& m) {
+  return ListView<K, V, detail::EntryPart>(m);
+}
+template <class K, class V>
+ListView<K, V, detail::KeyPart> keys(const HashMap<K, V>& m) {
+  return ListView<K, V, detail::KeyPart>(m);
+}
+template <class K, class V>
+ListView<K, V, detail::ValuePart> elems(const HashMap<K, V>& m) {
+  return ListView<K, V, detail::ValuePart>(m);
+}
+
+// ---------------------------------------------------------------------------
+// Lazy folds
+// ---------------------------------------------------------------------------
+// foldrWithKey(f, z, m) is f(k1, v1, [f(k2, v2, [... f(kn, vn, [z])])]) where [x] is
+// x deferred: only the outermost call runs at once. foldlWithKey(f, z, m) is
+// f([f([... f([z], k1, v1) ...]), k(n-1), v(n-1)], kn, vn): the call for the last
+// entry runs at once and the earlier ones when their accumulator is forced. The
+// deferred accumulators hold the nodes they still have to walk.
+
+namespace detail {
+
+template <class K, class V, class B, class F>
+B foldrNode(const std::shared_ptr<F>& f, const HashMap<K, V>& t, const support::Lazy<B>& z);
+
+// Children i.. of branch t; the last one gets the node's own accumulator.
+template <class K, class V, class B, class F>
+B foldrChildren(const std::shared_ptr<F>& f, const HashMap<K, V>& t, std::int64_t i, const support::Lazy<B>& z) {
+  const auto& c = t.children();
+  if (i + 1 == c.size()) return foldrNode(f, c[i], z);
+  auto rest = support::Lazy<B>::defer([f, t, i, z] { return foldrChildren<K, V, B, F>(f, t, i + 1, z); });
+  return foldrNode(f, c[i], rest);
+}
+
+template <class K, class V, class B, class F>
+B foldrEntries(const std::shared_ptr<F>& f, const HashMap<K, V>& t, std::int64_t i, const support::Lazy<B>& z) {
+  const auto& e = t.entries()[i];
+  if (i + 1 == t.entries().size()) return std::invoke(*f, e.key, e.value, z);
+  auto rest = support::Lazy<B>::defer([f, t, i, z] { return foldrEntries<K, V, B, F>(f, t, i + 1, z); });
+  return std::invoke(*f, e.key, e.value, rest);
+}
+
+template <class K, class V, class B, class F>
+B foldrNode(const std::shared_ptr<F>& f, const HashMap<K, V>& t, const support::Lazy<B>& z) {
+  switch (t.kind()) {
+    case Kind::Empty: return z.force();
+    case Kind::Leaf: return std::invoke(*f, t.leaf().key, t.leaf().value, z);
+    case Kind::Collision: return foldrEntries(f, t, 0, z);
+    case Kind::BitmapIndexed:
+    case Kind::Full: return foldrChildren(f, t, 0, z);
+  }
+  return z.force();
+}
+
+template <class K, class V, class B, class F>
+B foldlNode(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t);
+
+// The first n children of branch t, the last of them folded first.
+template <class K, class V, class B, class F>
+B foldlChildren(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t, std::int64_t n) {
+  if (n == 1) return foldlNode(f, acc, t.children()[0]);
+  auto before = support::Lazy<B>::defer([f, acc, t, n] { return foldlChildren<K, V, B, F>(f, acc, t, n - 1); });
+  return foldlNode(f, before, t.children()[n - 1]);
+}
+
+template <class K, class V, class B, class F>
+B foldlEntries(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t, std::int64_t n) {
+  const auto& e = t.entries()[n - 1];
+  if (n == 1) return std::invoke(*f, acc, e.key, e.value);
+  auto before = support::Lazy<B>::defer([f, acc, t, n] { return foldlEntries<K, V, B, F>(f, acc, t, n - 1); });
+  return std::invoke(*f, before, e.key, e.value);
+}
+
+template <class K, class V, class B, class F>
+B foldlNode(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t) {
+  switch (t.kind()) {
+    case Kind::Empty: return acc.force();
+    case Kind::Leaf: return std::invoke(*f, acc, t.leaf().key, t.leaf().value);
+    case Kind::Collision: return foldlEntries(f, acc, t, t.entries().size());
+    case Kind::BitmapIndexed:
+    case Kind::Full: return foldlChildren(f, acc, t, t.children().size());
+  }
+  return acc.force();
+}
+
+}  // namespace detail
+
+// f(key, value, rest) with rest a support::Lazy<B>.
+template <class K, class V, class B, class F>
+B foldrWithKey(F f, B z, const HashMap<K, V>& m) {
+  return detail::foldrNode(std::make_shared<F>(std::move(f)), m, support::Lazy<B>(std::move(z)));
+}
+// f(value, rest).
+template <class K, class V, class B, class F>
+B foldr(F f, B z, const HashMap<K, V>& m) {
+  return foldrWithKey([f = std::move(f)](const K&, const support::Lazy<V>& v,
+                                         const support::Lazy<B>& rest) { return std::invoke(f, v, rest); },
+                      std::move(z), m);
+}
+// f(acc, key, value) with acc a support::Lazy<B>.
+template <class K, class V, class B, class F>
+B foldlWithKey(F f, B z, const HashMap<K, V>& m) {
+  return detail::foldlNode(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), m);
+}
+// f(acc, value).
+template <class K, class V, class B, class F>
+B foldl(F f, B z, const HashMap<K, V>& m) {
+  return foldlWithKey([f = std::move(f)](const support::Lazy<B>& acc, const K&,
+                                         const support::Lazy<V>& v) { return std::invoke(f, acc, v); },
+                      std::move(z), m);
+}
+
+// ---------------------------------------------------------------------------
+// Strict folds
+// ---------------------------------------------------------------------------
+// One walk, no deferred accumulators; every accumulator f receives is computed. The
+// right folds call f for the last entry first, the left folds for the first.
+
+namespace detail {
+template <class K, class V, class B, class F>
+B foldrStrictNode(F& f, const HashMap<K, V>& t, B acc) {
+  switch (t.kind()) {
+    case Kind::Empty: break;
+    case Kind::Leaf:
+      acc = std::invoke(f, t.leaf().key, t.leaf().value, std::move(acc));
+      (void)support::evaluate(acc);
+      break;
+    case Kind::Collision:
+      for (std::int64_t i = t.entries().size() - 1; i >= 0; --i) {
+        const auto& e = t.entries()[i];
+        acc = std::invoke(f, e.key, e.value, std::move(acc));
+        (void)support::evaluate(acc);
+      }
+      break;
+    case Kind::BitmapIndexed:
+    case Kind::Full:
+      for (std::int64_t i = t.children().size() - 1; i >= 0; --i)
+        acc = foldrStrictNode(f, t.children()[i], std::move(acc));
+      break;
+  }
+  return acc;
+}
+}  // namespace detail
+
+// f(key, value, acc), from the last entry to the first.
+template <class K, class V, class B, class F>
+B foldrWithKeyStrict(F f, B z, const HashMap<K, V>& m) {
+  (void)support::evaluate(z);
+  return detail::foldrStrictNode(f, m, std::move(z));
+}
+template <class K, class V, class B, class F>
+B foldrStrict(F f, B z, const HashMap<K, V>& m) {
+  auto step = [&f](const K&, const support::Lazy<V>& v, B acc) { return std::invoke(f, v, std::move(acc)); };
+  return foldrWithKeyStrict(step, std::move(z), m);
+}
+// f(acc, key, value), from the first entry to the last. The start value is
+// evaluated first, even for an empty map.
+template <class K, class V, class B, class F>
+B foldlWithKeyStrict(F f, B z, const HashMap<K, V>& m) {
+  (void)support::evaluate(z);
+  for (auto it = begin(m); it != end(m); ++it) {
+    z = std::invoke(f, std::move(z), it->key, it->value);
+    (void)support::evaluate(z);
+  }
+  return z;
+}
+template <class K, class V, class B, class F>
+B foldlStrict(F f, B z, const HashMap<K, V>& m) {
+  auto step = [&f](B acc, const K&, const support::Lazy<V>& v) { return std::invoke(f, std::move(acc), v); };
+  return foldlWithKeyStrict(step, std::move(z), m);
+}
+
+// ---------------------------------------------------------------------------
+// Monoidal folds
+// ---------------------------------------------------------------------------
+
+namespace detail {
+template <class M, class K, class V, class F>
+M foldMapNode(F& f, const HashMap<K, V>& t) {
+  switch (t.kind()) {
+    case Kind::Empty: return support::Monoid<M>::mempty();
+    case Kind::Leaf: return M(std::invoke(f, t.leaf().key, t.leaf().value));
+    case Kind::Collision:
+      return Array::foldMap([&f](const Leaf<K, V>& e) { return M(std::invoke(f, e.key, e.value)); }, t.entries());
+    case Kind::BitmapIndexed:
+    case Kind::Full:
+      return Array::foldMap([&f](const HashMap<K, V>& c) { return foldMapNode<M>(f, c); }, t.children());
+  }
+  return support::Monoid<M>::mempty();
+}
+}  // namespace detail
+
+// f(k1, v1) <> (f(k2, v2) <> ...), right-nested within each node; mempty only for
+// the empty map, never combined with anything. f runs on the entries in trie order.
+template <class K, class V, class F, class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V>&>>>
+M foldMapWithKey(F f, const HashMap<K, V>& m) {
+  return detail::foldMapNode<M>(f, m);
+}
+
+// foldMapWithKey over the values, the result in the monoid M.
+template <class M, class K, class V, class F>
+M foldMap(F f, const HashMap<K, V>& m) {
+  auto step = [&f](const K&, const support::Lazy<V>& v) { return M(std::invoke(f, v)); };
+  return detail::foldMapNode<M>(step, m);
+}
+// The values themselves, combined in their own monoid.
+template <class K, class V>
+V fold(const HashMap<K, V>& m) {
+  auto step = [](const K&, const support::Lazy<V>& v) { return v.force(); };
+  return detail::foldMapNode<V>(step, m);
+}
+// acc = acc <> f(v) from mempty, left to right, each step computed at once.
+template <class M, class K, class V, class F>
+M foldMapStrict(F f, const HashMap<K, V>& m) {
+  M acc = support::Monoid<M>::mempty();
+  for (const auto& e : m) acc = support::Monoid<M>::mappend(acc, M(std::invoke(f, e.value)));
+  return acc;
+}
+
+// ---------------------------------------------------------------------------
+// Folds over the values' own operations
+// ---------------------------------------------------------------------------
+// These force the values they look at.
+
+// ((0 + v1) + v2) + ... + vn, and the same with 1 and *.
+template <class K, class V>
+V sum(const HashMap<K, V>& m) {
+  V acc = V(0);
+  for (const auto& e : m) acc = acc + e.value.force();
+  return acc;
+}
+template <class K, class V>
+V product(const HashMap<K, V>& m) {
+  V acc = V(1);
+  for (const auto& e : m) acc = acc * e.value.force();
+  return acc;
+}
+
+namespace detail {
+// The value that `keep(held, next)` keeps over all others, the earliest on ties.
+template <class K, class V, class Keep>
+V extremum(const HashMap<K, V>& m, Keep keep, std::string_view operation) {
+  const support::Lazy<V>* held = nullptr;
+  for (const auto& e : m)
+    if (!held || !keep(held->force(), e.value.force())) held = &e.value;
+  if (!held) emptyStructure(operation);
+  return held->force();
+}
+}  // namespace detail
+
+// The smallest value; the earliest in trie order among equals. An empty map raises
+// "minimum: empty structure".
+template <class K, class V>
+V minimum(const HashMap<K, V>& m) {
+  return detail::extremum(m, [](const V& held, const V& v) { return held <= v; }, "minimum");
+}
+// The largest value; the earliest among equals. "maximum: empty structure" when empty.
+template <class K, class V>
+V maximum(const HashMap<K, V>& m) {
+  return detail::extremum(m, [](const V& held, const V& v) { return held >= v; }, "maximum");
+}
+
+// Whether some value equals x (x == v, x on the left); stops at the first match.
+template <class K, class V>
+bool elem(const std::type_identity_t<V>& x, const HashMap<K, V>& m) {
+  for (const auto& e : m)
+    if (x == e.value.force()) return true;
+  return false;
+}
+
+// f(v1, f(v2, ... f(v(n-1), vn))) and f(... f(f(v1, v2), v3) ..., vn); a one-entry map
+// gives its value without calling f, an empty one raises "foldr1: empty structure"
+// or "foldl1: empty structure". f receives plain values, so every call needs the
+// one inside it first: the calls run innermost first, as the strict folds make them.
+template <class K, class V, class F>
+V foldr1(F f, const HashMap<K, V>& m) {
+  auto step = [&f](const support::Lazy<V>& v, std::optional<V> acc) -> std::optional<V> {
+    if (!acc) return v.force();
+    return V(std::invoke(f, v.force(), *acc));
+  };
+  std::optional<V> r = foldrStrict(step, std::optional<V>(), m);
+  if (!r) emptyStructure("foldr1");
+  return std::move(*r);
+}
+template <class K, class V, class F>
+V foldl1(F f, const HashMap<K, V>& m) {
+  auto step = [&f](std::optional<V> acc, const support::Lazy<V>& v) -> std::optional<V> {
+    if (!acc) return v.force();
+    return V(std::invoke(f, *acc, v.force()));
+  };
+  std::optional<V> r = foldlStrict(step, std::optional<V>(), m);
+  if (!r) emptyStructure("foldl1");
+  return std::move(*r);
+}
+
+// ---------------------------------------------------------------------------
+// Two-sided folds: keys through one function, values through another
+// ---------------------------------------------------------------------------
+
+// f(k1) <> g(v1) <> ... as foldMapWithKey.
+template <class F, class G, class K, class V, class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&>>>
+M bifoldMap(F f, G g, const HashMap<K, V>& m) {
+  return foldMapWithKey(
+      [&](const K& k, const support::Lazy<V>& v) { return support::Monoid<M>::mappend(M(std::invoke(f, k)), M(std::invoke(g, v))); },
+      m);
+}
+// Keys and values of one monoid type: k1 <> v1 <> k2 <> v2 ...
+template <class K, class V>
+  requires std::same_as<K, V>
+V bifold(const HashMap<K, V>& m) {
+  return foldMapWithKey([](const K& k, const support::Lazy<V>& v) { return support::Monoid<V>::mappend(k, v.force()); },
+                        m);
+}
+// foldrWithKey with the step f(k, [g(v, rest)]).
+template <class F, class G, class K, class V, class B>
+B bifoldr(F f, G g, B z, const HashMap<K, V>& m) {
+  return foldrWithKey(
+      [f = std::move(f), g = std::move(g)](const K& k, const support::Lazy<V>& v, const support::Lazy<B>& rest) {
+        return std::invoke(f, k, support::Lazy<B>::defer([g, v, rest] { return B(std::invoke(g, v, rest)); }));
+      },
+      std::move(z), m);
+}
+// foldlWithKey with the step g([f(acc, k)], v).
+template <class F, class G, class K, class V, class B>
+B bifoldl(F f, G g, B z, const HashMap<K, V>& m) {
+  return foldlWithKey(
+      [f = std::move(f), g = std::move(g)](const support::Lazy<B>& acc, const K& k, const support::Lazy<V>& v) {
+        return std::invoke(g, support::Lazy<B>::defer([f, acc, k] { return B(std::invoke(f, acc, k)); }), v);
+      },
+      std::move(z), m);
+}
+
+}  // namespace Data::HashMap::Internal
+
+// ---------------------------------------------------------------------------
+// The fold capability record: the map's folds over its values, keys unseen
+// ---------------------------------------------------------------------------
+// Elements are the stored values; the lazy folds pass their accumulator deferred,
+// as the map's own folds do.
+template <class K, class V>
+struct support::Foldable<Data::HashMap::Internal::HashMap<K, V>> {
+  using Map = Data::HashMap::Internal::HashMap<K, V>;
+
+  static V fold(const Map& m) { return Data::HashMap::Internal::fold(m); }
+  template <class M, class F>
+  static M foldMap(F f, const Map& m) { return Data::HashMap::Internal::foldMap<M>(std::move(f), m); }
+  template <class M, class F>
+  static M foldMapStrict(F f, const Map& m) { return Data::HashMap::Internal::foldMapStrict<M>(std::move(f), m); }
+  template <class F, class B>
+  static B foldr(F f, B z, const Map& m) { return Data::HashMap::Internal::foldr(std::move(f), std::move(z), m); }
+  template <class F, class B>
+  static B foldrStrict(F f, B z, const Map& m) { return Data::HashMap::Internal::foldrStrict(std::move(f), std::move(z), m); }
+  template <class F, class B>
+  static B foldl(F f, B z, const Map& m) { return Data::HashMap::Internal::foldl(std::move(f), std::move(z), m); }
+  template <class F, class B>
+  static B foldlStrict(F f, B z, const Map& m) { return Data::HashMap::Internal::foldlStrict(std::move(f), std::move(z), m); }
+  template <class F>
+  static V foldr1(F f, const Map& m) { return Data::HashMap::Internal::foldr1(std::move(f), m); }
+  template <class F>
+  static V foldl1(F f, const Map& m) { return Data::HashMap::Internal::foldl1(std::move(f), m); }
+  static auto toList(const Map& m) { return Data::HashMap::Internal::elems(m); }
+  static bool null(const Map& m) noexcept { return Data::HashMap::Internal::null(m); }
+  static std::int64_t length(const Map& m) noexcept { return Data::HashMap::Internal::size(m); }
+  static bool elem(const V& x, const Map& m) { return Data::HashMap::Internal::elem(x, m); }
+  static V maximum(const Map& m) { return Data::HashMap::Internal::maximum(m); }
+  static V minimum(const Map& m) { return Data::HashMap::Internal::minimum(m); }
+  static V sum(const Map& m) { return Data::HashMap::Internal::sum(m); }
+  static V product(const Map& m) { return Data::HashMap::Internal::product(m); }
+};

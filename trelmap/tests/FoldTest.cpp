@@ -1,0 +1,195 @@
+// Tests of iteration, folds and list views: trie order, the evaluation order of the
+// lazy and strict folds, early stopping, ties, and the empty-structure errors.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Fixture.hpp"
+
+using namespace Data::HashMap::Internal;
+using fixture::key;
+using fixture::Lazy;
+using fixture::Map;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+// Trie order here: chunk 1 (a bucket "b1", "b2"), chunk 2 ("c"), chunk 3 below which
+// "d" (0x23) and "e" (0x43) share their lowest chunk. Built in another order.
+Map sample() {
+  Map m;
+  m = insert(key(0x43, 5, "e"), 5, m);
+  m = insert(key(2, 3, "c"), 3, m);
+  m = insert(key(1, 1, "b1"), 1, m);
+  m = insert(key(0x23, 4, "d"), 4, m);
+  m = insert(key(1, 2, "b2"), 2, m);
+  return m;
+}
+const std::vector<std::string> order = {"b1", "b2", "c", "d", "e"};
+
+TEST(Fold, EveryViewAndFoldVisitsEntriesInTrieOrder) {
+  const Map m = sample();
+  std::vector<std::string> iterated, listed, keyed, lazyR, lazyL, strictR, strictL, mapped;
+  std::vector<int> values;
+  for (const auto& [k, v] : m) iterated.push_back(k.tag);
+  for (const auto& e : toList(m)) listed.push_back(e.key.tag);
+  for (const auto& k : keys(m)) keyed.push_back(k.tag);
+  for (const auto& v : elems(m)) values.push_back(*v);
+  using S = std::string;
+  // Each fold writes its nesting, so the string shows both order and association.
+  const S r = foldrWithKey([](const fixture::Key& k, const Lazy&, const support::Lazy<S>& rest) {
+    return "(" + k.tag + " " + *rest + ")"; }, S("z"), m);
+  const S l = foldlWithKey([](const support::Lazy<S>& acc, const fixture::Key& k, const Lazy&) {
+    return "(" + *acc + " " + k.tag + ")"; }, S("z"), m);
+  const S rs = foldrWithKeyStrict([&](const fixture::Key& k, const Lazy&, S acc) {
+    strictR.push_back(k.tag); return "(" + k.tag + " " + acc + ")"; }, S("z"), m);
+  const S ls = foldlWithKeyStrict([&](S acc, const fixture::Key& k, const Lazy&) {
+    strictL.push_back(k.tag); return "(" + acc + " " + k.tag + ")"; }, S("z"), m);
+  const S fm = foldMapWithKey([](const fixture::Key& k, const Lazy&) { return k.tag + ";"; }, m);
+
+  EXPECT_EQ(iterated, order);
+  EXPECT_EQ(listed, order);
+  EXPECT_EQ(keyed, order);
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(r, "(b1 (b2 (c (d (e z)))))");
+  EXPECT_EQ(l, "(((((z b1) b2) c) d) e)");
+  EXPECT_EQ(rs, r);
+  EXPECT_EQ(ls, l);
+  EXPECT_EQ(strictR, (std::vector<std::string>{"e", "d", "c", "b2", "b1"})) << "strict right fold: last entry first";
+  EXPECT_EQ(strictL, order);
+  EXPECT_EQ(fm, "b1;b2;c;d;e;");
+  EXPECT_EQ(foldr([](const Lazy& v, const support::Lazy<int>& rest) { return *v - *rest; }, 0, m), 1 - (2 - (3 - (4 - 5))));
+  EXPECT_EQ(foldl([](const support::Lazy<int>& acc, const Lazy& v) { return *acc - *v; }, 0, m), 0 - 1 - 2 - 3 - 4 - 5);
+  EXPECT_EQ(foldr1([](int a, int b) { return a - b; }, m), 1 - (2 - (3 - (4 - 5))));
+  EXPECT_EQ(foldl1([](int a, int b) { return a - b; }, m), 1 - 2 - 3 - 4 - 5);
+}
+
+TEST(Fold, LazyRightFoldAndListsStopWhereTheConsumerStops) {
+  Map m;
+  for (int i = 0; i < 2000; ++i) m = insert(key(static_cast<Hash>(i) * 0x9E3779B97F4A7C15ULL, i), i, m);
+  int calls = 0;
+  const int first = foldrWithKey([&](const fixture::Key& k, const Lazy&, const support::Lazy<int>&) {
+    ++calls; return k.id; }, -1, m);
+  EXPECT_EQ(calls, 1) << "a step that ignores the rest ends the fold";
+  EXPECT_EQ(first, (*begin(m)).key.id);
+
+  // The lazy left fold makes the call for the last entry first; the earlier ones run
+  // only if their accumulator is forced.
+  calls = 0;
+  const int last = foldl([&](const support::Lazy<int>&, const Lazy& v) { ++calls; return *v; }, -1, m);
+  EXPECT_EQ(calls, 1);
+  int expectedLast = -1;
+  for (const auto& v : elems(m)) expectedLast = *v;
+  EXPECT_EQ(last, expectedLast);
+
+  // Values are handed out as stored: listing never forces them.
+  Map failing = insert(key(7, 7), Lazy::defer([]() -> int { throw std::runtime_error("v"); }), m);
+  std::int64_t listed = 0;
+  for (const auto& e : toList(failing)) listed += e.key.id >= 0;
+  EXPECT_EQ(listed, 2001);
+}
+
+TEST(Fold, EmptyMapGivesStartValuesAndNamedErrors) {
+  const Map e;
+  int calls = 0;
+  auto count3 = [&](auto&&...) { ++calls; return 0; };
+  EXPECT_EQ(foldrWithKey(count3, 7, e), 7);
+  EXPECT_EQ(foldlWithKey(count3, 7, e), 7);
+  EXPECT_EQ(foldrWithKeyStrict(count3, 7, e), 7);
+  EXPECT_EQ(foldlWithKeyStrict(count3, 7, e), 7);
+  EXPECT_EQ(foldMapWithKey([&](const fixture::Key&, const Lazy&) { ++calls; return std::string("x"); }, e), "");
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(sum(e), 0);
+  EXPECT_EQ(product(e), 1);
+  EXPECT_FALSE(elem(0, e));
+  EXPECT_TRUE(toList(e).empty());
+  EXPECT_TRUE(keys(e).begin() == keys(e).end());
+  struct Case {
+    const char* message;
+    std::function<void()> op;
+  };
+  const Case cases[] = {
+      {"foldr1: empty structure", [&] { (void)foldr1([](int a, int) { return a; }, e); }},
+      {"foldl1: empty structure", [&] { (void)foldl1([](int a, int) { return a; }, e); }},
+      {"minimum: empty structure", [&] { (void)minimum(e); }},
+      {"maximum: empty structure", [&] { (void)maximum(e); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.op();
+      ADD_FAILURE() << c.message << ": no error";
+    } catch (const support::FatalError& err) {
+      EXPECT_STREQ(err.what(), c.message);
+    }
+  }
+}
+
+// A value compared by its number only, so ties can be told apart by their tag.
+struct Tagged {
+  int n;
+  std::string tag;
+  friend bool operator<=(const Tagged& a, const Tagged& b) { return a.n <= b.n; }
+  friend bool operator>=(const Tagged& a, const Tagged& b) { return a.n >= b.n; }
+};
+
+TEST(Fold, ExtremaKeepTheEarliestOfEqualValues) {
+  using TM = HashMap<fixture::Key, Tagged>;
+  TM m;
+  const std::pair<int, Tagged> entries[] = {{3, {5, "max-late"}}, {0, {1, "min-early"}}, {2, {1, "min-late"}},
+                                            {1, {5, "max-early"}}, {4, {3, "mid"}}};
+  for (const auto& [chunk, v] : entries) m = insert(key(static_cast<Hash>(chunk), chunk), v, m);
+  EXPECT_EQ(minimum(m).tag, "min-early");
+  EXPECT_EQ(maximum(m).tag, "max-early");
+
+  // One entry: the value itself, no call of f.
+  const Map one = insert(key(1, 1), 9, Map());
+  EXPECT_EQ(foldr1([](int, int) -> int { throw std::logic_error("called"); }, one), 9);
+  EXPECT_EQ(foldl1([](int, int) -> int { throw std::logic_error("called"); }, one), 9);
+}
+
+TEST(Fold, ElemStopsAtTheFirstMatch) {
+  Map m = insert(key(0, 0), 1, Map());
+  m = insert(key(1, 1), 2, m);
+  m = insert(key(2, 2), Lazy::defer([]() -> int { throw std::runtime_error("compared"); }), m);
+  EXPECT_TRUE(elem(2, m)) << "the value after the match is never forced";
+  EXPECT_THROW((void)elem(3, m), std::runtime_error);
+}
+
+TEST(Fold, CapabilityRecordFoldsTheValues) {
+  using F = support::Foldable<Map>;
+  const Map m = sample();
+  EXPECT_EQ(F::length(m), 5);
+  EXPECT_FALSE(F::null(m));
+  EXPECT_EQ(F::sum(m), 15);
+  EXPECT_EQ(F::product(m), 120);
+  EXPECT_EQ(F::maximum(m), 5);
+  EXPECT_TRUE(F::elem(4, m));
+  EXPECT_EQ(F::foldMap<std::string>([](const Lazy& v) { return std::to_string(*v); }, m), "12345");
+  EXPECT_EQ(F::foldMapStrict<std::string>([](const Lazy& v) { return std::to_string(*v); }, m), "12345");
+  EXPECT_EQ(F::foldlStrict([](int acc, const Lazy& v) { return acc * 10 + *v; }, 0, m), 12345);
+  EXPECT_EQ(F::foldrStrict([](const Lazy& v, int acc) { return acc * 10 + *v; }, 0, m), 54321);
+  std::vector<int> listed;
+  for (const auto& v : F::toList(m)) listed.push_back(*v);
+  EXPECT_EQ(listed, (std::vector<int>{1, 2, 3, 4, 5}));
+  HashMap<fixture::Key, std::string> words;
+  words = insert(key(0, 0), std::string("ab"), words);
+  words = insert(key(1, 1), std::string("cd"), words);
+  EXPECT_EQ(fold(words), "abcd");
+  EXPECT_EQ(bifoldMap([](const fixture::Key& k) { return k.tag; }, [](const support::Lazy<std::string>& v) { return *v; },
+                      words),
+            "0ab1cd");
+  EXPECT_EQ(bifoldr([](const fixture::Key& k, const support::Lazy<std::string>& acc) { return k.tag + *acc; },
+                    [](const support::Lazy<std::string>& v, const support::Lazy<std::string>& acc) { return *v + *acc; },
+                    std::string("."), words),
+            "0ab1cd.");
+  EXPECT_EQ(bifoldl([](const support::Lazy<std::string>& acc, const fixture::Key& k) { return *acc + k.tag; },
+                    [](const support::Lazy<std::string>& acc, const support::Lazy<std::string>& v) { return *acc + *v; },
+                    std::string("."), words),
+            ".0ab1cd");
+}
+
+}  // namespace
