@@ -234,6 +234,18 @@ class Lazy {
   std::variant<T, Ref<Cell>> rep_;
 };
 
+// The value type of T, looking through one Lazy: both Lazy<int> and int give int.
+template <class T>
+struct Unlazy {
+  using type = T;
+};
+template <class T>
+struct Unlazy<Lazy<T>> {
+  using type = T;
+};
+template <class T>
+using UnlazyT = typename Unlazy<T>::type;
+
 // Forces a value when it is lazy and hands other values through: for code that
 // must evaluate what it stores, whatever it stores.
 template <class T>

@@ -15,10 +15,10 @@ using fixture::entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, int>>;
 using S = Stored<int>;
 
 Map sample() {

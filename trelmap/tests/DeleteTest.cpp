@@ -10,10 +10,9 @@ using namespace Data::HashMap::Internal;
 using fixture::entries;
 using fixture::key;
 using fixture::Map;
+using fixture::Entries;
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, int>>;
 
 Map of(std::vector<std::pair<Hash, int>> hashesAndIds) {
   Map m;

@@ -14,12 +14,10 @@ using fixture::entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
+using fixture::mapOf;
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, int>>;
-
-Map mapOf(std::vector<std::pair<fixture::Key, int>> pairs) { return fromList(pairs); }
 
 TEST(Difference, KeepsTheFirstMapsObjectsInNewNodes) {
   const Lazy v2 = cell(2);

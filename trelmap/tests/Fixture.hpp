@@ -67,6 +67,11 @@ inline std::vector<std::pair<std::string, int>> entries(const Map& m) {
   return out;
 }
 
+using Entries = std::vector<std::pair<std::string, int>>;
+
+// The map of the given pairs, built with fromList.
+inline Map mapOf(std::vector<std::pair<Key, int>> pairs) { return Data::HashMap::Internal::fromList(pairs); }
+
 // A value with an identity of its own (a pending cell), for same-object cases.
 inline Lazy cell(int v) {
   return Lazy::defer([v] { return v; });

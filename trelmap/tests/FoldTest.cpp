@@ -13,10 +13,9 @@ using namespace Data::HashMap::Internal;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, int>>;
 
 // Trie order here: chunk 1 (a bucket "b1", "b2"), chunk 2 ("c"), chunk 3 below which
 // "d" (0x23) and "e" (0x43) share their lowest chunk. Built in another order.

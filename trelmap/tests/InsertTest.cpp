@@ -15,10 +15,9 @@ using fixture::entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, int>>;
 
 // Insertion cases: a starting map, one operation, the entries after it, whether the
 // given map came back itself, and the kind of the root.

@@ -14,13 +14,13 @@ using fixture::entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
+using fixture::mapOf;
 
 namespace {
 
-using Entries = std::vector<std::pair<std::string, int>>;
 using Calls = std::vector<std::pair<std::string, std::string>>;
 
-Map mapOf(std::vector<std::pair<fixture::Key, int>> pairs) { return fromList(pairs); }
 
 // A bucket of hash 7 under a branch (a neighbour in chunk 0 keeps the root a branch).
 Map bucket(std::vector<std::pair<int, std::string>> ids, int valueBase) {

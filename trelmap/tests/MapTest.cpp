@@ -14,10 +14,9 @@ using fixture::entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, int>>;
 
 // A Full root whose chunk 3 holds a bucket (ids 3, 40, 41 in this order) and whose
 // chunk 5 holds a branch.

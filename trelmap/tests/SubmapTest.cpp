@@ -11,10 +11,9 @@
 using namespace Data::HashMap::Internal;
 using fixture::key;
 using fixture::Map;
+using fixture::mapOf;
 
 namespace {
-
-Map mapOf(std::vector<std::pair<fixture::Key, int>> pairs) { return fromList(pairs); }
 
 Map fullOfLeaves() {
   Map m;

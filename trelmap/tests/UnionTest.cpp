@@ -15,12 +15,10 @@ using fixture::entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
+using fixture::Entries;
+using fixture::mapOf;
 
 namespace {
-
-using Entries = std::vector<std::pair<std::string, int>>;
-
-Map mapOf(std::vector<std::pair<fixture::Key, int>> pairs) { return fromList(pairs); }
 
 // f(v1, v2) = 10 * v1 + v2 shows which value came from which side.
 int tens(int a, int b) { return 10 * a + b; }

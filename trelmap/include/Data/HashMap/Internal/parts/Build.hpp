@@ -43,15 +43,6 @@ struct CombineRule : RuleBase<K, V> {
   }
 };
 
-template <class T>
-struct Unlazy {
-  using type = T;
-};
-template <class T>
-struct Unlazy<support::Lazy<T>> {
-  using type = T;
-};
-
 // The key and value types of a range of (key, value) pairs; the value may be given
 // as a support::Lazy.
 template <class Range>
@@ -59,7 +50,7 @@ using PairOf = std::remove_cvref_t<decltype(*std::begin(std::declval<Range&>()))
 template <class Range>
 using KeyOf = std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().first)>;
 template <class Range>
-using ValueOf = typename Unlazy<std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().second)>>::type;
+using ValueOf = support::UnlazyT<std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().second)>>;
 
 }  // namespace detail
 

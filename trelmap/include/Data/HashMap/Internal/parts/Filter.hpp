@@ -78,18 +78,9 @@ HashMap<K, B> filterMapWalk(OnLeaf& onLeaf, OnEntry& onEntry, const HashMap<K, V
   return Out();
 }
 
-template <class T>
-struct StoredValue {
-  using type = T;
-};
-template <class T>
-struct StoredValue<support::Lazy<T>> {
-  using type = T;
-};
-
 // The value type B of a function giving std::optional<B> or std::optional<Lazy<B>>.
 template <class R>
-using MaybeValue = typename StoredValue<typename std::remove_cvref_t<R>::value_type>::type;
+using MaybeValue = support::UnlazyT<typename std::remove_cvref_t<R>::value_type>;
 
 }  // namespace detail
 
