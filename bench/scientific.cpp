@@ -1,10 +1,13 @@
 // Benchmarks of exact decimal numbers beside GMP rationals (mpq_class) and double on
 // a corpus shaped like the numbers of JSON documents: small integers, values with 2
 // to 6 decimals, and a few 30-digit values. Each benchmark runs one operation over
-// every adjacent pair of the corpus: compare, hashWithSalt, + and *.
+// every adjacent pair of the corpus: compare, hashWithSalt, + and *. A second corpus
+// of number texts that fit a double (integers, decimals, exponent forms) is parsed
+// and written back in the Generic notation, beside std::from_chars + std::to_chars.
 #include <benchmark/benchmark.h>
 #include <gmpxx.h>
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "Data/Scientific.hpp"
+#include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "Ratios.hpp"
 #include "support/Hashable.hpp"
 
@@ -72,6 +76,51 @@ std::int64_t hashRational(std::int64_t salt, const mpq_class& q) {
   return support::hashBytes(h, mpz_limbs_read(den), mpz_size(den) * sizeof(mp_limb_t));
 }
 
+// 1024 number texts as JSON writes them, each within double precision (at most 17
+// significant digits): integers, fixed decimals and exponent forms.
+const std::vector<std::string>& texts() {
+  static const std::vector<std::string> t = [] {
+    std::vector<std::string> out;
+    std::mt19937_64 rng(9);
+    auto digits = [&](int n) {
+      std::string d = std::to_string(1 + rng() % 9);
+      while (static_cast<int>(d.size()) < n) d += static_cast<char>('0' + rng() % 10);
+      return d;
+    };
+    for (int i = 0; i < 1024; ++i) {
+      const int kind = static_cast<int>(rng() % 100);
+      std::string sign = rng() % 4 == 0 ? "-" : "";
+      if (kind < 40) {
+        out.push_back(sign + digits(1 + static_cast<int>(rng() % 6)));
+      } else if (kind < 80) {
+        const std::string d = digits(2 + static_cast<int>(rng() % 10));
+        const std::size_t point = 1 + rng() % (d.size() - 1);
+        out.push_back(sign + d.substr(0, point) + "." + d.substr(point));
+      } else {
+        const std::string d = digits(1 + static_cast<int>(rng() % 17));
+        out.push_back(sign + d.substr(0, 1) + (d.size() > 1 ? "." + d.substr(1) : "") + "e" +
+                      std::to_string(static_cast<int>(rng() % 600) - 300));
+      }
+    }
+    return out;
+  }();
+  return t;
+}
+
+template <class Op>
+void overTexts(benchmark::State& state, Op op) {
+  const std::vector<std::string>& t = texts();
+  std::string out;
+  for (auto _ : state) {
+    for (const std::string& text : t) {
+      out.clear();
+      op(text, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
+}
+
 void registerAll() {
   const Corpus& c = corpus();
   auto add = [](const std::string& name, auto fn) { benchmark::RegisterBenchmark(name.c_str(), fn); };
@@ -112,6 +161,34 @@ void registerAll() {
   });
   add("Multiply/double/json", [&c](benchmark::State& s) {
     overPairs(s, c.floating, [](double a, double b) { return a * b; });
+  });
+
+  using Data::Scientific::FloatFormat;
+  add("ParseFormat/scientific/json", [](benchmark::State& s) {
+    overTexts(s, [](const std::string& text, std::string& out) {
+      out = Data::Scientific::formatScientific(FloatFormat::Generic, std::nullopt, *Data::Scientific::readScientific(text));
+    });
+  });
+  add("ParseFormat/charconv/json", [](benchmark::State& s) {
+    overTexts(s, [](const std::string& text, std::string& out) {
+      double x;
+      std::from_chars(text.data(), text.data() + text.size(), x);
+      char buffer[32];
+      out.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+    });
+  });
+  add("ParseAppend/scientific/json", [](benchmark::State& s) {
+    overTexts(s, [](const std::string& text, std::string& out) {
+      Data::Text::Lazy::Builder::Scientific::scientificBuilder(*Data::Scientific::readScientific(text)).appendTo(out);
+    });
+  });
+  add("ParseAppend/charconv/json", [](benchmark::State& s) {
+    overTexts(s, [](const std::string& text, std::string& out) {
+      double x;
+      std::from_chars(text.data(), text.data() + text.size(), x);
+      char buffer[32];
+      out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+    });
   });
 }
 

@@ -356,6 +356,9 @@ class Input {
 
   // The unread text, from just after the last token read.
   std::string_view rest() const noexcept { return text_.substr(pos_); }
+  // Moves past the next n characters of the unread text (at most all of it), for
+  // readers of a type whose written form is read character by character.
+  void advance(std::size_t n) noexcept { pos_ += n < text_.size() - pos_ ? n : text_.size() - pos_; }
   std::size_t position() const noexcept { return pos_; }
 
   // The nesting of parentheses opened by parens(); used by parens() alone.

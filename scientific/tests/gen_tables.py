@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Generates the reference tables of the scientific tests from Python's exact
-arithmetic (fractions.Fraction, int.to_bytes, struct). Run once by hand:
+arithmetic (fractions.Fraction, decimal.Decimal, math, int.to_bytes, struct). Run
+once by hand:
 
-    python3 gen_tables.py    # writes compare_table.inc, repetend_table.inc, binary_table.inc
+    python3 gen_tables.py    # writes the *_table.inc files beside it
 
 The tests include the generated files; they never run Python themselves.
 """
+import decimal
+import math
 import random
 import struct
+from decimal import Decimal
 from fractions import Fraction
 from pathlib import Path
 
@@ -156,7 +160,224 @@ def write_binary():
     (HERE / "binary_table.inc").write_text("".join(out))
 
 
+# ---------------------------------------------------------------------------
+# Notation: decimal's own half-even formatting
+# ---------------------------------------------------------------------------
+
+def digit_run(n):
+    first = str(rng.randrange(1, 10))
+    return first + "".join(str(rng.randrange(10)) for _ in range(n - 1))
+
+
+def random_decimal_coefficient():
+    c = int(digit_run(rng.choice([1, 1, 2, 3, 4, 5, 7, 12, 17, 19, 20, 25, 40])))
+    if rng.random() < 0.25:
+        c = c * 10 ** rng.randrange(1, 8)
+    if rng.random() < 0.2:
+        c = int(str(c)[:-1] + "5") if c >= 10 else 5  # exact halves after a cut
+    return -c if rng.random() < 0.4 else c
+
+
+def shortest_exponent(d):
+    text = format(d.normalize(decimal.Context(prec=100)), "e").replace("+", "")
+    mantissa, exponent = text.split("e")
+    if "." not in mantissa.lstrip("-"):
+        mantissa += ".0"
+    return mantissa + "e" + exponent
+
+
+def shortest_fixed(d):
+    text = format(d.normalize(decimal.Context(prec=100)), "f")
+    return text if "." in text else text + ".0"
+
+
+def digit_exponent(d):
+    sign, digits, exp = d.normalize(decimal.Context(prec=100)).as_tuple()
+    return len(digits) + exp
+
+
+def formatted(d, fmt, decimals):
+    if fmt == "Generic":
+        e = digit_exponent(d)
+        fmt = "Exponent" if e < 0 or e > 7 else "Fixed"
+    if fmt == "Exponent":
+        if decimals is None:
+            return shortest_exponent(d)
+        text = format(d, ".%de" % max(decimals, 1)).replace("+", "")
+        return text
+    if decimals is None:
+        return shortest_fixed(d)
+    return format(d, ".%df" % max(decimals, 0))
+
+
+def format_rows():
+    rows = []
+    for _ in range(600):
+        c = random_decimal_coefficient()
+        e = rng.randrange(-30, 31) if rng.random() < 0.9 else rng.randrange(-80, 80)
+        fmt = rng.choice(["Exponent", "Fixed", "Generic"])
+        decimals = None if rng.random() < 0.35 else rng.randrange(-2, 12)
+        d = Decimal(c).scaleb(e, decimal.Context(prec=1000))
+        rows.append((c, e, fmt, decimals, formatted(d, fmt, decimals)))
+    return rows
+
+
+def write_format():
+    out = [header("format_table.inc", "numbers formatted by Python's decimal module (half-even).")]
+    out.append("// {coefficient, exponent, notation, count of decimals or NONE, text}\n")
+    for c, e, fmt, k, text in format_rows():
+        k_text = "NONE" if k is None else str(k)
+        out.append(f'{{"{c}", {e}, FloatFormat::{fmt}, {k_text}, "{text}"}},\n')
+    (HERE / "format_table.inc").write_text("".join(out))
+
+
+# ---------------------------------------------------------------------------
+# Parsing: the number as written, from Decimal(text).as_tuple()
+# ---------------------------------------------------------------------------
+
+def random_number_text():
+    sign = rng.choice(["", "", "-", "+"])
+    whole = "0" * rng.choice([0, 0, 0, 1, 3]) + digit_run(rng.choice([1, 1, 2, 5, 15, 19, 20, 30, 60]))
+    frac = ""
+    if rng.random() < 0.6:
+        frac = "." + "".join(str(rng.randrange(10)) for _ in range(rng.choice([1, 2, 3, 6, 18, 25])))
+    exp = ""
+    if rng.random() < 0.5:
+        exp = rng.choice("eE") + rng.choice(["", "+", "-"]) + "0" * rng.choice([0, 0, 2]) + str(rng.randrange(0, 400))
+    return sign + whole + frac + exp
+
+
+def parse_rows():
+    rows = []
+    for _ in range(300):
+        text = random_number_text()
+        sign, digits, exp = Decimal(text).as_tuple()
+        c = int("".join(map(str, digits)))
+        rows.append((text, -c if sign else c, exp))
+    return rows
+
+
+def write_parse():
+    out = [header("parse_table.inc", "number texts and the number as written, from Decimal(text).as_tuple().")]
+    out.append("// {text, coefficient, exponent}\n")
+    for text, c, e in parse_rows():
+        out.append(f'{{"{text}", "{c}", {e}}},\n')
+    (HERE / "parse_table.inc").write_text("".join(out))
+
+
+# ---------------------------------------------------------------------------
+# Floating point: float(Fraction) and repr
+# ---------------------------------------------------------------------------
+
+def double_bits(x):
+    return struct.unpack(">Q", struct.pack(">d", x))[0]
+
+
+def float_rows():
+    rows = [(1, 308), (1, -1), (3, -324), (5, -324), (1, -324), (25, -325), (24703282292062328, -340),
+            (24703282292062327, -340), (24703282292062328, -340 + 1), (17976931348623157, 292),
+            (17976931348623158, 292), (17976931348623159, 292), (1797693134862315807, 290),
+            (22250738585072011, -324), (22250738585072012, -324), (9007199254740993, 0),
+            (-9007199254740993, 0), (1, 23), (12345, -328), (-1, -400 + 76)]
+    for _ in range(400):
+        r = rng.random()
+        digits = rng.choice([1, 3, 10, 16, 17, 18, 20, 25, 40])
+        c = int(digit_run(digits))
+        if r < 0.3:
+            e = rng.randrange(-345, -300) - digits  # subnormals and the underflow edge
+            e += digits
+        elif r < 0.5:
+            e = rng.randrange(300, 310) - digits  # the overflow boundary
+        else:
+            e = rng.randrange(-40, 40)
+        c = -c if rng.random() < 0.3 else c
+        rows.append((c, e))
+    out = []
+    for c, e in rows:
+        q = Fraction(c) * Fraction(10) ** e
+        try:
+            x = float(q)
+        except OverflowError:
+            x = math.copysign(math.inf, c)
+        if x == 0 and c < 0:
+            x = -0.0
+        out.append((c, e, double_bits(x)))
+    return out
+
+
+def write_float():
+    out = [header("float_table.inc", "c x 10^e rounded to double by float(Fraction), as IEEE bits.")]
+    out.append("// {coefficient, exponent, bits of the double}\n")
+    for c, e, bits in float_rows():
+        out.append(f'{{"{c}", {e}, 0x{bits:016x}ULL}},\n')
+    (HERE / "float_table.inc").write_text("".join(out))
+
+
+def shortest_rows():
+    values = [0.1, 123.0, 100.0, -2.5, 1e22, 1e23, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+              2.2250738585072009e-308, 9007199254740993.0, 0.3, 2.0 ** -1060, -1e-320]
+    for _ in range(300):
+        bits = rng.getrandbits(64)
+        if rng.random() < 0.2:
+            bits &= 0x800FFFFFFFFFFFFF  # subnormal
+        x = struct.unpack(">d", struct.pack(">Q", bits))[0]
+        if math.isfinite(x) and x != 0:
+            values.append(x)
+    out = []
+    for x in values:
+        sign, digits, exp = Decimal(repr(x)).normalize(decimal.Context(prec=100)).as_tuple()
+        c = int("".join(map(str, digits)))
+        out.append((double_bits(x), -c if sign else c, exp))
+    return out
+
+
+def write_shortest():
+    out = [header("shortest_table.inc", "doubles (as IEEE bits) and the digits of repr, from Decimal(repr(x)).")]
+    out.append("// {bits of the double, coefficient, exponent}\n")
+    for bits, c, e in shortest_rows():
+        out.append(f'{{0x{bits:016x}ULL, "{c}", {e}}},\n')
+    (HERE / "shortest_table.inc").write_text("".join(out))
+
+
+# ---------------------------------------------------------------------------
+# Rounding to integers: math.floor, math.ceil, math.trunc and round on Fractions
+# ---------------------------------------------------------------------------
+
+def rounding_rows():
+    rows = [(-7, -1), (-35, -1), (25, -1), (35, -1), (-25, -1), (26, -1), (24, -1), (5, 2), (1, 20),
+            (1, -400), (-1, -400), (9, -325), (9, -324), (10 ** 399, -400), (10 ** 400, -400), (0, -500),
+            (-15, 0), (123456789, 30), (-3, 70), (-(2 ** 63), 0), (2 ** 64 + 5, 0), (-(10 ** 30) - 5, -1)]
+    for _ in range(300):
+        digits = rng.choice([1, 2, 3, 5, 10, 18, 19, 20, 30])
+        c = int(digit_run(digits))
+        if rng.random() < 0.3:
+            c = c - c % 10 + 5  # a final 5: exact halves
+        c = -c if rng.random() < 0.5 else c
+        e = rng.randrange(-digits - 3, 3) if rng.random() < 0.85 else rng.randrange(-40, 25)
+        rows.append((c, e))
+    out = []
+    for c, e in rows:
+        q = Fraction(c) * Fraction(10) ** e
+        out.append((c, e, math.trunc(q), round(q), math.ceil(q), math.floor(q)))
+    return out
+
+
+def write_rounding():
+    out = [header("rounding_table.inc", "c x 10^e with math.trunc, round (half even), math.ceil and math.floor.")]
+    out.append("// {coefficient, exponent, truncate, round, ceiling, floor}\n")
+    for row in rounding_rows():
+        c, e = row[0], row[1]
+        rest = ", ".join(f'"{v}"' for v in row[2:])
+        out.append(f'{{"{c}", {e}, {rest}}},\n')
+    (HERE / "rounding_table.inc").write_text("".join(out))
+
+
 if __name__ == "__main__":
     write_compare()
     write_repetend()
     write_binary()
+    write_format()
+    write_parse()
+    write_float()
+    write_shortest()
+    write_rounding()

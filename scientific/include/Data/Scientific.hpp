@@ -1,11 +1,16 @@
 // Data/Scientific.hpp: exact decimal numbers, an arbitrary-precision coefficient
 // times ten to a signed 64-bit exponent, with normalisation, equality, ordering,
-// hashing, exact arithmetic, rational conversion with repeating decimals, and the
-// binary encoding.
+// hashing, exact arithmetic, rational conversion with repeating decimals, the binary
+// encoding, conversion to bounded integers and floating point, rounding to integers,
+// the decimal text forms and reading them back.
 //
 //   using namespace Data::Scientific;
 //   Scientific x = scientific(15, -1) + scientific(3, 0);   // stored as 45 x 10^-1
 //   auto [n, start] = fromRationalRepetendUnlimited(mpq_class(1, 6));  // 16e-2, from 1
+//   formatScientific(FloatFormat::Fixed, 2, *readScientific("2.675"));  // "2.68"
+//
+// The byte-builder and text-builder renderings of the same text are in
+// Data/ByteString/Builder/Scientific.hpp and Data/Text/Lazy/Builder/Scientific.hpp.
 //
 // Values are immutable and are not kept normalised: 1.5 may be stored as (15, -1)
 // or (150, -2), and arithmetic keeps the stored forms its rules give. Equality,
@@ -22,7 +27,8 @@
 // zero denominator) is handled as the two-integer forms handle it.
 //
 // Errors: misuse with a fixed message (a repetend index out of range, a repeating
-// result of an exact division) throws support::FatalError with exactly that message.
+// result of an exact division, the digits of a NaN) throws support::FatalError with
+// exactly that message.
 // Arithmetic that has no result throws the ArithException family of
 // Data/Scientific/Utils.hpp (DivideByZero, RatioZeroDenominator, Overflow), types of
 // their own because they are outcomes of computing, which callers catch apart from
@@ -32,7 +38,10 @@
 // `compare` returns std::strong_ordering; `==` and `<=>` are the operators. A name
 // with a trailing prime would take the suffix `Strict` where it marks evaluation and
 // a descriptive suffix otherwise; a trailing `#` would become `Raw`; a keyword gains
-// a trailing underscore (none of these occur in this module yet).
+// a trailing underscore (none of these occur in this module yet). Conversions whose
+// result type the caller chooses take it as a template argument
+// (toBoundedInteger<std::int8_t>, toRealFloat<double>, floor<mpz_class>). The
+// parser's list of results is a std::vector of (number, unread text) pairs.
 #pragma once
 
 #include <gmpxx.h>
@@ -42,7 +51,10 @@
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
+#include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,7 +63,9 @@
 #include "support/Either.hpp"
 #include "support/FatalError.hpp"
 #include "support/Hashable.hpp"
+#include "support/Read.hpp"
 #include "support/Ref.hpp"
+#include "support/Show.hpp"
 
 namespace Data::Scientific {
 
@@ -294,6 +308,197 @@ Scientific get(support::Get& in);
 void putList(support::Put& out, const std::vector<Scientific>& xs);
 std::vector<Scientific> getList(support::Get& in);
 
+// ---------------------------------------------------------------------------------------
+// Bounded integers
+//
+// toBoundedInteger<T>(x) is x as the integer type T when x is a whole number inside
+// T's range, and empty otherwise: it never rounds and never wraps. Zero with any
+// exponent is 0. A number whose exponent alone puts it beyond every machine range
+// (1e1000000000) is rejected without building any power of ten.
+// ---------------------------------------------------------------------------------------
+
+namespace detail {
+// The exact value of x when it is a whole number of magnitude below 2^100; empty
+// when it is fractional or larger.
+std::optional<__int128> integralValue(const Scientific& x);
+}  // namespace detail
+
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+std::optional<T> toBoundedInteger(const Scientific& x) {
+  const std::optional<__int128> v = detail::integralValue(x);
+  if (!v || *v < static_cast<__int128>(std::numeric_limits<T>::min()) ||
+      *v > static_cast<__int128>(std::numeric_limits<T>::max()))
+    return std::nullopt;
+  return static_cast<T>(*v);
+}
+
+// ---------------------------------------------------------------------------------------
+// Floating point
+//
+// toBoundedRealFloat<F>(x) converts to float, double or long double, rounding the
+// exact value to nearest with ties to even, through the subnormals to zero and up to
+// infinity. Left means the exponent alone put x beyond F's range (an exponent above
+// 324 and above F's largest decimal exponent: Left of +-infinity; an exponent below
+// -324 and below F's smallest, with the coefficient's digits too few to lift it back:
+// Left of +-0, zero carrying the sign of x); Right holds the converted value, which
+// can itself be infinite or zero. Zero with any exponent is Right +0.
+// toRealFloat<F> is the value of either side.
+//
+// fromFloatDigits(v) is the Scientific with the shortest decimal digits that read
+// back as v in v's own precision (so 0.1f gives 1e-1, while 0.1f widened to double
+// gives 10000000149011612e-17), not normalised: 100.0 gives (1, 2). Both zeros give
+// (0, 0). A NaN or an infinity has no digits and raises support::FatalError
+// "Data.Scientific.fromFloatDigits: not a finite number".
+// ---------------------------------------------------------------------------------------
+
+template <class F>
+concept RealFloat = std::same_as<F, float> || std::same_as<F, double> || std::same_as<F, long double>;
+
+template <RealFloat F>
+support::Either<F, F> toBoundedRealFloat(const Scientific& x);
+template <RealFloat F>
+F toRealFloat(const Scientific& x) {
+  const support::Either<F, F> r = toBoundedRealFloat<F>(x);
+  return r.isLeft() ? r.left() : r.right();
+}
+template <RealFloat F>
+Scientific fromFloatDigits(F v);
+
+extern template support::Either<float, float> toBoundedRealFloat<float>(const Scientific&);
+extern template support::Either<double, double> toBoundedRealFloat<double>(const Scientific&);
+extern template support::Either<long double, long double> toBoundedRealFloat<long double>(const Scientific&);
+extern template Scientific fromFloatDigits<float>(float);
+extern template Scientific fromFloatDigits<double>(double);
+extern template Scientific fromFloatDigits<long double>(long double);
+
+// ---------------------------------------------------------------------------------------
+// Rounding to integers
+//
+// truncate, round (halves to the even neighbour), ceiling and floor give T, which is
+// a machine integer type or mpz_class; properFraction gives the integer part in T
+// and the fractional part as a Scientific of the sign of x. A machine result that
+// does not fit wraps around modulo 2^N, as T's own arithmetic would: truncate<int64_t>
+// of 1e20 is 7766279631452241920; for a positive exponent the power of ten is formed
+// modulo 2^N, never as a big integer. mpz_class results are exact; a power beyond
+// Utils::maxComputedExponent raises Overflow. A number certainly below 0.1 in
+// magnitude with an exponent below -324 is answered without dividing.
+//
+// floatingOrInteger<F, I>(x) is Right of x in I when x is a whole number (wrapping as
+// above) and Left of toRealFloat<F> otherwise.
+// ---------------------------------------------------------------------------------------
+
+template <class T>
+concept IntegralTarget = (std::integral<T> && !std::same_as<T, bool>) || std::same_as<T, mpz_class>;
+
+namespace detail {
+enum class Rounding { Truncate, Round, Ceiling, Floor };
+// The rounded integer, exact, and modulo 2^64.
+mpz_class roundExact(const Scientific& x, Rounding mode);
+std::uint64_t roundWrapped(const Scientific& x, Rounding mode);
+// x - truncate(x), exactly, in the stored scale of x (0e0 for an exponent >= 0).
+Scientific fractionalPart(const Scientific& x);
+
+template <IntegralTarget T>
+T rounded(const Scientific& x, Rounding mode) {
+  if constexpr (std::same_as<T, mpz_class>)
+    return roundExact(x, mode);
+  else
+    return static_cast<T>(roundWrapped(x, mode));
+}
+}  // namespace detail
+
+template <IntegralTarget T>
+std::pair<T, Scientific> properFraction(const Scientific& x) {
+  return {detail::rounded<T>(x, detail::Rounding::Truncate), detail::fractionalPart(x)};
+}
+template <IntegralTarget T>
+T truncate(const Scientific& x) {
+  return detail::rounded<T>(x, detail::Rounding::Truncate);
+}
+template <IntegralTarget T>
+T round(const Scientific& x) {
+  return detail::rounded<T>(x, detail::Rounding::Round);
+}
+template <IntegralTarget T>
+T ceiling(const Scientific& x) {
+  return detail::rounded<T>(x, detail::Rounding::Ceiling);
+}
+template <IntegralTarget T>
+T floor(const Scientific& x) {
+  return detail::rounded<T>(x, detail::Rounding::Floor);
+}
+
+template <RealFloat F, IntegralTarget I>
+support::Either<F, I> floatingOrInteger(const Scientific& x) {
+  if (isInteger(x)) return support::Either<F, I>::Right(truncate<I>(x));
+  return support::Either<F, I>::Left(toRealFloat<F>(x));
+}
+
+// ---------------------------------------------------------------------------------------
+// Decimal digits and notation
+//
+// toDecimalDigits(x) of a non-negative x is its significant digits, most significant
+// first and without trailing zeros, and the digit exponent e with x = 0.d1d2... x 10^e:
+// 12.345 gives ([1,2,3,4,5], 2) and zero ([0], 0). A negative x gives the digits of
+// its magnitude negated. Raises Overflow when e does not fit 64 bits.
+//
+// formatScientific(format, decimals, x): Exponent writes d.ddd, "e" and the exponent
+// (no plus sign, no leading zeros); Fixed writes positional digits; Generic is Fixed
+// for a digit exponent from 0 to 7 (zero, and 0.1 <= |x| < 10^7) and Exponent
+// otherwise, judged before any rounding. Without a count of decimals every
+// significant digit is written, with at least one digit after the point ("5.0e0",
+// "120.0"); with a count, the digits after the point are exactly that many (at least
+// 1 in Exponent, at least 0 in Fixed, where 0 writes no point), rounded half to even.
+// A negative number is "-" before the text of its magnitude, even when that rounds
+// to zero ("-0.00"). A text longer than Utils::maxComputedExponent characters (Fixed
+// notation of 1e1000000000, or a count of decimals that large) raises Overflow
+// instead of exhausting memory; very large exponents are written exactly.
+//
+// show(x) is the Generic form; showsPrec puts a negative number in parentheses at a
+// precedence above 6. support::show and lists of values ("[-1.5,2.0]") work through
+// the support::Show specialisation below.
+//
+// fmtAsExponent and fmtAsFixed are the two shortest forms of a digit decomposition.
+// ---------------------------------------------------------------------------------------
+
+enum class FloatFormat { Exponent, Fixed, Generic };
+
+std::pair<std::vector<int>, std::int64_t> toDecimalDigits(const Scientific& x);
+std::string fmtAsExponent(const std::vector<int>& digits, std::int64_t e);
+std::string fmtAsFixed(const std::vector<int>& digits, std::int64_t e);
+std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x);
+void showsPrec(std::string& out, int prec, const Scientific& x);
+std::string show(const Scientific& x);
+
+// ---------------------------------------------------------------------------------------
+// Parsing
+//
+// scientificP(text) reads a number at the very start of text: an optional sign, one
+// or more digits, optionally "." and one or more digits, and optionally "e" or "E", an
+// optional sign and one or more digits. It gives every reading with the text left
+// after it, shortest first: "3.0e2" gives (30e-1, "e2") and then (30e1, ""). The
+// number is kept as written, not normalised ("1.500" is 1500e-3). A "." or exponent
+// marker without the digits it needs stays in the rest ("5." gives only (5e0, ".")).
+// An exponent, or an exponent sum, that does not fit 64 bits gives no exponent
+// reading (never a wrapped-around one). No white space or parentheses are read;
+// nothing is read from text that does not start with a sign or digit.
+//
+// readsPrec(prec, text) also skips white space before the number and accepts any
+// number of parentheses around it (white space allowed before each); the precedence
+// is ignored, so "-1" needs no parentheses anywhere. readScientific(text) is the one
+// reading of readsPrec that leaves only white space, or nothing when there is not
+// exactly one. Inside larger written forms (support::read of a list "[1, 2.5e1]", a
+// pair, an optional) the support::Read specialisation below takes the longest
+// reading, the only one a following token can continue.
+// ---------------------------------------------------------------------------------------
+
+using Reading = std::pair<Scientific, std::string_view>;
+
+std::vector<Reading> scientificP(std::string_view text);
+std::vector<Reading> readsPrec(int prec, std::string_view text);
+std::optional<Scientific> readScientific(std::string_view text);
+
 }  // namespace Data::Scientific
 
 template <>
@@ -301,6 +506,18 @@ struct support::Hash<Data::Scientific::Scientific> {
   static std::int64_t hashWithSalt(std::int64_t salt, const Data::Scientific::Scientific& x) {
     return Data::Scientific::hashWithSalt(salt, x);
   }
+};
+
+template <>
+struct support::Show<Data::Scientific::Scientific> {
+  static void showsPrec(std::string& out, int prec, const Data::Scientific::Scientific& x) {
+    Data::Scientific::showsPrec(out, prec, x);
+  }
+};
+
+template <>
+struct support::Read<Data::Scientific::Scientific> {
+  static std::optional<Data::Scientific::Scientific> readPrec(Input& in, int prec);
 };
 
 template <>

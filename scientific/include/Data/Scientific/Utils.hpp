@@ -1,6 +1,7 @@
 // Data/Scientific/Utils.hpp: the process-wide table of powers of ten and `magnitude`,
 // ten to a non-negative power, on which every exact operation on decimal numbers
-// stands.
+// stands; and the half-to-even rounding of decimal digit lists (roundTo, i2d) that
+// every text form of a number shares.
 //
 //   const mpz_class& p = Data::Scientific::Utils::pow10(25);   // a table read
 //   mpz_class q = Data::Scientific::Utils::magnitude(400);     // 10^323 * 10^77
@@ -25,6 +26,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "Data/Primitive/Array.hpp"
 #include "support/Lazy.hpp"
@@ -116,5 +119,21 @@ T magnitude(std::int64_t e) {
     return result;
   }
 }
+
+// ---------------------------------------------------------------------------------------
+// Digit lists
+// ---------------------------------------------------------------------------------------
+
+// The digits (0..9, most significant first) rounded to n digits, half to even: the
+// first n are kept and the rest dropped, rounding up when the first dropped digit is
+// above 5, or is 5 followed by a non-zero digit, or is a final 5 after an odd kept
+// digit (no kept digit counts as an even 0). A list shorter than n is padded with
+// zeros. The carry is 1 when rounding ran out of the top: the list is then a 1 and n
+// zeros. With n below 0 the list comes back unchanged with carry 0.
+//   roundTo(2, {1,2,5}) == {0, {1,2}};  roundTo(3, {9,9,9,6}) == {1, {1,0,0,0}}
+std::pair<int, std::vector<int>> roundTo(std::int64_t n, const std::vector<int>& digits);
+
+// The character of a digit 0..9.
+constexpr char i2d(int digit) noexcept { return static_cast<char>('0' + digit); }
 
 }  // namespace Data::Scientific::Utils
