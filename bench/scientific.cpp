@@ -98,8 +98,10 @@ const std::vector<std::string>& texts() {
         out.push_back(sign + d.substr(0, point) + "." + d.substr(point));
       } else {
         const std::string d = digits(1 + static_cast<int>(rng() % 17));
-        out.push_back(sign + d.substr(0, 1) + (d.size() > 1 ? "." + d.substr(1) : "") + "e" +
-                      std::to_string(static_cast<int>(rng() % 600) - 300));
+        std::string text = sign + d.substr(0, 1);
+        if (d.size() > 1) text.append(".").append(d, 1);
+        text.append("e").append(std::to_string(static_cast<int>(rng() % 600) - 300));
+        out.push_back(std::move(text));
       }
     }
     return out;

@@ -135,10 +135,10 @@ Rounded roundDigits(std::string_view digits, std::uint64_t zeros, std::uint64_t 
       out.zeros = n;
     } else if (n == 0) {
       out.carry = true;
-      out.digits = "1";
+      out.digits.assign(1, '1');
     } else {
       out.zeros = n - 1;
-      out.digits = "1";
+      out.digits.assign(1, '1');
     }
     return out;
   }
