@@ -17,39 +17,16 @@ namespace Data::Scientific {
 namespace {
 
 using Wide = __int128;
+using Utils::magnitudeOf;
+using Utils::pow10u64;
 using Utils::cachedPow10;
 using Utils::maxExpt;
-
-constexpr std::uint64_t pow10u64[20] = {1ULL,
-                                        10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL,
-                                        10000000000000000ULL,
-                                        100000000000000000ULL,
-                                        1000000000000000000ULL,
-                                        10000000000000000000ULL};
 
 // The largest k with 10^k <= a, for a > 0.
 int ilog10(std::uint64_t a) noexcept {
   int k = 0;
   while (k < 19 && a >= pow10u64[k + 1]) ++k;
   return k;
-}
-
-std::uint64_t magnitudeOf(std::int64_t v) noexcept {
-  return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
 // A read-only GMP integer over a machine integer: no allocation. Not copyable (the

@@ -136,4 +136,32 @@ std::pair<int, std::vector<int>> roundTo(std::int64_t n, const std::vector<int>&
 // The character of a digit 0..9.
 constexpr char i2d(int digit) noexcept { return static_cast<char>('0' + digit); }
 
+// 10^k for k = 0..19: the powers a machine coefficient is scaled by.
+inline constexpr std::uint64_t pow10u64[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL};
+
+// |v| as an unsigned integer, exact also for the most negative v.
+constexpr std::uint64_t magnitudeOf(std::int64_t v) noexcept {
+  return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
 }  // namespace Data::Scientific::Utils

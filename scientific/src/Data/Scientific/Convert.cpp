@@ -19,32 +19,9 @@ namespace Data::Scientific {
 namespace {
 
 using Wide = __int128;
+using Utils::magnitudeOf;
+using Utils::pow10u64;
 using UWide = unsigned __int128;
-
-constexpr std::uint64_t pow10u64[20] = {1ULL,
-                                        10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL,
-                                        10000000000000000ULL,
-                                        100000000000000000ULL,
-                                        1000000000000000000ULL,
-                                        10000000000000000000ULL};
-
-std::uint64_t magnitudeOf(std::int64_t v) noexcept {
-  return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-}
 
 // The number of decimal digits of |x|'s coefficient, exactly (1 for zero).
 std::uint64_t digitCount(const Scientific& x) {
