@@ -1,0 +1,309 @@
+// Data/Jsonglow/parts/Value.hpp: the JSON value model of Data/Jsonglow.hpp: `Value`
+// with its six kinds, the scalar texts the writer reuses, and the `ToJSON`
+// customisation point. Include Data/Jsonglow.hpp, not this file.
+//
+//   Value v = Value::Object({{"b", toJSON(1)}, {"a", Value::Array({Value::Bool(true), Value::Null()})}});
+//   v.asObject()[0].key;                 // "a": members come in ascending key order
+//   std::string t; encodeString(t, "tab\there");   // "\"tab\\there\""
+//
+// A Value is immutable and copying one shares its object or array node. Numbers are
+// exact decimals (Data::Scientific::Scientific) kept as stored: 1.50 stays (150, -2).
+// Strings and keys are valid UTF-8; building one from anything else throws
+// support::FatalError. An object holds each key once and delivers its members in
+// ascending byte order of the keys (for UTF-8, code-point order); given a key twice,
+// it keeps the value given last.
+//
+// Nothing here recurses per nesting level: destroying, comparing and writing a value
+// nested a million levels deep takes constant stack.
+#pragma once
+
+#include <cmath>
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Data/Scientific.hpp"
+#include "support/Ref.hpp"
+
+namespace Data::Jsonglow {
+
+class Value;
+struct Member;
+
+namespace detail {
+
+// The shared part of an object or array node. Teardown is iterative: the last owner
+// of a node unlinks the nodes its children own alone and threads them on a work list
+// through `teardownNext`, so no destructor recurses into a child.
+struct Node : support::RefCounted {
+  enum class Shape : std::uint8_t { Object, Array };
+  explicit Node(Shape s) noexcept : shape(s) {}
+  const Shape shape;
+  mutable const Node* teardownNext = nullptr;
+};
+
+void destroyNode(const Node* root) noexcept;
+
+struct ObjectNode;
+struct ArrayNode;
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing
+// above U+10FFFF); `where` receives the offset of the first bad byte.
+bool isValidUtf8(std::string_view text, std::size_t* where = nullptr) noexcept;
+[[noreturn]] void raiseInvalidUtf8(const char* operation, std::string_view text);
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------
+// The value
+//
+// Built with the static functions named after the six kinds (`Value::Object`,
+// `Value::Array`, `Value::String`, `Value::Number`, `Value::Bool`, `Value::Null`); a
+// default Value is null, and so is a Value that was moved from. Reading a value as a
+// kind it is not throws support::FatalError "Data.Jsonglow.Value.as<Kind>: not a <kind>".
+// ---------------------------------------------------------------------------------------
+
+class Value {
+ public:
+  enum class Kind : std::uint8_t { Object, Array, String, Number, Bool, Null };
+
+  Value() noexcept : rep_(std::in_place_index<5>) {}
+  Value(const Value&) = default;
+  Value(Value&& other) noexcept;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&& other) noexcept;
+  ~Value();
+
+  // Members in any order; a repeated key keeps the value given last. Throws on a key
+  // that is not valid UTF-8.
+  static Value Object(std::vector<Member> members);
+  static Value Object(std::initializer_list<Member> members);
+  static Value Array(std::vector<Value> elements);
+  static Value Array(std::initializer_list<Value> elements);
+  // Throws on text that is not valid UTF-8.
+  static Value String(std::string text);
+  static Value Number(Data::Scientific::Scientific x) noexcept;
+  static Value Bool(bool b) noexcept;
+  static Value Null() noexcept { return Value(); }
+
+  Kind kind() const noexcept { return static_cast<Kind>(rep_.index()); }
+
+  // Members in ascending key order, each key once.
+  std::span<const Member> asObject() const;
+  std::span<const Value> asArray() const;
+  const std::string& asString() const;
+  const Data::Scientific::Scientific& asNumber() const;
+  bool asBool() const;
+
+  // Same kind and same contents: numbers by numeric value (1.0 == 1), objects member
+  // by member. Iterative, whatever the depth.
+  friend bool operator==(const Value& a, const Value& b);
+
+  // The node of a non-empty object or array, for the writer and the teardown.
+  const detail::Node* node() const noexcept;
+
+ private:
+  friend void detail::destroyNode(const detail::Node*) noexcept;
+  // Empty objects and arrays hold no node.
+  using Rep = std::variant<support::Ref<const detail::ObjectNode>, support::Ref<const detail::ArrayNode>,
+                           std::string, Data::Scientific::Scientific, bool, std::monostate>;
+  Rep rep_;
+};
+
+// A key and its value.
+struct Member {
+  std::string key;
+  Value value;
+  friend bool operator==(const Member&, const Member&) = default;
+};
+
+namespace detail {
+
+struct ObjectNode final : Node {
+  explicit ObjectNode(std::vector<Member> ms) noexcept : Node(Shape::Object), members(std::move(ms)) {}
+  static void destroyRef(const ObjectNode* p) noexcept { destroyNode(p); }
+  std::vector<Member> members;
+};
+
+struct ArrayNode final : Node {
+  explicit ArrayNode(std::vector<Value> es) noexcept : Node(Shape::Array), elements(std::move(es)) {}
+  static void destroyRef(const ArrayNode* p) noexcept { destroyNode(p); }
+  std::vector<Value> elements;
+};
+
+}  // namespace detail
+
+// The special members sit here, where the node types are complete.
+inline Value::~Value() = default;
+inline Value::Value(Value&& other) noexcept : rep_(std::move(other.rep_)) { other.rep_.emplace<5>(); }
+inline Value& Value::operator=(Value&& other) noexcept {
+  if (this != &other) {
+    rep_ = std::move(other.rep_);
+    other.rep_.emplace<5>();
+  }
+  return *this;
+}
+inline Value Value::Number(Data::Scientific::Scientific x) noexcept {
+  Value v;
+  v.rep_.emplace<3>(std::move(x));
+  return v;
+}
+inline Value Value::Bool(bool b) noexcept {
+  Value v;
+  v.rep_.emplace<4>(b);
+  return v;
+}
+
+inline Value Value::Object(std::initializer_list<Member> members) { return Object(std::vector<Member>(members)); }
+inline Value Value::Array(std::initializer_list<Value> elements) { return Array(std::vector<Value>(elements)); }
+
+inline const detail::Node* Value::node() const noexcept {
+  if (const auto* o = std::get_if<0>(&rep_)) return o->get();
+  if (const auto* a = std::get_if<1>(&rep_)) return a->get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scalar texts
+//
+// The model's own texts for the scalars, which the writer uses unchanged:
+// - null, true, false: the three words below;
+// - a string: `"`, the text, `"`, where `"` is written \", `\` is \\, U+000A \n,
+//   U+000D \r, U+0009 \t, every other character below U+0020 \u00XX with lower-case
+//   hex digits (U+0008 is \u0008, U+001F is \u001f), and everything else ("/", U+007F,
+//   U+2028 and all non-ASCII characters) as its own UTF-8 bytes;
+// - a number, its plain text: when the stored exponent is >= 0, the decimal digits of
+//   the integer coefficient x 10^exponent ((15, 2) is 1500, any zero is 0); otherwise
+//   the Generic notation of Data::Scientific::formatScientific without a count of
+//   decimals ((15, -1) is 1.5, (5, -2) is 5.0e-2).
+// ---------------------------------------------------------------------------------------
+
+inline constexpr std::string_view nullText = "null";
+inline constexpr std::string_view trueText = "true";
+inline constexpr std::string_view falseText = "false";
+
+// Appends the quoted text; `text` is taken to be valid UTF-8, as every Value string is.
+void encodeString(std::string& out, std::string_view text);
+// Appends the plain number text. An integer whose digits would pass
+// Data::Scientific::Utils::maxComputedExponent raises Data::Scientific::Overflow.
+void encodeNumber(std::string& out, const Data::Scientific::Scientific& x);
+
+// ---------------------------------------------------------------------------------------
+// Conversion: ToJSON
+//
+// ToJSON<T> is the customisation point: a specialisation has a static
+// `Value toJSON(const T&)`. Instances: Value itself; bool; the integer types (not the
+// character types); float, double and long double (the shortest digits that read back
+// as the same number; a NaN or an infinity has no JSON number and becomes null);
+// Data::Scientific::Scientific; std::string, std::string_view, C strings (valid UTF-8,
+// or FatalError); std::optional<T> (null when empty); std::vector<T> (an array);
+// std::map<std::string, T> (an object).
+// ---------------------------------------------------------------------------------------
+
+template <class T>
+struct ToJSON;
+
+template <class T>
+concept HasToJSON = requires(const T& x) {
+  { ToJSON<T>::toJSON(x) } -> std::convertible_to<Value>;
+};
+
+template <class T>
+  requires HasToJSON<T>
+Value toJSON(const T& x) {
+  return ToJSON<T>::toJSON(x);
+}
+
+template <>
+struct ToJSON<Value> {
+  static Value toJSON(const Value& v) { return v; }
+};
+
+template <>
+struct ToJSON<bool> {
+  static Value toJSON(bool b) { return Value::Bool(b); }
+};
+
+namespace detail {
+template <class T>
+concept CharacterType = std::same_as<T, char> || std::same_as<T, signed char> || std::same_as<T, unsigned char> ||
+                        std::same_as<T, wchar_t> || std::same_as<T, char8_t> || std::same_as<T, char16_t> ||
+                        std::same_as<T, char32_t>;
+}  // namespace detail
+
+template <std::integral T>
+  requires(!std::same_as<T, bool> && !detail::CharacterType<T>)
+struct ToJSON<T> {
+  static Value toJSON(T i) { return Value::Number(Data::Scientific::Scientific(i, 0)); }
+};
+
+template <std::floating_point T>
+struct ToJSON<T> {
+  static Value toJSON(T x) {
+    if (!std::isfinite(x)) return Value::Null();
+    return Value::Number(Data::Scientific::fromFloatDigits(x));
+  }
+};
+
+template <>
+struct ToJSON<Data::Scientific::Scientific> {
+  static Value toJSON(const Data::Scientific::Scientific& x) { return Value::Number(x); }
+};
+
+template <>
+struct ToJSON<std::string> {
+  static Value toJSON(const std::string& s) { return Value::String(s); }
+};
+
+template <>
+struct ToJSON<std::string_view> {
+  static Value toJSON(std::string_view s) { return Value::String(std::string(s)); }
+};
+
+template <>
+struct ToJSON<const char*> {
+  static Value toJSON(const char* s) { return Value::String(std::string(s)); }
+};
+
+template <std::size_t N>
+struct ToJSON<char[N]> {
+  static Value toJSON(const char (&s)[N]) { return Value::String(std::string(std::string_view(s))); }
+};
+
+template <HasToJSON T>
+struct ToJSON<std::optional<T>> {
+  static Value toJSON(const std::optional<T>& x) { return x ? ToJSON<T>::toJSON(*x) : Value::Null(); }
+};
+
+template <HasToJSON T>
+struct ToJSON<std::vector<T>> {
+  static Value toJSON(const std::vector<T>& xs) {
+    std::vector<Value> elements;
+    elements.reserve(xs.size());
+    for (const T& x : xs) elements.push_back(ToJSON<T>::toJSON(x));
+    return Value::Array(std::move(elements));
+  }
+};
+
+template <HasToJSON T, class Compare, class Alloc>
+struct ToJSON<std::map<std::string, T, Compare, Alloc>> {
+  static Value toJSON(const std::map<std::string, T, Compare, Alloc>& m) {
+    std::vector<Member> members;
+    members.reserve(m.size());
+    for (const auto& [k, v] : m) members.push_back(Member{k, ToJSON<T>::toJSON(v)});
+    return Value::Object(std::move(members));
+  }
+};
+
+}  // namespace Data::Jsonglow

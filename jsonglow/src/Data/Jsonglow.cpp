@@ -1,0 +1,369 @@
+// The indented JSON writer: configuration, print state, the member sort and the walk
+// over a value with an explicit stack.
+#include "Data/Jsonglow.hpp"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "Data/Text/Lazy/Builder/Scientific.hpp"
+#include "Jsonglow/ScalarText.hpp"
+
+namespace Data::Jsonglow {
+
+using Data::Scientific::FloatFormat;
+using Data::Text::Lazy::Builder::Scientific::formatScientificBuilder;
+
+// ---------------------------------------------------------------------------------------
+// Configuration
+// ---------------------------------------------------------------------------------------
+
+std::weak_ordering allKeysEqual(std::string_view, std::string_view) noexcept { return std::weak_ordering::equivalent; }
+
+Config defConfig() { return Config{Indent::Spaces(4), allKeysEqual, NumberFormat::Generic(), false}; }
+
+namespace {
+std::int64_t rankIn(const std::vector<std::string>& ks, std::string_view k) {
+  for (std::size_t i = 0; i < ks.size(); ++i)
+    if (ks[i] == k) return static_cast<std::int64_t>(i);
+  return std::numeric_limits<std::int64_t>::max();
+}
+}  // namespace
+
+std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a, std::string_view b) {
+  return rankIn(ks, a) <=> rankIn(ks, b);
+}
+
+KeyComparison keyOrder(std::vector<std::string> ks) {
+  // Shared, so copies of a Config do not copy the list.
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(ks));
+  return [shared](std::string_view a, std::string_view b) { return keyOrder(*shared, a, b); };
+}
+
+// ---------------------------------------------------------------------------------------
+// The member sort
+//
+// Insertion sort of runs of eight by swaps, then bottom-up merges through a buffer.
+// Each step moves a member only past one that compares strictly greater, so equal
+// keys keep their order; and every loop is bounded by positions, never by what the
+// comparison answers, so an inconsistent comparison cannot make a member vanish,
+// repeat, or a loop leave its range.
+// ---------------------------------------------------------------------------------------
+
+void sortMembersBy(const KeyComparison& compare, std::span<const Member*> members) {
+  const std::size_t n = members.size();
+  if (n < 2) return;
+  auto less = [&compare](const Member* a, const Member* b) { return compare(a->key, b->key) < 0; };
+  constexpr std::size_t run = 8;
+  for (std::size_t lo = 0; lo < n; lo += run) {
+    const std::size_t hi = std::min(n, lo + run);
+    for (std::size_t i = lo + 1; i < hi; ++i)
+      for (std::size_t j = i; j > lo && less(members[j], members[j - 1]); --j) std::swap(members[j], members[j - 1]);
+  }
+  if (n <= run) return;
+  std::vector<const Member*> buffer(n);
+  std::span<const Member*> from = members, to = buffer;
+  for (std::size_t width = run; width < n; width *= 2) {
+    for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+      const std::size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+      std::size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+      while (i < mid) to[k++] = from[i++];
+      while (j < hi) to[k++] = from[j++];
+    }
+    std::swap(from, to);
+  }
+  if (from.data() != members.data()) std::copy(from.begin(), from.end(), members.begin());
+}
+
+// ---------------------------------------------------------------------------------------
+// Print state
+// ---------------------------------------------------------------------------------------
+
+PState initialPState(const Config& c) {
+  const bool tab = c.confIndent.which == Indent::Case::Tab;
+  const bool compact = !tab && c.confIndent.spaces == 0;
+  const std::size_t spaces = !tab && c.confIndent.spaces > 0 ? static_cast<std::size_t>(c.confIndent.spaces) : 0;
+  return PState{
+      0,
+      tab ? std::string(1, '\t') : std::string(spaces, ' '),
+      std::string(compact ? 0 : 1, '\n'),
+      std::string(1, ','),
+      std::string(compact ? std::string_view(":") : std::string_view(": ")),
+      c.confNumFormat,
+      [compare = c.confCompare](std::span<const Member*> members) { sortMembersBy(compare, members); },
+  };
+}
+
+// ---------------------------------------------------------------------------------------
+// The writer
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The bound beyond which Generic switches to exponent notation, 10^19, and its
+// negation; made on first use from the exact rational 10^19 / 1.
+struct PlainNumberLimits {
+  Data::Scientific::Scientific upper, lower;
+};
+
+const PlainNumberLimits& plainNumberLimits() {
+  static const PlainNumberLimits limits = [] {
+    mpz_class tenTo19;
+    mpz_ui_pow_ui(tenTo19.get_mpz_t(), 10, 19);
+    Data::Scientific::Scientific upper = Data::Scientific::fromRationalRepetendUnlimited(tenTo19, mpz_class(1)).first;
+    Data::Scientific::Scientific lower(-upper.coefficient(), upper.base10Exponent());
+    return PlainNumberLimits{std::move(upper), std::move(lower)};
+  }();
+  return limits;
+}
+
+// The output buffer: grown by realloc, which can move large blocks without copying
+// them, and written through a pointer; its bytes are appended to the caller's string
+// at the end. (No fixed-size chunks are formed on the way: only the bytes show.)
+class Sink {
+ public:
+  Sink() = default;
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  ~Sink() { std::free(data_); }
+
+  // Room for n more bytes at the cursor.
+  char* reserve(std::size_t n) {
+    if (capacity_ - used_ < n) grow(n);
+    return data_ + used_;
+  }
+  void advanceTo(char* p) { used_ = static_cast<std::size_t>(p - data_); }
+
+  void put(char c) { *reserve(1) = c; ++used_; }
+  void put(std::string_view text) {
+    std::memcpy(reserve(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  void fill(std::size_t n, char c) {
+    std::memset(reserve(n), c, n);
+    used_ += n;
+  }
+  void appendTo(std::string& out) const { out.append(data_, used_); }
+
+ private:
+  void grow(std::size_t n) {
+    if (n > std::numeric_limits<std::size_t>::max() / 4 - used_) throw std::length_error("Data.Jsonglow: text too long");
+    const std::size_t capacity = std::max({used_ + n, 2 * capacity_, std::size_t{1} << 16});
+    void* p = std::realloc(data_, capacity);
+    if (!p) throw std::bad_alloc();
+    data_ = static_cast<char*>(p);
+    capacity_ = capacity;
+  }
+
+  char* data_ = nullptr;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// One open object or array: its node, the next item to write, and, for sorted
+// members, where its member order starts in the shared order stack.
+struct Frame {
+  const detail::Node* node;
+  std::size_t next;
+  std::size_t count;
+  std::size_t orderStart;
+  std::int64_t level;
+};
+
+class Writer {
+ public:
+  Writer(std::string& out, const PState& s, bool sortMembers)
+      : out_(out), s_(s), sortMembers_(sortMembers), itemBreak_(s.pItemSep + s.pNewline) {
+    // Every indentation the print state makes repeats one character.
+    uniformIndent_ = !s.pIndent.empty() &&
+                     std::all_of(s.pIndent.begin(), s.pIndent.end(), [&](char c) { return c == s.pIndent[0]; });
+  }
+
+  void write(const Value& root) {
+    begin(root, s_.pLevel);
+    while (!stack_.empty()) {
+      Frame& f = stack_.back();
+      const bool isObject = f.node->shape == detail::Node::Shape::Object;
+      if (f.next == f.count) {
+        sink_.put(s_.pNewline);
+        writeIndent(f.level);
+        sink_.put(isObject ? '}' : ']');
+        if (isObject && sortMembers_) order_.resize(f.orderStart);
+        stack_.pop_back();
+        continue;
+      }
+      if (f.next != 0) sink_.put(itemBreak_);
+      const std::int64_t inner = f.level + 1;
+      writeIndent(inner);
+      const Value* child;
+      if (isObject) {
+        const Member& m = sortMembers_ ? *order_[f.orderStart + f.next]
+                                       : static_cast<const detail::ObjectNode*>(f.node)->members[f.next];
+        sink_.advanceTo(detail::quoteInto(sink_.reserve(detail::maxQuotedSize(m.key.size())), m.key));
+        sink_.put(s_.pKeyValSep);
+        child = &m.value;
+      } else {
+        child = &static_cast<const detail::ArrayNode*>(f.node)->elements[f.next];
+      }
+      ++f.next;
+      begin(*child, inner);  // may grow the stack: `f` is not used after this
+    }
+    sink_.appendTo(out_);
+  }
+
+ private:
+  // Writes a scalar or an empty compound whole; opens a non-empty compound.
+  void begin(const Value& v, std::int64_t level) {
+    switch (v.kind()) {
+      case Value::Kind::Object:
+      case Value::Kind::Array: {
+        const bool isObject = v.kind() == Value::Kind::Object;
+        const detail::Node* node = v.node();
+        if (!node) {
+          sink_.put(isObject ? "{}" : "[]");
+          return;
+        }
+        sink_.put(isObject ? '{' : '[');
+        sink_.put(s_.pNewline);
+        Frame f{node, 0, 0, order_.size(), level};
+        if (isObject) {
+          const auto& members = static_cast<const detail::ObjectNode*>(node)->members;
+          f.count = members.size();
+          if (sortMembers_) {
+            for (const Member& m : members) order_.push_back(&m);
+            s_.pSort(std::span<const Member*>(order_).subspan(f.orderStart));
+          }
+        } else {
+          f.count = static_cast<const detail::ArrayNode*>(node)->elements.size();
+        }
+        stack_.push_back(f);
+        return;
+      }
+      case Value::Kind::String: {
+        const std::string& text = v.asString();
+        sink_.advanceTo(detail::quoteInto(sink_.reserve(detail::maxQuotedSize(text.size())), text));
+        return;
+      }
+      case Value::Kind::Number:
+        writeNumber(v.asNumber());
+        return;
+      case Value::Kind::Bool:
+        sink_.put(v.asBool() ? trueText : falseText);
+        return;
+      case Value::Kind::Null:
+        sink_.put(nullText);
+        return;
+    }
+  }
+
+  void writeNumber(const Data::Scientific::Scientific& x) {
+    const NumberFormat& format = s_.pNumFormat;
+    scratch_.clear();
+    switch (format.which) {
+      case NumberFormat::Case::Generic: {
+        // A machine-integer coefficient with exponent 0 is below 2^63 < 10^19 in
+        // magnitude: always the plain text, which is its decimal digits.
+        if (x.hasSmallCoefficient() && x.base10Exponent() == 0) {
+          sink_.advanceTo(detail::integerInto(sink_.reserve(20), x.smallCoefficient()));
+          return;
+        }
+        const PlainNumberLimits& limits = plainNumberLimits();
+        if (compare(x, limits.upper) > 0 || compare(x, limits.lower) < 0)
+          formatScientificBuilder(FloatFormat::Exponent, std::nullopt, x).appendTo(scratch_);
+        else
+          encodeNumber(scratch_, x);
+        break;
+      }
+      case NumberFormat::Case::Scientific:
+        formatScientificBuilder(FloatFormat::Exponent, std::nullopt, x).appendTo(scratch_);
+        break;
+      case NumberFormat::Case::Decimal:
+        formatScientificBuilder(FloatFormat::Fixed, std::nullopt, x).appendTo(scratch_);
+        break;
+      case NumberFormat::Case::Custom:
+        format.custom(scratch_, x);
+        break;
+    }
+    sink_.put(scratch_);
+  }
+
+  // pIndent written `level` times.
+  void writeIndent(std::int64_t level) {
+    if (level <= 0 || s_.pIndent.empty()) return;
+    const auto times = static_cast<std::size_t>(level);
+    if (uniformIndent_) {
+      if (times > std::numeric_limits<std::size_t>::max() / 2 / s_.pIndent.size())
+        throw std::length_error("Data.Jsonglow: indentation too long");
+      sink_.fill(times * s_.pIndent.size(), s_.pIndent[0]);
+    } else {
+      for (std::size_t i = 0; i < times; ++i) sink_.put(s_.pIndent);
+    }
+  }
+
+  std::string& out_;
+  Sink sink_;
+  const PState& s_;
+  const bool sortMembers_;
+  const std::string itemBreak_;
+  bool uniformIndent_ = false;
+  std::vector<Frame> stack_;
+  std::vector<const Member*> order_;
+  std::string scratch_;  // one number's text
+};
+
+// Whether the configured comparison is the one that calls every pair equal, under
+// which the stable sort leaves every object as it is and can be skipped.
+bool keepsModelOrder(const KeyComparison& compare) {
+  using AllKeysEqual = decltype(&allKeysEqual);
+  const AllKeysEqual* f = compare.target<AllKeysEqual>();
+  return f && *f == &allKeysEqual;
+}
+
+void appendPretty(std::string& out, const Config& c, const Value& v) {
+  const std::size_t before = out.size();
+  try {
+    const PState s = initialPState(c);
+    Writer(out, s, !keepsModelOrder(c.confCompare)).write(v);
+    if (c.confTrailingNewline) out.push_back('\n');
+  } catch (...) {
+    out.resize(before);
+    throw;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------------------
+
+void TextBuilder::appendTo(std::string& out) const { appendPretty(out, config_, value_); }
+
+std::string TextBuilder::toString() const {
+  std::string out;
+  appendTo(out);
+  return out;
+}
+
+TextBuilder encodePrettyToTextBuilderWith(const Config& c, const Value& v) { return TextBuilder(c, v); }
+
+std::string encodePrettyWith(const Config& c, const Value& v) {
+  std::string out;
+  appendPretty(out, c, v);
+  return out;
+}
+
+TextBuilder encodePrettyToTextBuilder(const Value& v) { return TextBuilder(defConfig(), v); }
+
+std::string encodePretty(const Value& v) { return encodePrettyWith(defConfig(), v); }
+
+}  // namespace Data::Jsonglow

@@ -1,0 +1,305 @@
+// The JSON value model: construction with its checks (UTF-8, key order), iterative
+// teardown and equality, and the scalar texts.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Data/Jsonglow.hpp"
+#include "ScalarText.hpp"
+#include "Data/Scientific/Utils.hpp"
+#include "support/FatalError.hpp"
+
+namespace Data::Jsonglow {
+
+namespace detail {
+
+// ---------------------------------------------------------------------------------------
+// Teardown
+//
+// The last owner of a node detaches the children that it alone owns before deleting
+// it, and handles them in turn: a chain of a million nested arrays is freed in a loop.
+// ---------------------------------------------------------------------------------------
+
+void destroyNode(const Node* root) noexcept {
+  const Node* pending = root;
+  root->teardownNext = nullptr;
+  while (pending) {
+    const Node* n = pending;
+    pending = n->teardownNext;
+    auto detach = [&pending](auto& rep) noexcept {
+      const Node* c = nullptr;
+      if (auto* o = std::get_if<0>(&rep)) c = o->release();
+      else if (auto* a = std::get_if<1>(&rep)) c = a->release();
+      if (c && c->releaseIsLast()) {
+        c->teardownNext = pending;
+        pending = c;
+      }
+    };
+    // The node is ours alone now, so its children may be taken apart.
+    if (n->shape == Node::Shape::Object) {
+      auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
+      for (Member& m : o->members) detach(m.value.rep_);
+      delete o;
+    } else {
+      auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
+      for (Value& e : a->elements) detach(e.rep_);
+      delete a;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// UTF-8
+// ---------------------------------------------------------------------------------------
+
+bool isValidUtf8(std::string_view text, std::size_t* where) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  auto fail = [&] {
+    if (where) *where = i;
+    return false;
+  };
+  while (i < n) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;  // no overlong forms
+      if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+      return fail();
+    }
+    if (n - i < len || s[i + 1] < lo || s[i + 1] > hi) return fail();
+    for (std::size_t k = 2; k < len; ++k)
+      if ((s[i + k] & 0xC0) != 0x80) return fail();
+    i += len;
+  }
+  return true;
+}
+
+void raiseInvalidUtf8(const char* operation, std::string_view text) {
+  std::size_t at = 0;
+  isValidUtf8(text, &at);
+  throw support::FatalError(std::string("Data.Jsonglow.") + operation + ": invalid UTF-8 at byte " +
+                            std::to_string(at));
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------------------
+
+Value Value::Object(std::vector<Member> members) {
+  for (const Member& m : members)
+    if (!detail::isValidUtf8(m.key)) detail::raiseInvalidUtf8("Value.Object", m.key);
+  Value v;
+  if (members.empty()) {
+    v.rep_.emplace<0>();
+    return v;
+  }
+  auto strictlyAscending = [&] {
+    for (std::size_t i = 1; i < members.size(); ++i)
+      if (!(members[i - 1].key < members[i].key)) return false;
+    return true;
+  };
+  if (!strictlyAscending()) {
+    // Stable, so among equal keys the one given last ends last; keep that one.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.key < b.key; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+      if (kept != i) members[kept] = std::move(members[i]);
+      ++kept;
+    }
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
+  }
+  v.rep_.emplace<0>(support::makeRef<detail::ObjectNode>(std::move(members)));
+  return v;
+}
+
+Value Value::Array(std::vector<Value> elements) {
+  Value v;
+  if (elements.empty())
+    v.rep_.emplace<1>();
+  else
+    v.rep_.emplace<1>(support::makeRef<detail::ArrayNode>(std::move(elements)));
+  return v;
+}
+
+Value Value::String(std::string text) {
+  if (!detail::isValidUtf8(text)) detail::raiseInvalidUtf8("Value.String", text);
+  Value v;
+  v.rep_.emplace<2>(std::move(text));
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------
+// Access
+// ---------------------------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void notA(const char* accessor, const char* kind) {
+  throw support::FatalError(std::string("Data.Jsonglow.Value.") + accessor + ": not " + kind);
+}
+}  // namespace
+
+std::span<const Member> Value::asObject() const {
+  const auto* o = std::get_if<0>(&rep_);
+  if (!o) notA("asObject", "an object");
+  if (!*o) return {};
+  return (*o)->members;
+}
+
+std::span<const Value> Value::asArray() const {
+  const auto* a = std::get_if<1>(&rep_);
+  if (!a) notA("asArray", "an array");
+  if (!*a) return {};
+  return (*a)->elements;
+}
+
+const std::string& Value::asString() const {
+  const auto* s = std::get_if<2>(&rep_);
+  if (!s) notA("asString", "a string");
+  return *s;
+}
+
+const Data::Scientific::Scientific& Value::asNumber() const {
+  const auto* x = std::get_if<3>(&rep_);
+  if (!x) notA("asNumber", "a number");
+  return *x;
+}
+
+bool Value::asBool() const {
+  const auto* b = std::get_if<4>(&rep_);
+  if (!b) notA("asBool", "a boolean");
+  return *b;
+}
+
+// ---------------------------------------------------------------------------------------
+// Equality
+//
+// Pairs of compounds still to compare wait on an explicit stack, so depth costs heap.
+// A shared node equals itself without a look inside.
+// ---------------------------------------------------------------------------------------
+
+bool operator==(const Value& a, const Value& b) {
+  std::vector<std::pair<const Value*, const Value*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->kind() != y->kind()) return false;
+    switch (x->kind()) {
+      case Value::Kind::Object: {
+        if (x->node() == y->node()) break;
+        auto xs = x->asObject(), ys = y->asObject();
+        if (xs.size() != ys.size()) return false;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+          if (xs[i].key != ys[i].key) return false;
+          pending.emplace_back(&xs[i].value, &ys[i].value);
+        }
+        break;
+      }
+      case Value::Kind::Array: {
+        if (x->node() == y->node()) break;
+        auto xs = x->asArray(), ys = y->asArray();
+        if (xs.size() != ys.size()) return false;
+        for (std::size_t i = 0; i < xs.size(); ++i) pending.emplace_back(&xs[i], &ys[i]);
+        break;
+      }
+      case Value::Kind::String:
+        if (x->asString() != y->asString()) return false;
+        break;
+      case Value::Kind::Number:
+        if (!(x->asNumber() == y->asNumber())) return false;
+        break;
+      case Value::Kind::Bool:
+        if (x->asBool() != y->asBool()) return false;
+        break;
+      case Value::Kind::Null:
+        break;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scalar texts
+// ---------------------------------------------------------------------------------------
+
+void encodeString(std::string& out, std::string_view text) {
+  const std::size_t before = out.size();
+  out.resize(before + detail::maxQuotedSize(text.size()));
+  char* end = detail::quoteInto(out.data() + before, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
+  const std::int64_t e = x.base10Exponent();
+  if (e < 0) {
+    out += Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt, x);
+    return;
+  }
+  if (x.coefficientSign() == 0) {
+    out.push_back('0');
+    return;
+  }
+  char buf[48];
+  if (x.hasSmallCoefficient() && e <= 18) {
+    // |c| < 2^63 and 10^e <= 10^18: the product fits 128 bits.
+    static constexpr std::int64_t pow10[] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000,
+                                             100000000000000000,
+                                             1000000000000000000};
+    const std::int64_t c = x.smallCoefficient();
+    if (e == 0) {
+      out.append(buf, detail::integerInto(buf, c));
+      return;
+    }
+    __int128 v = static_cast<__int128>(c) * pow10[e];
+    const bool negative = v < 0;
+    unsigned __int128 m = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    char* p = buf + sizeof buf;
+    do {
+      *--p = static_cast<char>('0' + static_cast<int>(m % 10));
+      m /= 10;
+    } while (m != 0);
+    if (negative) *--p = '-';
+    out.append(p, buf + sizeof buf);
+    return;
+  }
+  const mpz_class v = x.coefficient() * Data::Scientific::Utils::magnitude(e);
+  out += v.get_str();
+}
+
+}  // namespace Data::Jsonglow
