@@ -13,17 +13,6 @@ namespace {
 using namespace Data::Scientific;
 using namespace sci_test;
 
-struct Row {
-  const char* c1;
-  std::int64_t e1;
-  const char* c2;
-  std::int64_t e2;
-  int expected;
-};
-const Row table[] = {
-#include "compare_table.inc"
-};
-
 TEST(Arithmetic, ResultsKeepTheirStoredForm) {
   struct Case {
     Scientific result;
@@ -67,7 +56,7 @@ TEST(Arithmetic, CrossesFromMachineToBigCoefficientsExactly) {
 }
 
 TEST(Arithmetic, AgreesWithExactRationalArithmetic) {
-  for (const Row& r : table) {
+  for (const CompareRow& r : compareTable) {
     const Scientific x = S(r.c1, r.e1), y = S(r.c2, r.e2);
     const mpq_class qx = toRational(x), qy = toRational(y);
     SCOPED_TRACE(::testing::PrintToString(x) + " and " + ::testing::PrintToString(y));

@@ -17,17 +17,6 @@ using namespace sci_test;
 
 int sign(std::strong_ordering o) { return o < 0 ? -1 : o > 0 ? 1 : 0; }
 
-struct Row {
-  const char* c1;
-  std::int64_t e1;
-  const char* c2;
-  std::int64_t e2;
-  int expected;
-};
-const Row table[] = {
-#include "compare_table.inc"
-};
-
 TEST(Compare, EdgeCases) {
   struct Case {
     Scientific x, y;
@@ -67,7 +56,7 @@ TEST(Compare, EdgeCases) {
 }
 
 TEST(Compare, AgreesWithExactRationalComparison) {
-  for (const Row& r : table) {
+  for (const CompareRow& r : compareTable) {
     const Scientific x = S(r.c1, r.e1), y = S(r.c2, r.e2);
     SCOPED_TRACE(::testing::PrintToString(x) + " vs " + ::testing::PrintToString(y));
     EXPECT_EQ(sign(compare(x, y)), r.expected);
@@ -89,7 +78,7 @@ TEST(Compare, MaxAndMinReturnTheArgumentAsPassed) {
 }
 
 TEST(Hash, FollowsTheNormalForm) {
-  for (const Row& r : table) {
+  for (const CompareRow& r : compareTable) {
     const Scientific x = S(r.c1, r.e1);
     EXPECT_EQ(hash(x), hash(normalize(x))) << ::testing::PrintToString(x);
     EXPECT_EQ(hashWithSalt(42, x), hashWithSalt(42, normalize(x)));

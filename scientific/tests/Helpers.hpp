@@ -56,4 +56,17 @@ inline std::string fatal(const std::function<void()>& f) {
   return "(nothing raised)";
 }
 
+// Random pairs of stored forms with their exact order (-1, 0, 1), computed with
+// rationals by gen_tables.py.
+struct CompareRow {
+  const char* c1;
+  std::int64_t e1;
+  const char* c2;
+  std::int64_t e2;
+  int expected;
+};
+inline const CompareRow compareTable[] = {
+#include "compare_table.inc"
+};
+
 }  // namespace sci_test
