@@ -207,14 +207,17 @@ class Lazy {
   // computation raised.
   const T& force() const {
     if (const T* v = std::get_if<0>(&rep_)) return *v;
-    return std::get<1>(rep_)->force();
+    const Ref<Cell>& cell = std::get<1>(rep_);
+    if (!cell) [[unlikely]]
+      throw FatalError("support::Lazy: use of a value that was moved from");
+    return cell->force();
   }
   const T& operator*() const { return force(); }
   const T* operator->() const { return &force(); }
 
   // True when forcing would not run anything (the value is known).
   bool evaluated() const noexcept {
-    return rep_.index() == 0 || std::get<1>(rep_)->evaluated();
+    return rep_.index() == 0 || (std::get<1>(rep_) && std::get<1>(rep_)->evaluated());
   }
 
   // Copies of one Lazy are the same object; so are the ready values of a type with

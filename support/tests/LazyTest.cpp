@@ -134,6 +134,14 @@ TEST(Lazy, FixHandsTheComputationItsOwnCell) {
   EXPECT_THROW((void)loop.force(), support::FatalError);
 }
 
+TEST(Lazy, AValueMovedFromRefusesToBeForced) {
+  auto v = Lazy<int>::defer([] { return 1; });
+  auto w = std::move(v);
+  EXPECT_EQ(w.force(), 1);
+  EXPECT_THROW((void)v.force(), support::FatalError);  // NOLINT(bugprone-use-after-move)
+  EXPECT_FALSE(v.evaluated());
+}
+
 TEST(Lazy, EvaluateForcesLazyValuesAndPassesOthersThrough) {
   auto v = Lazy<int>::defer([] { return 3; });
   EXPECT_EQ(support::evaluate(v), 3);

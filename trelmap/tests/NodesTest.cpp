@@ -129,6 +129,16 @@ TEST(Nodes, ValuesStayDeferredUntilUsed) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(Nodes, AMapMovedFromReadsAsEmpty) {
+  Map a = leafOf(1, 1, 1);
+  Map b = std::move(a);
+  EXPECT_EQ(size(b), 1);
+  EXPECT_TRUE(null(a));  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+  EXPECT_EQ(size(a), 0);
+  a = b;
+  EXPECT_EQ(size(a), 1);
+}
+
 TEST(Nodes, IdentityIsTheSharedNode) {
   Map a = leafOf(1, 1, 1);
   Map b = a;

@@ -223,7 +223,8 @@ class HashMap {
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
-  Kind kind() const noexcept { return node_->kind; }
+  // A map moved from has no node and reads as empty.
+  Kind kind() const noexcept { return node_ ? node_->kind : Kind::Empty; }
   Bitmap bitmap() const noexcept { return as<detail::BranchNode<K, V>>(Kind::BitmapIndexed).bitmap; }
   // The children of a BitmapIndexed or Full node.
   const Children& children() const noexcept {
