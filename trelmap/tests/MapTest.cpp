@@ -141,4 +141,70 @@ TEST(Map, ListTraversalGivesEveryCombinationFirstEntrySlowest) {
   EXPECT_EQ(entries(viaRecord.value), (Entries{{"a", 20}, {"b", 40}, {"c", 60}}));
 }
 
+// An applicative that only counts how it is used: the traversal's call pattern is
+// one fmap per non-empty node, per node array and per bucket entry, one liftA2 per
+// array element, one pure per node array (and one for an empty map).
+struct Uses {
+  static inline int pure = 0, fmap = 0, liftA2 = 0;
+  static void reset() { pure = fmap = liftA2 = 0; }
+};
+template <class A>
+struct Counted {
+  A value;
+};
+
+}  // namespace
+
+template <class A>
+struct support::Functor<Counted<A>> {
+  template <class F>
+  static auto fmap(F f, const Counted<A>& x) {
+    ++Uses::fmap;
+    return Counted<std::remove_cvref_t<std::invoke_result_t<F&, const A&>>>{f(x.value)};
+  }
+};
+template <class A>
+struct support::Applicative<Counted<A>> : support::Functor<Counted<A>> {
+  using value_type = A;
+  template <class B>
+  using rebind = Counted<B>;
+  template <class B>
+  static Counted<B> pure(B b) {
+    ++Uses::pure;
+    return {std::move(b)};
+  }
+  template <class F, class B>
+  static auto liftA2(F f, const Counted<A>& a, const Counted<B>& b) {
+    ++Uses::liftA2;
+    return Counted<std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>>{f(a.value, b.value)};
+  }
+};
+
+namespace {
+
+TEST(Map, TraversalUsesTheApplicativeInAFixedPattern) {
+  auto f = [](const fixture::Key&, const Lazy& v) { return Counted<int>{v.force() + 1}; };
+  struct Case {
+    const char* name;
+    Map m;
+    int pure, fmap, liftA2;
+  };
+  Map bucketAndLeaf = insert(key(2, 2), 2, insert(key(1, 1), 1, insert(key(1, 0), 0, Map())));
+  const Case cases[] = {
+      {"empty", Map(), 1, 0, 0},
+      {"one Leaf", insert(key(1, 1), 1, Map()), 0, 1, 0},
+      // root branch [bucket of 2, Leaf]: fmap for the branch, its array, the bucket,
+      // the bucket's array, two entries and the Leaf; liftA2 for 2 children + 2 entries.
+      {"branch over a bucket and a Leaf", bucketAndLeaf, 2, 7, 4},
+  };
+  for (const auto& c : cases) {
+    Uses::reset();
+    auto result = traverseWithKey(f, c.m);
+    EXPECT_EQ(Uses::pure, c.pure) << c.name;
+    EXPECT_EQ(Uses::fmap, c.fmap) << c.name;
+    EXPECT_EQ(Uses::liftA2, c.liftA2) << c.name;
+    EXPECT_EQ(size(result.value), size(c.m)) << c.name;
+  }
+}
+
 }  // namespace

@@ -97,20 +97,11 @@ HashMap<K, B> replaceValues(B x, const HashMap<K, V>& m) {
 
 namespace detail {
 
-template <class T>
-struct Stored {
-  using type = T;
-};
-template <class T>
-struct Stored<support::Lazy<T>> {
-  using type = T;
-};
-
 // The action that yields t rebuilt with f's results. `GB` is f's action type.
 template <class GB, class K, class V, class F>
 auto traverseNode(F& f, const HashMap<K, V>& t) {
   using A = support::Applicative<GB>;
-  using B = typename Stored<typename A::value_type>::type;
+  using B = support::UnlazyT<typename A::value_type>;
   using Out = HashMap<K, B>;
   using GOut = typename A::template rebind<Out>;
   switch (t.kind()) {
