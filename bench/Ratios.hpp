@@ -1,6 +1,7 @@
 // bench/Ratios.hpp: a benchmark main that also prints, for every benchmark named
-// "<Operation>/<subject>/<args...>", the ratio of each subject's time to the peer
-// subjects' times on the same operation and arguments.
+// "<Operation>/<subject>/<args...>", the ratio of the time of each of our subjects
+// (the subject names that start with the library's name, e.g. "primitive_IO") to the
+// times of the other subjects on the same operation and arguments.
 //
 //   BENCHMARK(...)->Name("Lookup/trelmap/int64/1000");
 //   BENCHMARK(...)->Name("Lookup/unordered_map/int64/1000");
@@ -35,12 +36,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nRatios (time of %s / time of peer; below 1 is faster):\n", subject_.c_str());
+    std::printf("\nRatios (time of ours / time of the other; below 1 is faster):\n");
     for (const auto& [op, bySubject] : times_) {
-      auto ours = bySubject.find(subject_);
-      if (ours == bySubject.end()) continue;
-      for (const auto& [peer, t] : bySubject)
-        if (peer != subject_) std::printf("  %-40s %s/%s %.2f\n", op.c_str(), subject_.c_str(), peer.c_str(), ours->second / t);
+      for (const auto& [ours, time] : bySubject) {
+        if (ours.rfind(subject_, 0) != 0) continue;
+        for (const auto& [peer, t] : bySubject)
+          if (peer != ours) std::printf("  %-40s %s/%s %.2f\n", op.c_str(), ours.c_str(), peer.c_str(), time / t);
+      }
     }
   }
 

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Ratios.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -116,18 +118,16 @@ void BM_MapVector(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildArrayIO)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildArrayST)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildVector)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IndexArray)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadArrayIO)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadArrayST)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IndexVector)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapArray)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapArrayStrict)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TraverseArrayIO)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapVector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildArrayIO)->Name("Build/primitive_IO/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildArrayST)->Name("Build/primitive_ST/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildVector)->Name("Build/vector/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexArray)->Name("Index/primitive/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadArrayIO)->Name("Index/primitive_readArrayIO/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadArrayST)->Name("Index/primitive_readArrayST/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexVector)->Name("Index/vector/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapArray)->Name("Map/primitive_fmap/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapArrayStrict)->Name("Map/primitive_mapArrayStrict/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraverseArrayIO)->Name("Map/primitive_traverseArrayPIO/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapVector)->Name("Map/vector/1e6")->Unit(benchmark::kMicrosecond);
 
-// The suite links benchmark_main, whose main is not always packaged; an archive
-// main is not pulled in when the program defines its own.
-BENCHMARK_MAIN();
+SUITE_BENCHMARK_MAIN("primitive")
