@@ -64,7 +64,9 @@ class Boxed final : public support::RefCounted {
 
   // Room for n slots; none is constructed yet.
   static Boxed* allocate(std::int64_t n) {
-    void* raw = ::operator new(slotOffset() + static_cast<std::size_t>(n) * sizeof(E), std::align_val_t(alignment));
+    const std::size_t bytes = slotOffset() + static_cast<std::size_t>(n) * sizeof(E);
+    // The plain allocator is faster; the aligned one only for over-aligned elements.
+    void* raw = overAligned ? ::operator new(bytes, std::align_val_t(alignment)) : ::operator new(bytes);
     return new (raw) Boxed(n);
   }
   static void destroyRef(const Boxed* b) noexcept {
@@ -75,7 +77,10 @@ class Boxed final : public support::RefCounted {
   // Frees the allocation without destroying slots (the caller has done that).
   static void release(Boxed* self) noexcept {
     self->~Boxed();
-    ::operator delete(self, std::align_val_t(alignment));
+    if constexpr (overAligned)
+      ::operator delete(self, std::align_val_t(alignment));
+    else
+      ::operator delete(self);
   }
 
   E* slots() noexcept { return std::launder(reinterpret_cast<E*>(reinterpret_cast<char*>(this) + slotOffset())); }
@@ -84,6 +89,7 @@ class Boxed final : public support::RefCounted {
 
  private:
   static constexpr std::size_t alignment = alignof(E) > alignof(std::max_align_t) ? alignof(E) : alignof(std::max_align_t);
+  static constexpr bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
   static constexpr std::size_t slotOffset() noexcept { return (sizeof(Boxed) + alignof(E) - 1) / alignof(E) * alignof(E); }
 };
 
