@@ -27,22 +27,12 @@
 #include <vector>
 
 #include "support/Capabilities.hpp"
+#include "support/Either.hpp"
 
 namespace Control::Monad::Primitive {
 
-// ---------------------------------------------------------------------------
-// Either, for ExceptT and ErrorT
-// ---------------------------------------------------------------------------
-
-template <class L, class R>
-struct Either {
-  std::variant<L, R> value;
-  static Either Left(L l) { return {std::variant<L, R>(std::in_place_index<0>, std::move(l))}; }
-  static Either Right(R r) { return {std::variant<L, R>(std::in_place_index<1>, std::move(r))}; }
-  bool isRight() const noexcept { return value.index() == 1; }
-  const L& left() const { return std::get<0>(value); }
-  const R& right() const { return std::get<1>(value); }
-};
+// ExceptT and ErrorT yield the suite's two-way result.
+using support::Either;
 
 namespace detail {
 template <class M, class A>
