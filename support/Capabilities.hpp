@@ -466,11 +466,10 @@ template <class TA>
 concept IsTraversable =
     requires(const TA& x) { Traversable<TA>::traverse(detail::WrapInIdentity{}, x); };
 
-namespace detail {
-
-// The results gathered so far by a traversal of a vector, as a persistent list grown at
-// its end. The list applicative copies the accumulator once per combination; sharing the
-// prefix makes each copy O(1), so a traversal costs O(1) per element and result.
+// The results gathered so far by a traversal, as a persistent list grown at its end.
+// A context with several results (the list applicative) copies the accumulator once
+// per combination; sharing the prefix makes each copy O(1), so a traversal costs O(1)
+// per element and result.
 template <class B>
 class SnocList {
  public:
@@ -483,15 +482,21 @@ class SnocList {
     return out;
   }
 
-  std::vector<B> toVector() const {
+  std::size_t size() const noexcept { return size_; }
+
+  // Calls f on the elements, first to last.
+  template <class F>
+  void forEach(F&& f) const {
     std::vector<const B*> reversed;
     reversed.reserve(size_);
-    for (const Node* n = last_.get(); n != nullptr; n = n->init.get()) {
-      reversed.push_back(&n->value);
-    }
+    for (const Node* n = last_.get(); n != nullptr; n = n->init.get()) reversed.push_back(&n->value);
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) f(**it);
+  }
+
+  std::vector<B> toVector() const {
     std::vector<B> out;
     out.reserve(size_);
-    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) out.push_back(**it);
+    forEach([&out](const B& b) { out.push_back(b); });
     return out;
   }
 
@@ -521,9 +526,11 @@ class SnocList {
   std::size_t size_ = 0;
 };
 
+namespace detail {
+
 struct Snoc {
   template <class B>
-  SnocList<B> operator()(const SnocList<B>& list, const B& b) const {
+  support::SnocList<B> operator()(const support::SnocList<B>& list, const B& b) const {
     return list.snoc(b);
   }
 };
@@ -536,14 +543,14 @@ struct Traversable<std::vector<A>> {
   static auto traverse(F f, const std::vector<A>& xs) {
     using GB = detail::ResultOf<F, A>;
     using B = typename Applicative<GB>::value_type;
-    using Gathered = typename Applicative<GB>::template rebind<detail::SnocList<B>>;
+    using Gathered = typename Applicative<GB>::template rebind<SnocList<B>>;
     using Gather = Applicative<Gathered>;
 
-    Gathered acc = Applicative<GB>::pure(detail::SnocList<B>{});
+    Gathered acc = Applicative<GB>::pure(SnocList<B>{});
     for (const auto& x : xs) {
       acc = Gather::liftA2(detail::Snoc{}, acc, std::invoke(f, x));
     }
-    return Gather::fmap([](const detail::SnocList<B>& list) { return list.toVector(); }, acc);
+    return Gather::fmap([](const SnocList<B>& list) { return list.toVector(); }, acc);
   }
 };
 

@@ -443,34 +443,16 @@ template <class E>
 class STA {
  public:
   STA() = default;
-  STA snoc(const E& x) const {
-    STA out;
-    out.last_ = std::make_shared<Node>(last_, x);
-    out.count_ = count_ + 1;
-    return out;
-  }
+  STA snoc(const E& x) const { return STA(results_.snoc(x)); }
   Array<E> _runSTA() const {
-    std::vector<const E*> reversed;
-    reversed.reserve(static_cast<std::size_t>(count_));
-    for (const Node* n = last_.get(); n != nullptr; n = n->init.get()) reversed.push_back(&n->value);
-    detail::Filling<E> out(count_);
-    for (std::size_t i = reversed.size(); i-- > 0;) out.push(*reversed[i]);
+    detail::Filling<E> out(static_cast<std::int64_t>(results_.size()));
+    results_.forEach([&out](const E& x) { out.push(x); });
     return Array<E>{out.finish()};
   }
 
  private:
-  struct Node {
-    Node(std::shared_ptr<const Node> i, const E& v) : init(std::move(i)), value(v) {}
-    // Releases a long chain iteratively instead of by nested destructors.
-    ~Node() {
-      std::shared_ptr<const Node> next = std::move(init);
-      while (next && next.use_count() == 1) next = std::move(const_cast<Node&>(*next).init);
-    }
-    std::shared_ptr<const Node> init;
-    E value;
-  };
-  std::shared_ptr<const Node> last_;
-  std::int64_t count_ = 0;
+  explicit STA(support::SnocList<E> results) : results_(std::move(results)) {}
+  support::SnocList<E> results_;
 };
 
 // f's effects in position order, combined with the context's liftA2; every result
