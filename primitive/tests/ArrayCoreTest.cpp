@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Helpers.hpp"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -14,16 +16,9 @@ using namespace Data::Primitive::Array;
 using V = std::vector<int>;
 using LazyInt = support::Lazy<int>;
 
-namespace {
+using prim_test::fatal;
 
-std::string fatal(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const support::FatalError& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
+namespace {
 
 LazyInt poisoned() {
   return LazyInt::defer([]() -> int { throw support::FatalError("element evaluated"); });

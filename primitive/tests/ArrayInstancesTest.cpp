@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Helpers.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -14,18 +16,11 @@
 using namespace Data::Primitive::Array;
 using V = std::vector<int>;
 
+using prim_test::fatal;
+
 namespace {
 
 Array<int> arr(const V& xs) { return arrayFromList(xs); }
-
-std::string fatal(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const support::FatalError& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
 
 // Generated once with Python 3 from the lists a and b:
 //   ap = [x*10+y for x in a for y in b]   apRight = [y for x in a for y in b]

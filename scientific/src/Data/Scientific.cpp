@@ -451,21 +451,8 @@ Scientific unsafeFromRational(const mpz_class& numerator, const mpz_class& denom
   mpz_class five = 5;
   mpz_remove(reduced.get_mpz_t(), reduced.get_mpz_t(), five.get_mpz_t());
   if (reduced != 1) raiseRepetendFailure();
-
-  mpz_class c = 0, q;
-  std::int64_t e = 0;
-  while (sgn(v.n) != 0) {
-    if (v.n < v.d) {
-      c *= 10;
-      e -= 1;
-      v.n *= 10;
-    } else {
-      mpz_tdiv_qr(q.get_mpz_t(), v.n.get_mpz_t(), v.n.get_mpz_t(), v.d.get_mpz_t());
-      c += q;
-    }
-  }
-  if (v.negative) c = -c;
-  return Scientific(std::move(c), e);
+  // A terminating expansion: the long division ends without meeting a repetend.
+  return unlimited(numerator, denominator).first;
 }
 Scientific unsafeFromRational(const mpq_class& q) { return unsafeFromRational(q.get_num(), q.get_den()); }
 
