@@ -6,7 +6,7 @@
 #   make clang            build and test with clang in build-clang/ (not part of CI)
 
 PACKAGES := cmake ninja-build g++ clang libgmp-dev libutf8proc-dev libgtest-dev \
-            libbenchmark-dev python3 pkg-config binutils rapidjson-dev
+            libbenchmark-dev python3 pkg-config binutils rapidjson-dev uuid-dev
 BENCH_PACKAGES := libabsl-dev nlohmann-json3-dev
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
