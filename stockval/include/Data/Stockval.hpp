@@ -1,0 +1,341 @@
+// Data/Stockval.hpp: a designated default value for types, derived field by field for
+// aggregates. Page: docs/stockval.md.
+//
+//   using Data::Stockval::def;
+//   struct Config { int retries; std::optional<std::string> proxy; std::vector<int> ports; };
+//   Config c = def<Config>();   // {0, std::nullopt, {}}
+//
+// def<T>() is T's default; HasDefault<T> says whether T has one. Asking for the
+// default of a type without one does not compile. A type gets its own default by
+// specialising Default<T> with `static T def()`.
+//
+// The defaults:
+//   arithmetic types (signed char, unsigned char and the wider integers, float,
+//     double, long double)             0 (floating: +0.0)
+//   mpz_class                          0
+//   mpq_class                          0/1
+//   std::complex<T>                    def<T>() for both parts
+//   std::function<R(Args...)>          ignores its arguments and returns def<R>()
+//                                      (with R = void: does nothing)
+//   std::optional<T>                   empty
+//   support::Unit                      the unit
+//   std::vector, std::basic_string     empty
+//   std::strong_ordering               equal
+//   support::All, Any                  All{true}, Any{false}
+//   support::First, Last               wrapping an empty optional
+//   support::Sum<T>, Product<T>        the monoid identities: Sum{0}, Product{1}
+//   support::Endo<A>                   the identity function
+//   support::Dual<T>                   Dual{def<T>()}
+//   std::pair and std::tuple of 2 to 7 components
+//                                      each component's default
+//   an aggregate struct (every field a direct member; at most 16 fields) whose
+//     fields all have defaults         built from def of each field, in order; an
+//                                      empty aggregate is T{}
+// bool and the character types (char, wchar_t, char8_t, char16_t, char32_t) have no
+// default, nor does anything not listed. An aggregate's default is not its
+// value-initialisation: an optional field is empty, an All field is All{true}, a
+// Product<int> field is Product{1}.
+//
+// Costs: constant defaults are compile-time constants; none allocates.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <compare>
+#include <complex>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "support/Monoid.hpp"
+#include "support/Unit.hpp"
+
+namespace Data::Stockval {
+
+// The customisation point: a specialisation gives `static T def()`.
+template <class T, class = void>
+struct Default;
+
+template <class T>
+concept HasDefault = requires {
+  { Default<std::remove_cv_t<T>>::def() } -> std::same_as<std::remove_cv_t<T>>;
+};
+
+template <class T>
+  requires HasDefault<T>
+[[nodiscard]] constexpr std::remove_cv_t<T> def() {
+  return Default<std::remove_cv_t<T>>::def();
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------------------
+
+namespace detail {
+
+template <class T>
+concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+template <class T>
+concept Number = std::is_arithmetic_v<T> && !std::same_as<T, bool> && !CharacterType<T>;
+
+}  // namespace detail
+
+template <detail::Number T>
+struct Default<T> {
+  static constexpr T def() noexcept { return T(0); }
+};
+
+template <>
+struct Default<mpz_class> {
+  static mpz_class def();
+};
+
+template <>
+struct Default<mpq_class> {
+  static mpq_class def();
+};
+
+template <HasDefault T>
+struct Default<std::complex<T>> {
+  static std::complex<T> def() { return {Data::Stockval::def<T>(), Data::Stockval::def<T>()}; }
+};
+
+// ---------------------------------------------------------------------------------------
+// Functions
+// ---------------------------------------------------------------------------------------
+
+template <class R, class... Args>
+  requires std::is_void_v<R> || HasDefault<R>
+struct Default<std::function<R(Args...)>> {
+  static std::function<R(Args...)> def() {
+    return [](auto&&...) -> R {
+      if constexpr (!std::is_void_v<R>) return Data::Stockval::def<R>();
+    };
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Containers and constants
+// ---------------------------------------------------------------------------------------
+
+template <class T>
+struct Default<std::optional<T>> {
+  static constexpr std::optional<T> def() noexcept { return std::nullopt; }
+};
+
+template <>
+struct Default<support::Unit> {
+  static constexpr support::Unit def() noexcept { return {}; }
+};
+
+template <class T, class Allocator>
+struct Default<std::vector<T, Allocator>> {
+  static std::vector<T, Allocator> def() noexcept { return {}; }
+};
+
+template <class C, class Traits, class Allocator>
+struct Default<std::basic_string<C, Traits, Allocator>> {
+  static std::basic_string<C, Traits, Allocator> def() noexcept { return {}; }
+};
+
+template <>
+struct Default<std::strong_ordering> {
+  static constexpr std::strong_ordering def() noexcept { return std::strong_ordering::equal; }
+};
+
+// ---------------------------------------------------------------------------------------
+// Monoid wrappers
+//
+// Sum and Product have a default only where they are monoids (over numbers); the
+// constraint sits on def() so that the wrappers are not taken for aggregates.
+// ---------------------------------------------------------------------------------------
+
+template <>
+struct Default<support::All> {
+  static constexpr support::All def() noexcept { return {true}; }
+};
+
+template <>
+struct Default<support::Any> {
+  static constexpr support::Any def() noexcept { return {false}; }
+};
+
+template <class T>
+struct Default<support::First<T>> {
+  static constexpr support::First<T> def() noexcept { return {std::nullopt}; }
+};
+
+template <class T>
+struct Default<support::Last<T>> {
+  static constexpr support::Last<T> def() noexcept { return {std::nullopt}; }
+};
+
+template <class T>
+struct Default<support::Sum<T>> {
+  static support::Sum<T> def()
+    requires support::IsMonoid<support::Sum<T>>
+  { return support::Monoid<support::Sum<T>>::mempty(); }
+};
+
+template <class T>
+struct Default<support::Product<T>> {
+  static support::Product<T> def()
+    requires support::IsMonoid<support::Product<T>>
+  { return support::Monoid<support::Product<T>>::mempty(); }
+};
+
+template <class A>
+struct Default<support::Endo<A>> {
+  static support::Endo<A> def() { return support::Monoid<support::Endo<A>>::mempty(); }
+};
+
+template <HasDefault T>
+struct Default<support::Dual<T>> {
+  static support::Dual<T> def() { return {Data::Stockval::def<T>()}; }
+};
+
+// ---------------------------------------------------------------------------------------
+// Tuples
+// ---------------------------------------------------------------------------------------
+
+template <HasDefault A, HasDefault B>
+struct Default<std::pair<A, B>> {
+  static std::pair<A, B> def() { return {Data::Stockval::def<A>(), Data::Stockval::def<B>()}; }
+};
+
+template <HasDefault... Ts>
+  requires(sizeof...(Ts) >= 2 && sizeof...(Ts) <= 7)
+struct Default<std::tuple<Ts...>> {
+  static std::tuple<Ts...> def() { return {Data::Stockval::def<Ts>()...}; }
+};
+
+// ---------------------------------------------------------------------------------------
+// Aggregates
+//
+// The fields are counted by the longest brace list of placeholders that initialises
+// the type, and their declared types are read off a structured binding; the default
+// is then the aggregate initialised with each field type's def, in order.
+// ---------------------------------------------------------------------------------------
+
+namespace detail {
+
+inline constexpr std::size_t maxFields = 16;
+
+// Converts to anything, for counting fields; never called.
+struct AnyField {
+  template <class U>
+  operator U() const;
+};
+
+template <class T, std::size_t... I>
+constexpr bool bracesInitialise(std::index_sequence<I...>) {
+  return requires { T{(static_cast<void>(I), AnyField{})...}; };
+}
+
+// The number of fields of aggregate T, or maxFields + 1 when it has more.
+template <class T, std::size_t N = 0>
+constexpr std::size_t fieldCount() {
+  if constexpr (N > maxFields)
+    return N;
+  else if constexpr (bracesInitialise<T>(std::make_index_sequence<N + 1>{}))
+    return fieldCount<T, N + 1>();
+  else
+    return N;
+}
+
+// The declared types of the N fields of x, as std::tuple<...>; only its type is used.
+template <std::size_t N, class T>
+auto fieldTypesOf(T& x) {
+  if constexpr (N == 1) {
+    [[maybe_unused]] auto& [f1] = x;
+    return std::type_identity<std::tuple<decltype(f1)>>{};
+  } else if constexpr (N == 2) {
+    [[maybe_unused]] auto& [f1, f2] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2)>>{};
+  } else if constexpr (N == 3) {
+    [[maybe_unused]] auto& [f1, f2, f3] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3)>>{};
+  } else if constexpr (N == 4) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4)>>{};
+  } else if constexpr (N == 5) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5)>>{};
+  } else if constexpr (N == 6) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6)>>{};
+  } else if constexpr (N == 7) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7)>>{};
+  } else if constexpr (N == 8) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8)>>{};
+  } else if constexpr (N == 9) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9)>>{};
+  } else if constexpr (N == 10) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10)>>{};
+  } else if constexpr (N == 11) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11)>>{};
+  } else if constexpr (N == 12) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12)>>{};
+  } else if constexpr (N == 13) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13)>>{};
+  } else if constexpr (N == 14) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13), decltype(f14)>>{};
+  } else if constexpr (N == 15) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13), decltype(f14), decltype(f15)>>{};
+  } else if constexpr (N == 16) {
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16] = x;
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13), decltype(f14), decltype(f15), decltype(f16)>>{};
+  } else {
+    return std::type_identity<std::tuple<>>{};
+  }
+}
+
+template <class T>
+using FieldTypes = typename decltype(fieldTypesOf<fieldCount<T>()>(std::declval<T&>()))::type;
+
+template <class Tuple>
+struct AllHaveDefaults;
+template <class... Fs>
+struct AllHaveDefaults<std::tuple<Fs...>> : std::bool_constant<(HasDefault<Fs> && ...)> {};
+
+template <class T>
+concept Aggregate = std::is_class_v<T> && std::is_aggregate_v<T>;
+
+template <class T>
+concept Derivable = Aggregate<T> && (fieldCount<T>() <= maxFields) &&
+                    (fieldCount<T>() == 0 || AllHaveDefaults<FieldTypes<T>>::value);
+
+template <class T, class... Fs>
+T buildFrom(std::tuple<Fs...>*) {
+  return T{Data::Stockval::def<Fs>()...};
+}
+
+}  // namespace detail
+
+template <detail::Derivable T>
+struct Default<T> {
+  static T def() {
+    if constexpr (detail::fieldCount<T>() == 0)
+      return T{};
+    else
+      return detail::buildFrom<T>(static_cast<detail::FieldTypes<T>*>(nullptr));
+  }
+};
+
+}  // namespace Data::Stockval
