@@ -83,9 +83,19 @@ HashMap<K, V> joinDifferentHashes(Shift s, Hash h1, Hash h2, const HashMap<K, V>
   return branchOf<K, V>(m1 | m2, t2, t1);
 }
 
+// How the walk puts a lone entry into the other map's bucket: updateOrSnocWithKey,
+// which stores an appended entry's value as it is.
+struct StoresAppended {
+  template <class F, class K, class V>
+  static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
+    return updateOrSnocWithKey(f, k, v, b);
+  }
+};
+
 // Combine(key, value1, value2) gives the value stored for a key of both maps;
-// keepsFirstLeaf: two equal lone entries give the first map's Leaf node itself.
-template <bool keepsFirstLeaf, class K, class V, class Combine>
+// keepsFirstLeaf: two equal lone entries give the first map's Leaf node itself;
+// Buckets::updateOrSnoc puts a lone entry into a bucket of the other map.
+template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V, class Combine>
 HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
   using Map = HashMap<K, V>;
   const Kind k1 = t1.kind(), k2 = t2.kind();
@@ -103,14 +113,14 @@ HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1
     }
     if (k1 == Kind::Leaf) {  // the first map's entry into the second map's bucket
       const auto& e1 = t1.leaf();
-      return Map::Collision(h1, updateOrSnocWithKey(combine, e1.key, e1.value, t2.entries()));
+      return Map::Collision(h1, Buckets::updateOrSnoc(combine, e1.key, e1.value, t2.entries()));
     }
     if (k2 == Kind::Leaf) {  // the second map's entry into the first map's bucket
       const auto& e2 = t2.leaf();
       auto flipped = [&combine](const K& k, const support::Lazy<V>& v2, const support::Lazy<V>& v1) {
         return combine(k, v1, v2);
       };
-      return Map::Collision(h1, updateOrSnocWithKey(flipped, e2.key, e2.value, t1.entries()));
+      return Map::Collision(h1, Buckets::updateOrSnoc(flipped, e2.key, e2.value, t1.entries()));
     }
     return Map::Collision(h1, updateOrConcatWithKey(combine, t1.entries(), t2.entries()));
   }
@@ -122,7 +132,7 @@ HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1
       for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
         const Bitmap m = rest & -rest;
         if ((b1 & m) && (b2 & m))
-          Array::detail::put(slots, made, unionWalk<keepsFirstLeaf>(combine, s + bitsPerSubkey, c1[i1++], c2[i2++]));
+          Array::detail::put(slots, made, unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, c1[i1++], c2[i2++]));
         else if (b1 & m)
           Array::detail::put(slots, made, Map(c1[i1++]));
         else
@@ -138,8 +148,8 @@ HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1
   if ((b & m) == 0) return branchInserted(b | m, branch.children(), i, single);
   const Map& child = branch.children()[i];
   return branchUpdated(branch, i,
-                       branch1 ? unionWalk<keepsFirstLeaf>(combine, s + bitsPerSubkey, child, single)
-                               : unionWalk<keepsFirstLeaf>(combine, s + bitsPerSubkey, single, child));
+                       branch1 ? unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, child, single)
+                               : unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, single, child));
 }
 
 }  // namespace detail
