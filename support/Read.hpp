@@ -38,6 +38,7 @@
 
 #include "support/Show.hpp"
 #include "support/Unit.hpp"
+#include "support/Utf8.hpp"
 
 namespace support {
 
@@ -86,26 +87,6 @@ inline int digitValue(char c, int base) {
   else if (c >= 'A' && c <= 'F')
     v = c - 'A' + 10;
   return v < base ? v : -1;
-}
-
-// Appends the UTF-8 encoding of cp (at most U+10FFFF; a surrogate gets the
-// three-byte form, which only a character literal's token text can hold).
-inline void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // The named escapes, besides the one-letter ones. "SO" is a prefix of "SOH"; the

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "support/Unit.hpp"
+#include "support/Utf8.hpp"
 
 namespace support {
 
@@ -139,42 +140,6 @@ inline constexpr std::string_view controlEscapes[32] = {
     "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",   "b",   "t",   "n",
     "v",   "f",   "r",   "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
     "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-
-// One step of strict UTF-8 decoding: the code point at s[i] and the number of
-// bytes it takes. Overlong forms, surrogates, values above U+10FFFF and truncated
-// sequences are invalid; then `valid` is false and `length` is 1, so the caller
-// can treat the single byte s[i] on its own and resynchronise on the next one.
-struct Utf8Step {
-  char32_t codePoint;
-  std::size_t length;
-  bool valid;
-};
-
-inline Utf8Step decodeUtf8(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) return {b0, 1, true};
-  std::size_t length;
-  char32_t cp;
-  char32_t minimum;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, cp = b0 & 0x1F, minimum = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, cp = b0 & 0x0F, minimum = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, cp = b0 & 0x07, minimum = 0x10000;
-  } else {
-    return {b0, 1, false};
-  }
-  if (s.size() - i < length) return {b0, 1, false};
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return {b0, 1, false};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {b0, 1, false};
-  return {cp, length, true};
-}
 
 inline void appendDecimal(std::string& out, unsigned long long n) {
   char digits[24];
@@ -280,7 +245,7 @@ struct Show<std::string> {
     out.push_back('"');
     EscapeTail tail = EscapeTail::None;
     for (std::size_t i = 0; i < s.size();) {
-      const textform_detail::Utf8Step step = textform_detail::decodeUtf8(s, i);
+      const Utf8Step step = decodeUtf8(s, i);
       const char32_t c = step.codePoint;  // for an invalid byte, the byte value
       if ((tail == EscapeTail::Numeric && c >= '0' && c <= '9') ||
           (tail == EscapeTail::SO && c == 'H'))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Data/Jsonglow.hpp"
+#include "support/Utf8.hpp"
 
 namespace Data::Jsonglow {
 
@@ -105,7 +106,7 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   // The reader has checked the raw bytes; what can still be wrong is an escaped
   // surrogate without its partner, which it decodes into a surrogate code point.
   bool checkText(std::string_view s) {
-    if (detail::isValidUtf8(s)) return true;
+    if (support::isValidUtf8(s)) return true;
     return fail("a \\u escape in the string that ends here is a lone surrogate");
   }
 

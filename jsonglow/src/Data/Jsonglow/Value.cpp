@@ -10,6 +10,7 @@
 #include "ScalarText.hpp"
 #include "Data/Scientific/Utils.hpp"
 #include "support/FatalError.hpp"
+#include "support/Utf8.hpp"
 
 namespace Data::Jsonglow {
 
@@ -54,46 +55,8 @@ void destroyNode(const Node* root) noexcept {
 // UTF-8
 // ---------------------------------------------------------------------------------------
 
-bool isValidUtf8(std::string_view text, std::size_t* where) noexcept {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  auto fail = [&] {
-    if (where) *where = i;
-    return false;
-  };
-  while (i < n) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;  // no overlong forms
-      if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-      return fail();
-    }
-    if (n - i < len || s[i + 1] < lo || s[i + 1] > hi) return fail();
-    for (std::size_t k = 2; k < len; ++k)
-      if ((s[i + k] & 0xC0) != 0x80) return fail();
-    i += len;
-  }
-  return true;
-}
-
 void raiseInvalidUtf8(const char* operation, std::string_view text) {
-  std::size_t at = 0;
-  isValidUtf8(text, &at);
+  const std::size_t at = support::firstInvalidUtf8(text).value_or(text.size());
   throw support::FatalError(std::string("Data.Jsonglow.") + operation + ": invalid UTF-8 at byte " +
                             std::to_string(at));
 }
@@ -106,7 +69,7 @@ void raiseInvalidUtf8(const char* operation, std::string_view text) {
 
 Value Value::Object(std::vector<Member> members) {
   for (const Member& m : members)
-    if (!detail::isValidUtf8(m.key)) detail::raiseInvalidUtf8("Value.Object", m.key);
+    if (!support::isValidUtf8(m.key)) detail::raiseInvalidUtf8("Value.Object", m.key);
   Value v;
   if (members.empty()) {
     v.rep_.emplace<0>();
@@ -143,7 +106,7 @@ Value Value::Array(std::vector<Value> elements) {
 }
 
 Value Value::String(std::string text) {
-  if (!detail::isValidUtf8(text)) detail::raiseInvalidUtf8("Value.String", text);
+  if (!support::isValidUtf8(text)) detail::raiseInvalidUtf8("Value.String", text);
   Value v;
   v.rep_.emplace<2>(std::move(text));
   return v;

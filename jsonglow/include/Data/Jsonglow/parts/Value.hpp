@@ -58,9 +58,8 @@ void destroyNode(const Node* root) noexcept;
 struct ObjectNode;
 struct ArrayNode;
 
-// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing
-// above U+10FFFF); `where` receives the offset of the first bad byte.
-bool isValidUtf8(std::string_view text, std::size_t* where = nullptr) noexcept;
+// Throws the FatalError naming the operation and the offset of the first ill-formed
+// UTF-8 sequence in `text`.
 [[noreturn]] void raiseInvalidUtf8(const char* operation, std::string_view text);
 
 }  // namespace detail

@@ -560,7 +560,7 @@ std::optional<std::vector<E>> readElementList(support::Input& in) {
     if (auto s = support::readPrec<std::string>(in, 0)) {
       std::vector<char32_t> cs;
       for (std::size_t i = 0; i < s->size();) {
-        auto step = support::textform_detail::decodeUtf8(*s, i);
+        auto step = support::decodeUtf8(*s, i);
         cs.push_back(step.codePoint);
         i += step.length;
       }
