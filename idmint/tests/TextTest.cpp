@@ -120,16 +120,19 @@ TEST(Text, LazyParserFollowsChunksOnlyUntilTooLong) {
 // Differential: the system UUID library
 // ---------------------------------------------------------------------------------------
 
-TEST(TextDifferential, WriterMatchesUnparseLower) {
+TEST(TextDifferential, WritersMatchUnparseLower) {
   std::mt19937_64 gen(7);
   for (int i = 0; i < 20000; ++i) {
     const UUID u(gen(), gen());
     uuid_t raw;
     const auto bytes = toList(u);
     std::copy(bytes.begin(), bytes.end(), raw);
-    char theirs[37];
+    char theirs[37], portable[37] = {};
     uuid_unparse_lower(raw, theirs);
     ASSERT_EQ(toString(u), theirs);
+    // The arithmetic writer that machines without vector registers use.
+    detail::toCharsPortable(portable, u);
+    ASSERT_STREQ(portable, theirs);
   }
 }
 

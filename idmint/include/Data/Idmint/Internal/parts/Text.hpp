@@ -22,6 +22,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Data/Idmint/Internal/parts/Chunks.hpp"
 #include "Data/Idmint/Internal/parts/Value.hpp"
 #include "support/Read.hpp"
@@ -83,11 +87,10 @@ inline std::uint64_t readHex(const char* s, int n, std::uint64_t acc, std::uint8
 // toLazyASCIIBytes as one chunk.
 // ---------------------------------------------------------------------------------------
 
-inline char* toChars(char* out, const UUID& u) noexcept {
-  const std::uint64_t d0 = detail::hexDigits(static_cast<std::uint32_t>(u.high() >> 32));
-  const std::uint64_t d1 = detail::hexDigits(static_cast<std::uint32_t>(u.high()));
-  const std::uint64_t d2 = detail::hexDigits(static_cast<std::uint32_t>(u.low() >> 32));
-  const std::uint64_t d3 = detail::hexDigits(static_cast<std::uint32_t>(u.low()));
+namespace detail {
+
+// The 36 characters from the four groups of eight digits, most significant first.
+inline char* placeDigits(char* out, std::uint64_t d0, std::uint64_t d1, std::uint64_t d2, std::uint64_t d3) noexcept {
   std::memcpy(out, &d0, 8);
   out[8] = '-';
   std::memcpy(out + 9, &d1, 4);
@@ -98,7 +101,38 @@ inline char* toChars(char* out, const UUID& u) noexcept {
   out[23] = '-';
   std::memcpy(out + 24, reinterpret_cast<const char*>(&d2) + 4, 4);
   std::memcpy(out + 28, &d3, 8);
-  return out + textLength;
+  return out + 36;
+}
+
+// toChars on plain 64-bit arithmetic, for every machine.
+inline char* toCharsPortable(char* out, const UUID& u) noexcept {
+  return placeDigits(out, hexDigits(static_cast<std::uint32_t>(u.high() >> 32)),
+                     hexDigits(static_cast<std::uint32_t>(u.high())), hexDigits(static_cast<std::uint32_t>(u.low() >> 32)),
+                     hexDigits(static_cast<std::uint32_t>(u.low())));
+}
+
+}  // namespace detail
+
+inline char* toChars(char* out, const UUID& u) noexcept {
+#if defined(__SSE2__)
+  // All 32 nibbles at once: the 16 bytes in order, split into high and low nibbles,
+  // interleaved back into digit order, then turned into characters.
+  const __m128i bytes = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(u.low())),
+                                       static_cast<long long>(__builtin_bswap64(u.high())));
+  const __m128i mask = _mm_set1_epi8(0x0F);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask), low = _mm_and_si128(bytes, mask);
+  const auto characters = [](__m128i n) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
+  };
+  const __m128i first = characters(_mm_unpacklo_epi8(high, low)), second = characters(_mm_unpackhi_epi8(high, low));
+  alignas(16) std::uint64_t d[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(d), first);
+  _mm_store_si128(reinterpret_cast<__m128i*>(d + 2), second);
+  return detail::placeDigits(out, d[0], d[1], d[2], d[3]);
+#else
+  return detail::toCharsPortable(out, u);
+#endif
 }
 
 [[nodiscard]] inline std::string toASCIIBytes(const UUID& u) {
