@@ -187,4 +187,18 @@ TEST(Parse, ReadsBackWhatTheWriterWrites) {
   }
 }
 
+TEST(Parse, ReadsBackNumbersAtTheExponentLimits) {
+  std::vector<Value> numbers;
+  for (const char* c : {"1", "-7", "123456789", "-12345678901234567890", "100"})
+    for (std::int64_t e : {INT64_MIN, INT64_MIN + 1, INT64_MIN + 3, INT64_MAX - 3, INT64_MAX - 1, INT64_MAX})
+      numbers.push_back(Value::Number(Data::Scientific::Scientific(mpz_class(c), e)));
+  const Value v = Value::Array(numbers);
+  for (const NumberFormat& format : {NumberFormat::Generic(), NumberFormat::Scientific()}) {
+    Config c = defConfig();
+    c.confNumFormat = format;
+    const std::string text = encodePrettyWith(c, v);
+    EXPECT_EQ(parse(text), v) << text;
+  }
+}
+
 }  // namespace

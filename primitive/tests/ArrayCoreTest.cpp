@@ -7,7 +7,10 @@
 
 #include "Helpers.hpp"
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +78,72 @@ TEST(ArrayFromListN, WalksAtMostNPlusOneCellsAndEvaluatesNoElement) {
 
   EXPECT_EQ(fatal([&] { (void)a[1].force(); }), "element evaluated") << "only demanding an element raises";
   EXPECT_EQ(arrayFromList(V{}).arrayRaw, emptyArrayRaw<int>());
+}
+
+// The largest single allocation made while a watch is open, seen through the
+// sanitizer runtime's allocation hook (the test build runs under AddressSanitizer;
+// without a sanitizer runtime the hook is absent and only the errors are checked).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+std::atomic<bool> watching{false};
+std::atomic<std::size_t> largest{0};
+void onAllocate(const volatile void*, std::size_t bytes) {
+  if (!watching.load(std::memory_order_relaxed)) return;
+  std::size_t seen = largest.load(std::memory_order_relaxed);
+  while (bytes > seen && !largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+  }
+}
+void onFree(const volatile void*) {}
+bool allocationsWatched() {
+  static const bool installed =
+      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree) != 0;
+  return installed;
+}
+// The largest allocation f makes.
+std::size_t largestAllocation(const std::function<void()>& f) {
+  largest = 0;
+  watching = true;
+  f();
+  watching = false;
+  return largest;
+}
+
+struct Bytes32 {
+  char bytes[32];
+};
+
+// Counts near and past the wrap-around of count * element size, for element sizes 1,
+// 4, 8 and 32, against a list of three elements: the count is refused with the fatal
+// error before the storage is sized, so nothing larger than the list is allocated.
+template <class E>
+void checkUntrustedCounts(E x) {
+  const std::int64_t counts[] = {std::int64_t{1} << 61,       (std::int64_t{1} << 61) + 1, std::int64_t{1} << 62,
+                                 (std::int64_t{1} << 62) + 1, INT64_MAX - 1,              INT64_MAX,
+                                 300000000000000000};
+  const std::vector<E> three(3, x);
+  for (std::int64_t n : counts) {
+    std::string message;
+    const std::size_t peak = largestAllocation([&] { message = fatal([&] { (void)arrayFromListN(n, three); }); });
+    EXPECT_EQ(message, "Data.Primitive.Array.fromListN: list length less than specified size") << n;
+    EXPECT_LT(peak, 4096u) << n << " x " << sizeof(E);
+    // newArray of a count whose byte size cannot exist refuses before allocating.
+    if (static_cast<unsigned __int128>(n) * sizeof(E) + 64 > PTRDIFF_MAX) {
+      const std::size_t tried = largestAllocation([&] {
+        EXPECT_THROW((void)runIO([&](Token<RealWorld> w) { return newArray<IO>(n, x)(w); }), std::bad_array_new_length);
+      });
+      EXPECT_LT(tried, 4096u);
+    }
+  }
+}
+
+TEST(ArraySizes, UntrustedCountsNeverWrapOrAllocateBeyondTheList) {
+  if (!allocationsWatched()) GTEST_LOG_(INFO) << "no sanitizer runtime: allocation sizes not watched";
+  checkUntrustedCounts<char>('c');
+  checkUntrustedCounts<std::int32_t>(7);
+  checkUntrustedCounts<std::int64_t>(7);
+  checkUntrustedCounts<Bytes32>(Bytes32{});
+  checkUntrustedCounts<std::string>("a");
+  EXPECT_THROW((void)runIO([](Token<RealWorld> w) { return newArray<IO>(-1, 0)(w); }), std::bad_array_new_length);
 }
 
 TEST(ArrayEmpty, SharedWhereBuildersMakeNothingFreshWhereACopyIsAsked) {

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Helpers.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace Data::Primitive::Array;
 using V = std::vector<int>;
+using prim_test::fatal;
 
 namespace {
 
@@ -74,15 +77,17 @@ TEST(ArrayText, ACountThatDisagreesRaisesWhenTheArrayIsBuilt) {
       {"fromListN 2 [1,2,3]", "Data.Primitive.Array.fromListN: list length greater than specified size"},
       {"fromListN 4 [1,2,3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
       {"fromListN (-1) []", "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      // Counts from the text are never trusted for memory: the list is measured first.
+      {"fromListN 4611686018427387904 [1,2,3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {"fromListN 300000000000000000 [1,2,-3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {"fromListN 9223372036854775807 [1]", "Data.Primitive.Array.fromListN: list length less than specified size"},
   };
   for (const auto& [text, message] : cases) {
-    try {
-      (void)support::read<Array<int>>(text);
-      ADD_FAILURE() << text << ": nothing raised";
-    } catch (const support::FatalError& e) {
-      EXPECT_STREQ(e.what(), message) << text;
-    }
+    EXPECT_EQ(fatal([&] { (void)support::read<Array<int>>(text); }), message) << text;
+    EXPECT_EQ(fatal([&] { (void)support::read<Array<std::int64_t>>(text); }), message) << text;
   }
+  EXPECT_EQ(fatal([] { (void)support::read<Array<std::string>>("fromListN 576460752303423488 [\"a\",\"b\"]"); }),
+            "Data.Primitive.Array.fromListN: list length less than specified size");
 }
 
 TEST(ArrayText, ShowThenReadRoundTrips) {

@@ -55,8 +55,22 @@ TEST(Parse, EveryReadingShortestFirst) {
       {"1e9223372036854775807", {"1e0|e9223372036854775807", "1e9223372036854775807|"}},
       {"1e-9223372036854775808", {"1e0|e-9223372036854775808", "1e-9223372036854775808|"}},
       {"1.5e-9223372036854775808", {"15e-1|e-9223372036854775808"}},
-      {"1e9223372036854775808", {"1e0|e9223372036854775808"}},
+      {"1e9223372036854775808", {"1e0|e9223372036854775808", "10e9223372036854775807|"}},
+      {"1e9223372036854775829", {"1e0|e9223372036854775829"}},  // 22 zeros from 21 characters
       {"1e000000000000000000000000000007", {"1e0|e000000000000000000000000000007", "1e7|"}},
+      // The written exponent and the fraction's digits are summed before the range check.
+      {"1.2345e9223372036854775811", {"12345e-4|e9223372036854775811", "12345e9223372036854775807|"}},
+      {"1.5e9223372036854775808", {"15e-1|e9223372036854775808", "15e9223372036854775807|"}},
+      {"1.2345e9223372036854775812", {"12345e-4|e9223372036854775812", "123450e9223372036854775807|"}},
+      {"1e-99999999999999999999999999", {"1e0|e-99999999999999999999999999"}},
+      // Below the least exponent, just as many trailing zeros as needed are dropped.
+      {"1.0e-9223372036854775808", {"10e-1|e-9223372036854775808", "1e-9223372036854775808|"}},
+      {"100e-9223372036854775810", {"100e0|e-9223372036854775810", "1e-9223372036854775808|"}},
+      {"100e-9223372036854775809", {"100e0|e-9223372036854775809", "10e-9223372036854775808|"}},
+      {"100e-9223372036854775811", {"100e0|e-9223372036854775811"}},
+      {"10.0e-9223372036854775808", {"100e-1|e-9223372036854775808", "10e-9223372036854775808|"}},
+      {"-0.00e-9223372036854775808", {"0e-2|e-9223372036854775808", "0e-9223372036854775808|"}},
+      {"0.00e-9223372036854775810", {"0e-2|e-9223372036854775810"}},
   };
   for (const Row& r : rows) EXPECT_EQ(readings(scientificP(r.text)), r.expected) << r.text;
 }
@@ -113,6 +127,26 @@ TEST(Read, ShownTextsReadBackToTheSameValue) {
       std::string atSeven;
       showsPrec(atSeven, 7, x);
       EXPECT_EQ(readScientific(atSeven), x) << atSeven;
+    }
+}
+
+TEST(Read, ShownTextsReadBackAtTheExponentLimits) {
+  // Every length from 1 to 20 digits, with and without trailing zeros, both signs.
+  std::vector<std::string> coefficients;
+  for (const std::string digits : {"98765432109876543219", "10000000000000000000"})
+    for (std::size_t n = 1; n <= digits.size(); ++n) {
+      coefficients.push_back(digits.substr(0, n));
+      coefficients.push_back("-" + digits.substr(0, n));
+    }
+  for (const std::string& c : coefficients)
+    for (std::int64_t e : {INT64_MIN, INT64_MIN + 1, INT64_MIN + 2, INT64_MIN + 5, std::int64_t{-1}, std::int64_t{0},
+                           INT64_MAX - 5, INT64_MAX - 2, INT64_MAX - 1, INT64_MAX}) {
+      const Scientific x = S(c, e);
+      EXPECT_EQ(readScientific(show(x)), x) << show(x);
+      for (FloatFormat f : {FloatFormat::Exponent, FloatFormat::Generic}) {
+        const std::string t = formatScientific(f, std::nullopt, x);
+        EXPECT_EQ(readScientific(t), x) << t;
+      }
     }
 }
 

@@ -480,8 +480,16 @@ std::string show(const Scientific& x);
 // after it, shortest first: "3.0e2" gives (30e-1, "e2") and then (30e1, ""). The
 // number is kept as written, not normalised ("1.500" is 1500e-3). A "." or exponent
 // marker without the digits it needs stays in the rest ("5." gives only (5e0, ".")).
-// An exponent, or an exponent sum, that does not fit 64 bits gives no exponent
-// reading (never a wrapped-around one). No white space or parentheses are read;
+// The exponent of the exponent reading is the written one less the number of
+// fraction digits, summed in wider arithmetic, so a shown number reads back
+// ("1.2345e9223372036854775811" is 12345e9223372036854775807). Where that sum leaves
+// the 64-bit range but the value has a form with a 64-bit exponent, the reading takes
+// that form: below the least exponent, as many of the written digits' trailing zeros
+// as needed are dropped ("1.0e-9223372036854775808" is 1e-9223372036854775808);
+// above the greatest, zeros are appended to the coefficient, at most as many as the
+// text has characters ("1e9223372036854775808" is 10e9223372036854775807). Otherwise
+// there is no exponent reading (never a wrapped-around one). No white space or
+// parentheses are read;
 // nothing is read from text that does not start with a sign or digit.
 //
 // readsPrec(prec, text) also skips white space before the number and accepts any

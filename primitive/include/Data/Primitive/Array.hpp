@@ -33,12 +33,14 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <ranges>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Control/Monad/Primitive.hpp"
+#include "support/BlockLayout.hpp"
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
 #include "support/Ref.hpp"
@@ -62,9 +64,10 @@ class Boxed final : public support::RefCounted {
  public:
   constexpr explicit Boxed(std::int64_t n) noexcept : length(n) {}
 
-  // Room for n slots; none is constructed yet.
+  // Room for n slots; none is constructed yet. A count whose size cannot be
+  // allocated throws std::bad_array_new_length.
   static Boxed* allocate(std::int64_t n) {
-    const std::size_t bytes = slotOffset() + static_cast<std::size_t>(n) * sizeof(E);
+    const std::size_t bytes = support::blockBytes(slotOffset(), sizeof(E), n);
     // The plain allocator is faster; the aligned one only for over-aligned elements.
     void* raw = overAligned ? ::operator new(bytes, std::align_val_t(alignment)) : ::operator new(bytes);
     return new (raw) Boxed(n);
@@ -90,7 +93,7 @@ class Boxed final : public support::RefCounted {
  private:
   static constexpr std::size_t alignment = alignof(E) > alignof(std::max_align_t) ? alignof(E) : alignof(std::max_align_t);
   static constexpr bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-  static constexpr std::size_t slotOffset() noexcept { return (sizeof(Boxed) + alignof(E) - 1) / alignof(E) * alignof(E); }
+  static constexpr std::size_t slotOffset() noexcept { return support::alignUp(sizeof(Boxed), alignof(E)); }
 };
 
 // The storage of the shared empty array: constant-initialised with a count that is
@@ -415,27 +418,36 @@ template <class Range>
 using RangeElement = std::remove_cvref_t<decltype(*std::begin(std::declval<Range&>()))>;
 }  // namespace detail
 
-// An array of the first n elements of `list`, which must hold exactly n. The list
-// is walked one cell at a time (at most n + 1 cells: an iterator compared with the
-// end n + 1 times, dereferenced and advanced n times) and no element is evaluated.
-// For n = 0 the list is not looked at and the shared empty array is returned. A
-// negative n is refused as a list longer than its count, before any allocation.
+// An array of the first n elements of `list`, which must hold exactly n; no element
+// is evaluated. For n = 0 the list is not looked at and the shared empty array is
+// returned. A negative n is refused as a list longer than its count. The count is
+// never trusted for memory: a list whose length is known is measured against n
+// before anything is allocated, and any other list is walked one cell at a time (at
+// most n + 1 cells) into storage that grows with what it actually gives.
 template <class Range>
 auto arrayFromListN(std::int64_t n, Range&& list) {
   using E = detail::RangeElement<Range>;
   if (n == 0) return Array<E>{};
   if (n < 0) die("fromListN", "list length greater than specified size");
-  detail::Filling<E> out(n);
-  auto it = std::begin(list);
-  const auto end = std::end(list);
-  for (std::int64_t i = 0;; ++i) {
-    if (it == end) {
-      if (i == n) return Array<E>{out.finish()};
-      die("fromListN", "list length less than specified size");
+  if constexpr (std::ranges::sized_range<Range>) {
+    const auto length = static_cast<std::uint64_t>(std::ranges::size(list));
+    if (length < static_cast<std::uint64_t>(n)) die("fromListN", "list length less than specified size");
+    if (length > static_cast<std::uint64_t>(n)) die("fromListN", "list length greater than specified size");
+    detail::Filling<E> out(n);
+    for (auto&& x : list) out.push(std::forward<decltype(x)>(x));
+    return Array<E>{out.finish()};
+  } else {
+    std::vector<E> taken;
+    auto it = std::begin(list);
+    const auto end = std::end(list);
+    for (; it != end; ++it) {
+      if (static_cast<std::int64_t>(taken.size()) == n) die("fromListN", "list length greater than specified size");
+      taken.push_back(*it);
     }
-    if (i >= n) die("fromListN", "list length greater than specified size");
-    out.push(*it);
-    ++it;
+    if (static_cast<std::int64_t>(taken.size()) < n) die("fromListN", "list length less than specified size");
+    detail::Filling<E> out(n);
+    for (E& x : taken) out.push(std::move(x));
+    return Array<E>{out.finish()};
   }
 }
 template <class E>

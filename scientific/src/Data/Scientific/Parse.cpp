@@ -4,9 +4,11 @@
 // choice of the grammar is settled by the next character. Digit runs are read whole,
 // a coefficient of up to 19 digits in a machine integer and a longer one by GMP's
 // own (subquadratic) conversion of the digit text.
+#include <algorithm>
 #include <cstring>
 
 #include "Data/Scientific.hpp"
+#include "Data/Scientific/Utils.hpp"
 
 namespace Data::Scientific {
 
@@ -83,19 +85,40 @@ Readings readNumber(std::string_view s) {
   if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
   if (j >= s.size() || !isDigit(s[j])) return out;
   const std::size_t expEnd = digitsFrom(s, j);
-  // The written exponent, given up once it passes 2^63: no 64-bit exponent is that far.
+  // The written exponent plus the fraction's, in 128 bits. Past 2^64 the written
+  // exponent is out of reach of any text in memory, so it is only kept above that.
+  constexpr Wide beyond = Wide{1} << 65;
   Wide y = 0;
-  for (std::size_t k = j; k < expEnd; ++k) {
-    y = y * 10 + (s[k] - '0');
-    if (y > (Wide{1} << 63)) return out;
-  }
+  for (std::size_t k = j; k < expEnd; ++k) y = std::min(y * 10 + (s[k] - '0'), beyond);
   const Wide total = static_cast<Wide>(fractionExponent) + (negativeExponent ? -y : y);
-  if (total < INT64_MIN || total > INT64_MAX) return out;
   const Scientific& number = out.first.first;
-  const auto exponent = static_cast<std::int64_t>(total);
-  out.second = {number.hasSmallCoefficient() ? Scientific(number.smallCoefficient(), exponent)
-                                             : Scientific(number.bigCoefficient(), exponent),
-                s.substr(expEnd)};
+  if (total > INT64_MAX) {
+    // Above the greatest exponent: the same value is the coefficient with zeros
+    // appended at the greatest exponent. A shown number whose coefficient ended in
+    // zeros comes back this way; the zeros are limited to the length of the text, so
+    // a short text never builds a large coefficient.
+    const Wide excess = total - INT64_MAX;
+    if (excess > static_cast<Wide>(expEnd)) return out;
+    out.second = {Scientific(number.coefficient() * Utils::pow10(static_cast<std::uint64_t>(excess)), INT64_MAX),
+                  s.substr(expEnd)};
+  } else if (total >= INT64_MIN) {
+    const auto exponent = static_cast<std::int64_t>(total);
+    out.second = {number.hasSmallCoefficient() ? Scientific(number.smallCoefficient(), exponent)
+                                               : Scientific(number.bigCoefficient(), exponent),
+                  s.substr(expEnd)};
+  } else {
+    // Below the least exponent: the same value is still representable when enough
+    // of the written digits' trailing zeros can go, each raising the exponent by one.
+    const Wide drop = Wide{INT64_MIN} - total;
+    Wide dropped = 0;
+    std::size_t fracKept = fracEnd, intKept = intEnd;
+    while (dropped < drop && fracKept > fracStart && s[fracKept - 1] == '0') --fracKept, ++dropped;
+    if (fracKept == fracStart)
+      while (dropped < drop && intKept > intStart && s[intKept - 1] == '0') --intKept, ++dropped;
+    if (dropped < drop) return out;
+    out.second = {makeNumber(s, intStart, intKept, fracStart, fracKept, negative, INT64_MIN),
+                  s.substr(expEnd)};
+  }
   out.count = 2;
   return out;
 }

@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BlockLayout.hpp"
 #include "support/Capabilities.hpp"
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
@@ -100,7 +101,7 @@ struct Block {
   }
   // Where an object of the given alignment starts after the Block.
   static constexpr std::size_t objectOffset(std::size_t align) noexcept {
-    return (sizeof(Block) + align - 1) / align * align;
+    return support::alignUp(sizeof(Block), align);
   }
   static Block* of(const void* object, std::size_t align) noexcept {
     return std::launder(reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(object)) -
@@ -118,7 +119,7 @@ class Storage final : public support::RefCounted {
 
   // A storage of n slots in an allocation of its own, none of them constructed yet.
   static Storage* allocate(std::int64_t n) {
-    return new (::operator new(slotOffset() + bytesFor(n))) Storage(n, 0);
+    return new (::operator new(support::blockBytes(slotOffset(), sizeof(Slot), n))) Storage(n, 0);
   }
   // A Block holding room for an owner object (size and alignment given), then a
   // storage of n unconstructed slots. The Block counts the storage alone until the
@@ -131,8 +132,8 @@ class Storage final : public support::RefCounted {
   static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign, std::int64_t n) {
     assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const std::size_t ownerAt = Block::objectOffset(ownerAlign);
-    const std::size_t storageAt = (ownerAt + ownerSize + alignof(Storage) - 1) / alignof(Storage) * alignof(Storage);
-    char* raw = static_cast<char*>(::operator new(storageAt + slotOffset() + bytesFor(n)));
+    const std::size_t storageAt = support::alignUp(ownerAt + ownerSize, alignof(Storage));
+    char* raw = static_cast<char*>(::operator new(support::blockBytes(storageAt + slotOffset(), sizeof(Slot), n)));
     Block* block = new (raw) Block();
     return {block, raw + ownerAt, new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt))};
   }
@@ -157,10 +158,9 @@ class Storage final : public support::RefCounted {
 
  private:
   Storage(std::int64_t n, std::uint32_t blockOffset) noexcept : length(n), blockOffset_(blockOffset) {}
-  static std::size_t bytesFor(std::int64_t n) noexcept { return static_cast<std::size_t>(n) * sizeof(Slot); }
   // The slots start at the first suitably aligned byte after the header.
   static constexpr std::size_t slotOffset() noexcept {
-    return (sizeof(Storage) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
+    return support::alignUp(sizeof(Storage), alignof(Slot));
   }
 
   std::uint32_t blockOffset_;  // from the Block that starts a shared allocation; 0: alone
