@@ -7,7 +7,8 @@
 //
 // Byte strings are std::string. Multi-byte integers are written big-endian in two's
 // complement. A list is its element count as a signed 64-bit big-endian integer
-// followed by the elements in order.
+// followed by the elements in order; a byte string (Binary<std::string>) is framed
+// the same way, its length then its bytes.
 //
 // Failure: a Get that runs out of input throws DecodeError (a support::FatalError)
 // whose what() is exactly "not enough bytes"; a type's own decoder may throw a
@@ -145,6 +146,23 @@ std::vector<T> getList(Get& in) {
   for (std::int64_t i = 0; i < n; ++i) out.push_back(Binary<T>::get(in));
   return out;
 }
+
+// A byte string: its length, then its bytes. Reading consumes nothing when it fails.
+template <>
+struct Binary<std::string> {
+  static void put(Put& out, std::string_view bytes) {
+    out.putInt64be(static_cast<std::int64_t>(bytes.size()));
+    out.putByteString(bytes);
+  }
+  // The bytes as a view into the input.
+  static std::string_view getView(Get& in) {
+    Get ahead = in;
+    const std::string_view bytes = ahead.getByteString(ahead.getInt64be());
+    in = ahead;
+    return bytes;
+  }
+  static std::string get(Get& in) { return std::string(getView(in)); }
+};
 
 template <Serialisable T>
 std::string encode(const T& x) {

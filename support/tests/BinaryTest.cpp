@@ -114,4 +114,20 @@ TEST(EncodeDecode, WholeValues) {
   EXPECT_EQ(failure([] { support::decode<Pair>("\x07"); }), "not enough bytes");
 }
 
+TEST(ByteString, LengthThenBytesAndNothingConsumedOnFailure) {
+  EXPECT_EQ(support::encode(std::string("ab\0", 3)), std::string("\0\0\0\0\0\0\0\x03" "ab\0", 11));
+  EXPECT_EQ(support::encode(std::string()), std::string(8, '\0'));
+  EXPECT_EQ(support::decode<std::string>(std::string("\0\0\0\0\0\0\0\x01xy", 10)), "x");
+  const std::string bad[] = {
+      std::string("\0\0\0", 3),                                 // the length cut short
+      std::string("\0\0\0\0\0\0\0\x03" "ab", 10),              // the bytes cut short
+      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "ab", 10),  // a negative length
+  };
+  for (const std::string& bytes : bad) {
+    Get in(bytes);
+    EXPECT_EQ(failure([&] { (void)support::Binary<std::string>::get(in); }), "not enough bytes");
+    EXPECT_EQ(in.consumed(), 0u);
+  }
+}
+
 }  // namespace
