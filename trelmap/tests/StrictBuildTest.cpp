@@ -25,8 +25,8 @@ using Pairs = std::vector<std::pair<fixture::Key, Lazy>>;
 TEST(StrictBuild, FromListKeepsTheLaterPairEvaluated) {
   EXPECT_EQ(Strict::fromList(Pairs{}).kind(), Kind::Empty);
   const Map m = Strict::fromList(Pairs{{key(1, 1, "early"), 1}, {key(2, 2, "b"), fixture::cell(2)}, {key(1, 1, "late"), fixture::cell(3)}});
-  EXPECT_EQ(entries(m), (Entries{{"late", 3}, {"b", 2}}));
   EXPECT_EQ(fixture::pendingValue(m), "");
+  EXPECT_EQ(entries(m), (Entries{{"late", 3}, {"b", 2}}));
   // A failing value fails the build even when a later pair would have replaced it.
   EXPECT_THROW((void)Strict::fromList(Pairs{{key(1, 1), fixture::failing("early")}, {key(1, 1), 2}}), std::runtime_error);
 }

@@ -13,6 +13,7 @@ namespace fixture {
 namespace Strict = Data::HashMap::Internal::Strict;
 
 // The first entry (by key tag) whose value is still pending, or "" when none is.
+// Check it before anything that reads the values (entries() forces them).
 inline std::string pendingValue(const Map& m) {
   for (const auto& e : m)
     if (!e.value.evaluated()) return e.key.tag;

@@ -161,8 +161,8 @@ TEST(StrictKeyed, AlterationLooksUpOnlyWhenItMust) {
   auto weird = Strict::alterFWeird(0, 0, [](const Stored<int>&) {
     return support::Identity<std::optional<Lazy>>{fixture::cell(9)};
   }, key(7, 8, "d2"), m);
-  EXPECT_EQ(entries(weird.value), (Entries{{"a", 10}, {"b", 20}, {"c", 70}, {"d2", 9}}));
   EXPECT_EQ(fixture::pendingValue(weird.value), "");
+  EXPECT_EQ(entries(weird.value), (Entries{{"a", 10}, {"b", 20}, {"c", 70}, {"d2", 9}}));
 
   // update: nothing deletes, a value is evaluated; an absent key leaves f uncalled.
   EXPECT_EQ(entries(Strict::update([](int) -> std::optional<int> { return std::nullopt; }, key(7, 7), m)),
@@ -175,8 +175,8 @@ TEST(StrictKeyed, DifferenceWithEvaluatesWhatItKeeps) {
   const Map lazyValues = fromList(std::vector<std::pair<fixture::Key, Lazy>>{
       {key(1, 1, "a"), fixture::cell(1)}, {key(7, 7, "c"), fixture::cell(7)}, {key(7, 8, "d"), fixture::cell(8)}});
   const Map alone = Strict::differenceWith([](int, int) -> std::optional<int> { return 0; }, lazyValues, Map());
-  EXPECT_EQ(entries(alone), (Entries{{"a", 1}, {"c", 7}, {"d", 8}}));
   EXPECT_EQ(fixture::pendingValue(alone), "");
+  EXPECT_EQ(entries(alone), (Entries{{"a", 1}, {"c", 7}, {"d", 8}}));
 
   std::vector<std::pair<int, int>> calls;
   const Map r = Strict::differenceWith([&calls](int a, int b) -> std::optional<int> {
