@@ -38,8 +38,8 @@ inline constexpr std::size_t textLength = 36;
 
 namespace detail {
 
-// The eight lower-case hexadecimal digits of q, most significant first, as the bytes
-// of a 64-bit word in memory order.
+// A 64-bit word whose bytes, as stored in memory, are the eight lower-case hexadecimal
+// digits of q, most significant first.
 inline std::uint64_t hexDigits(std::uint32_t q) noexcept {
   // One nibble per byte, the most significant nibble in the most significant byte.
   std::uint64_t x = q;
