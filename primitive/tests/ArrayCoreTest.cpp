@@ -165,7 +165,6 @@ TEST(ArrayEmpty, SharedWhereBuildersMakeNothingFreshWhereACopyIsAsked) {
       {"arrayFromListN", [] { return arrayFromListN(0, V{}); }, true},
       {"unsafeArrayFromListN'", [] { return unsafeArrayFromListNStrict(0, 1, V{}); }, true},
       {"mapArray'", [&] { return mapArrayStrict([](int x) { return x; }, none); }, true},
-      {"fmap", [&] { return fmap([](int x) { return x; }, none); }, true},
       {"mconcat", [&] { return mconcat(std::vector<Array<int>>{none, none}); }, true},
       {"cloneArray", [&] { return cloneArray(none, 0, 0); }, false},
       {"freezeArray", [] {
@@ -178,6 +177,7 @@ TEST(ArrayEmpty, SharedWhereBuildersMakeNothingFreshWhereACopyIsAsked) {
       {"traverseArrayP", [&] { return runIO(traverseArrayP<IO>([](int x) { return ContextMonad<IO>::pure(x); }, none)); }, false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.make().arrayRaw == shared, c.isShared) << c.name;
+  EXPECT_EQ(fmap([](int x) { return x; }, none).arrayRaw, emptyArrayRaw<LazyInt>()) << "fmap";
 }
 
 TEST(ArrayFreezeThaw, CopiesAreIndependentUnsafeFormsShare) {
@@ -262,7 +262,7 @@ TEST(ArrayBuilders, AnElementThatThrowsMidwayLeaksNothing) {
   };
   const Case cases[] = {
       {"arrayFromListN", [&] { arrayFromListN(4, src); }},
-      {"fmap", [&] { fmap([](const Fragile& f) { return f; }, a); }},
+      {"fmap", [&] { (void)fmap([](const Fragile& f) { return f; }, a); }},
       {"stimes", [&] { stimes(2, a); }},
       {"bind", [&] { bind(a, [&](const Fragile&) { return a; }); }},
       {"cloneArray", [&] { cloneArray(a, 0, 4); }},

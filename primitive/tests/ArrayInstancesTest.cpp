@@ -17,6 +17,7 @@ using namespace Data::Primitive::Array;
 using V = std::vector<int>;
 
 using prim_test::fatal;
+using prim_test::forced;
 
 namespace {
 
@@ -63,19 +64,66 @@ TEST(ArrayAlgebra, MatchesPythonListSemantics) {
   for (const Row& r : table) {
     const auto a = arr(r.a), b = arr(r.b);
     const std::string at = ::testing::PrintToString(r.a) + " " + ::testing::PrintToString(r.b);
-    EXPECT_EQ(toList(liftA2([](int x, int y) { return x * 10 + y; }, a, b)), r.ap) << at;
+    EXPECT_EQ(forced(liftA2([](int x, int y) { return x * 10 + y; }, a, b)), r.ap) << at;
     auto fs = fmap([](int x) { return std::function<int(int)>([x](int y) { return x * 10 + y; }); }, a);
-    EXPECT_EQ(toList(ap(fs, b)), r.ap) << at;
+    EXPECT_EQ(forced(ap(fs, b)), r.ap) << at;
     EXPECT_EQ(toList(apRight(a, b)), r.apRight) << at;
     EXPECT_EQ(toList(apLeft(a, b)), r.apLeft) << at;
     EXPECT_EQ(toList(bind(a, [](int x) { return arrayFromList(V(static_cast<std::size_t>(x), x)); })), r.bind) << at;
-    EXPECT_EQ(toList(mzipWith([](int x, int y) { return x * 10 + y; }, a, b)), r.zip) << at;
+    EXPECT_EQ(forced(mzipWith([](int x, int y) { return x * 10 + y; }, a, b)), r.zip) << at;
     EXPECT_EQ(toList(stimes(3, a)), r.stimes3) << at;
     EXPECT_EQ(toList(alt(a, b)), r.alt) << at;
     EXPECT_EQ(toList(mconcat(std::vector{a, b})), r.alt) << at;
     EXPECT_EQ(((a <=> b) > 0) - ((a <=> b) < 0), r.cmp) << at;
     EXPECT_EQ(a == b, r.cmp == 0) << at;
   }
+}
+
+// fmap, <*>, liftA2 and mzipWith store each application unevaluated: the array is
+// built without calling f, and a failing application raises only when its slot is
+// read, every time it is read, while the other slots read normally.
+TEST(ArrayAlgebra, DeferredApplicationsFailOnlyWhenRead) {
+  int calls = 0;
+  auto half = [&calls](int x) {
+    ++calls;
+    if (x % 2 != 0) throw support::FatalError("odd " + std::to_string(x));
+    return x / 2;
+  };
+  auto plus = [&calls](int x, int y) {
+    ++calls;
+    if (x == y) throw support::FatalError("same " + std::to_string(x));
+    return x + y;
+  };
+  const auto xs = arr({2, 3, 4});
+  const auto ys = arr({3, 4});
+  auto halves = fmap(half, xs);
+  auto sums = liftA2(plus, xs, ys);
+  auto zipped = mzipWith(plus, xs, ys);
+  auto fs = fmap([&half](int k) { return std::function<int(int)>([&half, k](int y) { return half(k + y); }); }, arr({0}));
+  auto applied = ap(fs, xs);
+  EXPECT_EQ(calls, 0) << "building calls nothing";
+  ASSERT_EQ(halves.size(), 3);
+  EXPECT_EQ(halves[0].force(), 1);
+  EXPECT_EQ(halves[2].force(), 2);
+  EXPECT_EQ(fatal([&] { (void)halves[1].force(); }), "odd 3");
+  EXPECT_EQ(fatal([&] { (void)halves[1].force(); }), "odd 3") << "the failure is kept";
+  struct Slot {
+    const support::Lazy<int>& slot;
+    std::string outcome;
+  };
+  const Slot slots[] = {
+      {sums[0], "5"}, {sums[1], "6"}, {sums[2], "same 3"}, {sums[3], "7"}, {sums[4], "7"}, {sums[5], "same 4"},
+      {zipped[0], "5"}, {zipped[1], "7"},
+      {applied[0], "1"}, {applied[1], "odd 3"}, {applied[2], "2"},
+  };
+  for (const auto& s : slots) {
+    std::string got;
+    const std::string message = fatal([&] { got = std::to_string(s.slot.force()); });
+    EXPECT_EQ(got.empty() ? message : got, s.outcome);
+  }
+  const int afterReading = calls;
+  (void)sums[0].force();
+  EXPECT_EQ(calls, afterReading) << "each slot runs its application once";
 }
 
 TEST(ArrayAlgebra, BindAppliesFromTheLastPosition) {

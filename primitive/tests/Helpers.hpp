@@ -3,8 +3,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "Data/Primitive/Array.hpp"
 #include "support/FatalError.hpp"
+#include "support/Lazy.hpp"
 
 namespace prim_test {
 
@@ -16,6 +19,14 @@ inline std::string fatal(const std::function<void()>& f) {
     return e.what();
   }
   return "(nothing raised)";
+}
+
+// The elements of an array of deferred values, each forced, in position order.
+template <class T>
+std::vector<T> forced(const Data::Primitive::Array::Array<support::Lazy<T>>& a) {
+  std::vector<T> out;
+  for (const auto& x : a) out.push_back(x.force());
+  return out;
 }
 
 }  // namespace prim_test

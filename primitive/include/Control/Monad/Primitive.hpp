@@ -25,7 +25,9 @@
 #include <functional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
+#include "support/Either.hpp"
 #include "support/Lazy.hpp"
 #include "support/Unit.hpp"
 
@@ -57,9 +59,18 @@ using StateResult = std::remove_cvref_t<std::invoke_result_t<F&, Token<S>>>;
 // The classes
 // ---------------------------------------------------------------------------
 
-// ContextMonad<M>: the ordinary monad of context M (pure, and bind where the context
-// offers sequencing). Prim<M>: `using state = ...;`, `primitive(act)` and, for
-// PrimBase contexts, `internal(action)`.
+// ContextMonad<M>: the monad record of context M. Every context has
+//
+//   pure(a)              an action yielding a;
+//   bind(m, k)           m, then the action k(result of m);
+//   tailRecM(step, x)    step(x) yields Either<X, B>: Left x' runs step(x') next,
+//                        Right b ends the loop with b. One action of fixed type
+//                        however many times step runs, and no stack growth per
+//                        step, so a loop over a run-time count needs no erasure;
+//   Result<MA>           the type an action MA of M yields.
+//
+// Prim<M>: `using state = ...;`, `primitive(act)` and, for PrimBase contexts,
+// `internal(action)`.
 template <class M>
 struct ContextMonad;
 template <class M>
@@ -93,6 +104,52 @@ concept MonadPrim = PrimMonad<M> && std::same_as<PrimState<M>, S>;
 template <class S, class M>
 concept MonadPrimBase = PrimBase<M> && MonadPrim<S, M>;
 
+namespace detail {
+
+// The two sides of an Either type.
+template <class T>
+struct EitherSides;
+template <class L, class R>
+struct EitherSides<support::Either<L, R>> {
+  using left = L;
+  using right = R;
+};
+// The finished value of a loop step's result type Either<X, B>.
+template <class E>
+using LoopResult = typename EitherSides<std::remove_cvref_t<E>>::right;
+
+// One of two actions of one context, chosen when it is built: running it runs the
+// chosen one with the same arguments. Where the two alternatives give values of
+// one type, so does OneOf; where they give actions of an inner context (a
+// transformer's run function returns one), it gives a OneOf of those. So a branch
+// of a bind may return either of two action types without erasing either.
+template <class X, class Y>
+class OneOf {
+ public:
+  [[nodiscard]] static OneOf first(X x) { return OneOf(std::in_place_index<0>, std::move(x)); }
+  [[nodiscard]] static OneOf second(Y y) { return OneOf(std::in_place_index<1>, std::move(y)); }
+
+  template <class... Args>
+  auto operator()(Args&&... args) const {
+    using RX = std::invoke_result_t<const X&, Args...>;
+    using RY = std::invoke_result_t<const Y&, Args...>;
+    if constexpr (std::is_same_v<RX, RY>) {
+      if (alt_.index() == 0) return std::get<0>(alt_)(std::forward<Args>(args)...);
+      return std::get<1>(alt_)(std::forward<Args>(args)...);
+    } else {
+      if (alt_.index() == 0) return OneOf<RX, RY>::first(std::get<0>(alt_)(std::forward<Args>(args)...));
+      return OneOf<RX, RY>::second(std::get<1>(alt_)(std::forward<Args>(args)...));
+    }
+  }
+
+ private:
+  template <std::size_t I, class Z>
+  OneOf(std::in_place_index_t<I> side, Z&& z) : alt_(side, std::forward<Z>(z)) {}
+  std::variant<X, Y> alt_;
+};
+
+}  // namespace detail
+
 // ---------------------------------------------------------------------------
 // IO and strict ST: an action is a state action
 // ---------------------------------------------------------------------------
@@ -116,6 +173,20 @@ struct TokenMonad {
   static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](Token<S> t) { return k(m(t))(t); };
   }
+  // A plain loop: each step runs at once, in order, with the same token.
+  template <class Step, class X>
+  [[nodiscard]] static auto tailRecM(Step step, X x) {
+    return [step = std::move(step), x = std::move(x)](Token<S> t) {
+      X at = x;
+      for (;;) {
+        auto next = step(at)(t);
+        if (next.isRight()) return next.right();
+        at = next.left();
+      }
+    };
+  }
+  template <class MA>
+  using Result = StateResult<MA, S>;
 };
 template <class S>
 struct TokenPrim {
@@ -190,6 +261,31 @@ struct ContextMonad<LazyST<S>> {
                         LazyState<S>::defer([next] { return next.force().second.force(); }));
     };
   }
+  // The whole loop runs when its result or its final state is first demanded; each
+  // step's state is demanded before the next step starts, so a long loop forces no
+  // long chain of deferred states.
+  template <class Step, class X>
+  [[nodiscard]] static auto tailRecM(Step step, X x) {
+    return [step = std::move(step), x = std::move(x)](LazyState<S> s) {
+      using B = detail::LoopResult<typename decltype(step(x)(s).first)::value_type>;
+      auto whole = support::Lazy<std::pair<B, Token<S>>>::defer([step, x, s] {
+        X at = x;
+        LazyState<S> state = s;
+        for (;;) {
+          auto out = step(at)(state);
+          auto next = out.first.force();
+          const Token<S> t = out.second.force();
+          state = LazyState<S>(t);
+          if (next.isRight()) return std::pair<B, Token<S>>(next.right(), t);
+          at = next.left();
+        }
+      });
+      return Outcome<B>(support::Lazy<B>::defer([whole] { return whole.force().first; }),
+                        LazyState<S>::defer([whole] { return whole.force().second; }));
+    };
+  }
+  template <class MA>
+  using Result = typename std::invoke_result_t<MA&, LazyState<S>>::first_type::value_type;
 };
 
 template <class S>

@@ -41,6 +41,8 @@
 
 #include "Control/Monad/Primitive.hpp"
 #include "support/BlockLayout.hpp"
+#include "support/Capabilities.hpp"
+#include "support/Either.hpp"
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
 #include "support/Ref.hpp"
@@ -518,19 +520,68 @@ E badTraverseValue() {
 // Traversal in a state context
 // ---------------------------------------------------------------------------
 
-// Runs f's action on each element in position order and stores each result as it
-// comes, in a fresh array (also for a count of 0); f is not called for an empty
-// array. The context must be able to turn its actions back into state actions
-// (PrimBase): the whole traversal is one state action.
-template <PrimBase M, class E, class F>
-auto traverseArrayP(F f, const Array<E>& a) {
-  using S = PrimState<M>;
-  return Prim<M>::primitive([f = std::move(f), a](Token<S> t) {
-    using B = StateResult<decltype(Prim<M>::internal(f(a[0]))), S>;
-    detail::Filling<B> out(a.size(), true);
-    for (const E& x : a) out.push(Prim<M>::internal(f(x))(t));
-    return Array<B>{out.finish()};
-  });
+namespace detail {
+
+// One step of traverseArrayP outside a PrimBase context: the position reached and
+// the results so far, kept in a persistent list so that a context which resumes a
+// step more than once (ListT) gives every run its own results.
+template <class B>
+using TraversalAt = std::pair<std::int64_t, support::SnocList<B>>;
+
+template <class M, class B>
+struct TraversalStep {
+  using Next = support::Either<TraversalAt<B>, Array<B>>;
+  // After f's action at position p.first: its result joins the others.
+  struct Store {
+    TraversalAt<B> at;
+    template <class X>
+    auto operator()(X b) const {
+      return ContextMonad<M>::pure(Next::Left(TraversalAt<B>(at.first + 1, at.second.snoc(B(std::move(b))))));
+    }
+  };
+  // Past the last position: the results go into a fresh array, frozen.
+  [[nodiscard]] static auto finish(const TraversalAt<B>& at) {
+    Filling<B> out(at.first, true);
+    at.second.forEach([&out](const B& b) { out.push(b); });
+    return ContextMonad<M>::pure(Next::Right(Array<B>{out.finish()}));
+  }
+};
+
+}  // namespace detail
+
+// Runs f's action on each element in position order and stores each result, in a
+// fresh array (also for a count of 0) that is frozen after the last action and
+// reaches nothing before that: an action that fails midway (an exception, or a
+// Nothing or Left of the context) leaves no partly written array behind. f is not
+// called for an empty array.
+//
+// In a PrimBase context (IO, strict and lazy ST, IdentityT over them) the whole
+// traversal is one state action that writes each result into the array as it
+// comes. In any other context it is a loop of the context's own (tailRecM), one
+// step per position, so a transformer's state, output and early exit take part.
+template <PrimMonad M, class E, class F>
+[[nodiscard]] auto traverseArrayP(F f, const Array<E>& a) {
+  using Mon = ContextMonad<M>;
+  using B = typename Mon::template Result<std::invoke_result_t<F&, const E&>>;
+  if constexpr (PrimBase<M>) {
+    using S = PrimState<M>;
+    return Prim<M>::primitive([f = std::move(f), a](Token<S> t) {
+      detail::Filling<B> out(a.size(), true);
+      for (const E& x : a) out.push(Prim<M>::internal(f(x))(t));
+      return Array<B>{out.finish()};
+    });
+  } else {
+    using Step = detail::TraversalStep<M, B>;
+    using At = detail::TraversalAt<B>;
+    return Mon::tailRecM(
+        [f = std::move(f), a](const At& at) {
+          using Run = decltype(Mon::bind(f(a[0]), typename Step::Store{at}));
+          using Branch = Control::Monad::Primitive::detail::OneOf<Run, decltype(Step::finish(at))>;
+          if (at.first == a.size()) return Branch::second(Step::finish(at));
+          return Branch::first(Mon::bind(f(a[at.first]), typename Step::Store{at}));
+        },
+        At(0, {}));
+  }
 }
 
 }  // namespace Data::Primitive::Array

@@ -8,9 +8,13 @@
 //   auto b = apRight(a, arrayFromList({7, 8, 9}));     // [7,8,9,7,8,9]
 //   support::show(b);                                  // "fromListN 6 [7,8,9,7,8,9]"
 //
-// Evaluation is eager: fmap, ap, liftA2 and the zips call their function once per
-// result slot, in slot order. The lazy folds foldr and foldl pass the deferred part
-// as a support::Lazy argument. Operators: <*> ap, *> apRight, <* apLeft, >>= bind,
+// fmap, ap, liftA2 and mzipWith store their results unevaluated: each slot is a
+// support::Lazy that runs the function on its element(s) when first read, so a
+// failing application fails only when its slot is read (a function returning a
+// support::Lazy is looked through: one deferred value per slot). The capability
+// traits (support::Functor, support::Applicative) keep the eager forms, since
+// their laws fix the element type. The lazy folds foldr and foldl pass the
+// deferred part as a support::Lazy argument. Operators: <*> ap, *> apRight, <* apLeft, >>= bind,
 // <|> and <> alt / mappend, <$ replaceAll. Every array-producing operation
 // allocates its result once, at its final size; a result of count 0 is the shared
 // empty array unless said otherwise. Sizes that are products or sums of counts are
@@ -22,7 +26,9 @@
 #include <memory>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -236,12 +242,49 @@ E product(const Array<E>& a) {
 // Functor and applicative
 // ---------------------------------------------------------------------------
 
+namespace detail {
+
+// The value a slot of a deferred application holds: f's result, looking through a
+// support::Lazy.
+template <class F, class... Args>
+using Applied = support::UnlazyT<std::remove_cvref_t<std::invoke_result_t<F&, const Args&...>>>;
+
+// The deferred f(args...) of one slot: f is shared by every slot, the arguments
+// are the elements themselves (fetched now, so no slot keeps a source array
+// reachable). One allocation per slot, for the pending cell.
+template <class F, class... Args>
+support::Lazy<Applied<F, Args...>> deferApply(const std::shared_ptr<F>& f, const Args&... args) {
+  using U = Applied<F, Args...>;
+  return support::Lazy<U>::defer([f, args...]() -> U { return U(support::evaluate(std::invoke(*f, args...))); });
+}
+
+// The eager forms, for the capability traits: f runs once per slot, in slot order.
 template <class E, class F>
-auto fmap(F&& f, const Array<E>& a) {
+auto mapEager(F& f, const Array<E>& a) {
   using U = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
-  detail::Filling<U> out(a.size());
+  Filling<U> out(a.size());
   for (const E& x : a) out.push(f(x));
   return Array<U>{out.finish()};
+}
+template <class A, class B, class F>
+auto liftA2Eager(F& f, const Array<A>& a, const Array<B>& b) {
+  using C = std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>;
+  Filling<C> out(checkedMul("liftA2", a.size(), b.size()));
+  for (const A& x : a)
+    for (const B& y : b) out.push(f(x, y));
+  return Array<C>{out.finish()};
+}
+
+}  // namespace detail
+
+// Slot i holds the deferred f(a[i]).
+template <class E, class F>
+[[nodiscard]] auto fmap(F f, const Array<E>& a) {
+  using U = detail::Applied<F, E>;
+  const auto shared = std::make_shared<F>(std::move(f));
+  detail::Filling<support::Lazy<U>> out(a.size());
+  for (const E& x : a) out.push(detail::deferApply(shared, x));
+  return Array<support::Lazy<U>>{out.finish()};
 }
 // A new array of a's count with every slot holding x.
 template <class X, class E>
@@ -255,22 +298,27 @@ Array<E> pure(E x) {
   out.push(std::move(x));
   return Array<E>{out.finish()};
 }
-// Slot i * n + j holds f(a[i], b[j]): a's elements vary slowest.
+// Slot i * n + j holds the deferred f(a[i], b[j]): a's elements vary slowest.
 template <class A, class B, class F>
-auto liftA2(F&& f, const Array<A>& a, const Array<B>& b) {
-  using C = std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>;
-  detail::Filling<C> out(detail::checkedMul("liftA2", a.size(), b.size()));
+[[nodiscard]] auto liftA2(F f, const Array<A>& a, const Array<B>& b) {
+  using C = detail::Applied<F, A, B>;
+  const auto shared = std::make_shared<F>(std::move(f));
+  detail::Filling<support::Lazy<C>> out(detail::checkedMul("liftA2", a.size(), b.size()));
   for (const A& x : a)
-    for (const B& y : b) out.push(f(x, y));
-  return Array<C>{out.finish()};
+    for (const B& y : b) out.push(detail::deferApply(shared, x, y));
+  return Array<support::Lazy<C>>{out.finish()};
 }
+// Slot i * n + j holds the deferred fs[i](xs[j]); a function element that is a
+// support::Lazy (as fmap makes them) is forced when the slot is read.
 template <class F, class A>
-auto ap(const Array<F>& fs, const Array<A>& xs) {
-  using C = std::remove_cvref_t<std::invoke_result_t<const F&, const A&>>;
-  detail::Filling<C> out(detail::checkedMul("<*>", fs.size(), xs.size()));
+[[nodiscard]] auto ap(const Array<F>& fs, const Array<A>& xs) {
+  using G = support::UnlazyT<F>;
+  using C = support::UnlazyT<std::remove_cvref_t<std::invoke_result_t<const G&, const A&>>>;
+  detail::Filling<support::Lazy<C>> out(detail::checkedMul("<*>", fs.size(), xs.size()));
   for (const F& f : fs)
-    for (const A& x : xs) out.push(f(x));
-  return Array<C>{out.finish()};
+    for (const A& x : xs)
+      out.push(support::Lazy<C>::defer([f, x]() -> C { return C(support::evaluate(support::evaluate(f)(x))); }));
+  return Array<support::Lazy<C>>{out.finish()};
 }
 // b copied a.size() times; no element of a is looked at.
 template <class A, class B>
@@ -340,17 +388,23 @@ Array<std::vector<E>> many(const Array<E>& a) {
   return one;
 }
 
+// Slot i holds the deferred f(a[i], b[i]), up to the shorter count.
 template <class A, class B, class F>
-auto mzipWith(F&& f, const Array<A>& a, const Array<B>& b) {
-  using C = std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>;
+[[nodiscard]] auto mzipWith(F f, const Array<A>& a, const Array<B>& b) {
+  using C = detail::Applied<F, A, B>;
   const std::int64_t m = a.size() < b.size() ? a.size() : b.size();
-  detail::Filling<C> out(m);
-  for (std::int64_t i = 0; i < m; ++i) out.push(f(a[i], b[i]));
-  return Array<C>{out.finish()};
+  const auto shared = std::make_shared<F>(std::move(f));
+  detail::Filling<support::Lazy<C>> out(m);
+  for (std::int64_t i = 0; i < m; ++i) out.push(detail::deferApply(shared, a[i], b[i]));
+  return Array<support::Lazy<C>>{out.finish()};
 }
+// Slot i holds the pair (a[i], b[i]), its components as stored.
 template <class A, class B>
-Array<std::pair<A, B>> mzip(const Array<A>& a, const Array<B>& b) {
-  return mzipWith([](const A& x, const B& y) { return std::pair<A, B>(x, y); }, a, b);
+[[nodiscard]] Array<std::pair<A, B>> mzip(const Array<A>& a, const Array<B>& b) {
+  const std::int64_t m = a.size() < b.size() ? a.size() : b.size();
+  detail::Filling<std::pair<A, B>> out(m);
+  for (std::int64_t i = 0; i < m; ++i) out.push(std::pair<A, B>(a[i], b[i]));
+  return Array<std::pair<A, B>>{out.finish()};
 }
 // Two fresh arrays, also for an empty a.
 template <class A, class B>
@@ -470,6 +524,23 @@ auto traverseArray(F f, const Array<E>& a) {
   return support::Applicative<GSTA>::fmap([](const STA<B>& s) { return s._runSTA(); }, acc);
 }
 
+// The other Traversable members. sequenceA runs an array of applicative values in
+// position order (an element that is a support::Lazy, as fmap makes them, is forced
+// first); mapM and sequence are traverseArray and sequenceA, a monad's applicative
+// being the one its support::Applicative gives.
+template <class G>
+[[nodiscard]] auto sequenceA(const Array<G>& actions) {
+  return traverseArray([](const G& g) -> support::UnlazyT<G> { return support::evaluate(g); }, actions);
+}
+template <class E, class F>
+[[nodiscard]] auto mapM(F f, const Array<E>& a) {
+  return traverseArray(std::move(f), a);
+}
+template <class G>
+[[nodiscard]] auto sequence(const Array<G>& actions) {
+  return sequenceA(actions);
+}
+
 }  // namespace Data::Primitive::Array
 
 // ---------------------------------------------------------------------------
@@ -480,7 +551,7 @@ template <class E>
 struct support::Functor<Data::Primitive::Array::Array<E>> {
   template <class F>
   static auto fmap(F f, const Data::Primitive::Array::Array<E>& a) {
-    return Data::Primitive::Array::fmap(f, a);
+    return Data::Primitive::Array::detail::mapEager(f, a);
   }
 };
 template <class E>
@@ -494,7 +565,7 @@ struct support::Applicative<Data::Primitive::Array::Array<E>> : support::Functor
   }
   template <class F, class B>
   static auto liftA2(F f, const Data::Primitive::Array::Array<E>& a, const Data::Primitive::Array::Array<B>& b) {
-    return Data::Primitive::Array::liftA2(f, a, b);
+    return Data::Primitive::Array::detail::liftA2Eager(f, a, b);
   }
 };
 template <class E>
@@ -533,29 +604,126 @@ struct support::Monoid<Data::Primitive::Array::Array<E>> {
 // Text form
 // ---------------------------------------------------------------------------
 
-namespace Data::Primitive::Array::detail {
+namespace Data::Primitive::Array {
 
-// The element type's list form: a quoted string for characters, brackets otherwise.
+// With caller-given element writers and readers. A shower is a callable
+// (std::string& out, int prec, const E&) appending one element; a list shower,
+// (std::string& out, std::span<const E>), appends the elements as one list. A
+// reader is a callable (support::Input&, int prec) giving std::optional<E>; a list
+// reader gives std::optional<std::vector<E>>. The text of an array is "fromListN",
+// its count and its elements as one list, so only the list forms are used: the
+// element shower and reader are accepted for the shape of the interface.
+
+// "fromListN <count> <list>", in parentheses above precedence 10.
+template <class E, class ShowElem, class ShowList>
+void arrayLiftShowsPrec(const ShowElem&, const ShowList& showList, std::string& out, int prec, const Array<E>& a) {
+  support::showParen(out, prec > support::appPrec, [&](std::string& o) {
+    o.append("fromListN ");
+    support::showsPrec(o, 0, a.size());
+    o.push_back(' ');
+    showList(o, std::span<const E>(a.begin(), static_cast<std::size_t>(a.size())));
+  });
+}
+template <class E, class ShowElem, class ShowList>
+void liftShowsPrec(const ShowElem& showElem, const ShowList& showList, std::string& out, int prec, const Array<E>& a) {
+  arrayLiftShowsPrec(showElem, showList, out, prec, a);
+}
+// A list of arrays, "[a,b,...]", each array at precedence 0.
+template <class ShowElem, class ShowList, class Range>
+void liftShowList(const ShowElem& showElem, const ShowList& showList, std::string& out, const Range& arrays) {
+  support::showListWith(out, arrays, [&](std::string& o, const auto& a) { arrayLiftShowsPrec(showElem, showList, o, 0, a); });
+}
+
+// The reader (support::Input&, int prec) -> std::optional<Array<E>>. It accepts,
+// inside any number of parentheses and only up to precedence 10 without them: a
+// bare list, "fromList <list>", and "fromListN <count> <list>" (the keyword is a
+// whole word, so "fromListN3" is refused). The array is built as it is read: a
+// "fromListN" count that disagrees with its list raises arrayFromListN's error.
+template <class ReadElem, class ReadList>
+[[nodiscard]] auto arrayLiftReadPrec(const ReadElem&, ReadList readList) {
+  using E = typename std::invoke_result_t<ReadList&, support::Input&, int>::value_type::value_type;
+  using Result = std::optional<Array<E>>;
+  return [readList = std::move(readList)](support::Input& in, int prec) -> Result {
+    return support::parens(in, prec, [&readList](support::Input& i, int p) -> Result {
+      if (p > support::appPrec) return std::nullopt;
+      const support::Input saved = i;
+      if (auto xs = readList(i, support::appPrec)) return arrayFromList(*xs);
+      i = saved;
+      if (support::expect(i, support::TokenKind::Ident, "fromList")) {
+        if (auto xs = readList(i, support::appPrec)) return arrayFromList(*xs);
+        return std::nullopt;
+      }
+      if (support::expect(i, support::TokenKind::Ident, "fromListN")) {
+        auto n = support::readPrec<std::int64_t>(i, support::appPrec);
+        if (!n) return std::nullopt;
+        auto xs = readList(i, support::appPrec);
+        if (!xs) return std::nullopt;
+        return arrayFromListN(*n, *xs);
+      }
+      return std::nullopt;
+    });
+  };
+}
+template <class ReadElem, class ReadList>
+[[nodiscard]] auto liftReadPrec(const ReadElem& readElem, ReadList readList) {
+  return arrayLiftReadPrec(readElem, std::move(readList));
+}
+// The reader of a list of arrays, "[a,b,...]", each array read at precedence 0.
+template <class ReadElem, class ReadList>
+[[nodiscard]] auto liftReadListPrec(const ReadElem& readElem, ReadList readList) {
+  return [array = arrayLiftReadPrec(readElem, std::move(readList))](support::Input& in, int) {
+    return support::readListWith(in, array);
+  };
+}
+// The same readers on a whole text: the value and the unread rest, or nullopt.
+template <class ReadElem, class ReadList>
+[[nodiscard]] auto liftReadsPrec(const ReadElem& readElem, ReadList readList, int prec, std::string_view text) {
+  support::Input in(text);
+  auto x = arrayLiftReadPrec(readElem, std::move(readList))(in, prec);
+  using Value = typename decltype(x)::value_type;
+  if (!x) return std::optional<std::pair<Value, std::string_view>>();
+  return std::optional<std::pair<Value, std::string_view>>(std::in_place, std::move(*x), in.rest());
+}
+template <class ReadElem, class ReadList>
+[[nodiscard]] auto liftReadList(const ReadElem& readElem, ReadList readList, std::string_view text) {
+  support::Input in(text);
+  auto xs = liftReadListPrec(readElem, std::move(readList))(in, 0);
+  using Value = typename decltype(xs)::value_type;
+  if (!xs) return std::optional<std::pair<Value, std::string_view>>();
+  return std::optional<std::pair<Value, std::string_view>>(std::in_place, std::move(*xs), in.rest());
+}
+
+namespace detail {
+
+// The element type's own writer and list writer (a quoted string for characters,
+// brackets otherwise), and its reader and list reader (for characters also a
+// quoted string): what the plain text forms pass to the lifted ones.
 template <class E>
-void showElementList(std::string& out, const Array<E>& a) {
+void showElement(std::string& out, int prec, const E& x) {
+  support::showsPrec(out, prec, x);
+}
+template <class E>
+void showElementList(std::string& out, std::span<const E> xs) {
   if constexpr (std::is_same_v<E, char32_t>) {
     using support::textform_detail::EscapeTail;
     out.push_back('"');
     EscapeTail tail = EscapeTail::None;
-    for (char32_t c : a) {
+    for (char32_t c : xs) {
       if ((tail == EscapeTail::Numeric && c >= '0' && c <= '9') || (tail == EscapeTail::SO && c == 'H'))
         out.append("\\&");
       tail = support::textform_detail::appendLiteralChar(out, c, '"');
     }
     out.push_back('"');
   } else {
-    support::showListWith(out, a.begin(), a.end(), [](std::string& o, const E& x) { support::showsPrec(o, 0, x); });
+    support::showListWith(out, xs.begin(), xs.end(), [](std::string& o, const E& x) { support::showsPrec(o, 0, x); });
   }
 }
-
-// The element type's list reader: for characters also a quoted string.
 template <class E>
-std::optional<std::vector<E>> readElementList(support::Input& in) {
+std::optional<E> readElement(support::Input& in, int prec) {
+  return support::readPrec<E>(in, prec);
+}
+template <class E>
+std::optional<std::vector<E>> readElementList(support::Input& in, int) {
   if constexpr (std::is_same_v<E, char32_t>) {
     if (auto s = support::readPrec<std::string>(in, 0)) {
       std::vector<char32_t> cs;
@@ -570,47 +738,21 @@ std::optional<std::vector<E>> readElementList(support::Input& in) {
   return support::readListWith(in, support::readPrec<E>);
 }
 
-}  // namespace Data::Primitive::Array::detail
+}  // namespace detail
+}  // namespace Data::Primitive::Array
 
-// "fromListN <count> <list>", in parentheses above precedence 10.
 template <support::Showable E>
 struct support::Show<Data::Primitive::Array::Array<E>> {
   static void showsPrec(std::string& out, int prec, const Data::Primitive::Array::Array<E>& a) {
-    support::showParen(out, prec > support::appPrec, [&](std::string& o) {
-      o.append("fromListN ");
-      support::textform_detail::appendDecimal(o, static_cast<unsigned long long>(a.size()));
-      o.push_back(' ');
-      Data::Primitive::Array::detail::showElementList(o, a);
-    });
+    namespace A = Data::Primitive::Array;
+    A::arrayLiftShowsPrec(A::detail::showElement<E>, A::detail::showElementList<E>, out, prec, a);
   }
 };
 
-// Accepts, inside any number of parentheses and only up to precedence 10 without
-// them: a bare list, "fromList <list>", and "fromListN <count> <list>" (the keyword
-// is a whole word, so "fromListN3" is refused). The array is built as it is read:
-// a "fromListN" count that disagrees with its list raises arrayFromListN's error.
 template <support::Readable E>
 struct support::Read<Data::Primitive::Array::Array<E>> {
-  using Result = std::optional<Data::Primitive::Array::Array<E>>;
-  static Result readPrec(support::Input& in, int prec) {
+  static std::optional<Data::Primitive::Array::Array<E>> readPrec(support::Input& in, int prec) {
     namespace A = Data::Primitive::Array;
-    return support::parens(in, prec, [](support::Input& i, int p) -> Result {
-      if (p > support::appPrec) return std::nullopt;
-      const support::Input saved = i;
-      if (auto xs = A::detail::readElementList<E>(i)) return A::arrayFromList(*xs);
-      i = saved;
-      if (support::expect(i, support::TokenKind::Ident, "fromList")) {
-        if (auto xs = A::detail::readElementList<E>(i)) return A::arrayFromList(*xs);
-        return std::nullopt;
-      }
-      if (support::expect(i, support::TokenKind::Ident, "fromListN")) {
-        auto n = support::readPrec<std::int64_t>(i, support::appArgPrec - 1);
-        if (!n) return std::nullopt;
-        auto xs = A::detail::readElementList<E>(i);
-        if (!xs) return std::nullopt;
-        return A::arrayFromListN(*n, *xs);
-      }
-      return std::nullopt;
-    });
+    return A::arrayLiftReadPrec(A::detail::readElement<E>, A::detail::readElementList<E>)(in, prec);
   }
 };
