@@ -2,7 +2,9 @@
 // absl::flat_hash_map: lookup hits and misses, building by repeated insertion,
 // building from a list, and deleting every key, with int64 and string keys; union,
 // intersection and difference of two maps sharing half their keys, and iteration
-// over every entry, beside the same work on std::unordered_map.
+// over every entry, beside the same work on std::unordered_map. The value-strict
+// map's unionWith and intersectionWith of those maps, and its fromList of 1e6
+// pairs, beside the lazy map's and std::unordered_map's.
 // Allocations per operation are counted by replacing the global allocator.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "Data/HashMap/Internal.hpp"
+#include "Data/HashMap/Internal/Strict.hpp"
 #include "Ratios.hpp"
 
 // ---------------------------------------------------------------------------
@@ -305,6 +308,88 @@ void iterateUnordered(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
+// The value-strict map beside the lazy one: combining bulk operations and fromList
+// ---------------------------------------------------------------------------
+
+namespace Strict = ::Data::HashMap::Internal::Strict;
+
+enum class Combining { UnionWith, IntersectionWith };
+
+std::int64_t combine(std::int64_t a, std::int64_t b) { return a - b; }
+
+// The lazy map stores each combined value pending; the strict map computes it.
+template <class K>
+void combiningTrie(benchmark::State& state, Combining op, bool strict) {
+  const auto& p = Pair<K>::of(state.range(0));
+  for (auto _ : state) {
+    if (op == Combining::UnionWith)
+      benchmark::DoNotOptimize(strict ? Strict::unionWith(combine, p.a, p.b) : unionWith(combine, p.a, p.b));
+    else
+      benchmark::DoNotOptimize(strict ? Strict::intersectionWith(combine, p.a, p.b)
+                                      : intersectionWith(combine, p.a, p.b));
+  }
+}
+
+template <class K>
+void combiningUnordered(benchmark::State& state, Combining op) {
+  const auto& p = Pair<K>::of(state.range(0));
+  for (auto _ : state) {
+    std::unordered_map<K, std::int64_t> out;
+    if (op == Combining::UnionWith) {
+      out = p.ua;
+      for (const auto& [k, v] : p.ub) {
+        auto [it, added] = out.emplace(k, v);
+        if (!added) it->second = combine(it->second, v);
+      }
+    } else {
+      for (const auto& [k, v] : p.ua)
+        if (auto it = p.ub.find(k); it != p.ub.end()) out.emplace(k, combine(v, it->second));
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+template <class K>
+void fromListStrictOrLazy(benchmark::State& state, bool strict) {
+  const auto& d = Data<K>::of(state.range(0));
+  std::vector<std::pair<K, std::int64_t>> pairs;
+  for (std::size_t i = 0; i < d.present.size(); ++i) pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
+  for (auto _ : state) benchmark::DoNotOptimize(strict ? Strict::fromList(pairs) : fromList(pairs));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class K>
+void fromListUnordered(benchmark::State& state) {
+  const auto& d = Data<K>::of(state.range(0));
+  std::vector<std::pair<K, std::int64_t>> pairs;
+  for (std::size_t i = 0; i < d.present.size(); ++i) pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
+  for (auto _ : state) benchmark::DoNotOptimize(std::unordered_map<K, std::int64_t>(pairs.begin(), pairs.end()));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class K>
+void registerStrict(const char* type) {
+  auto name = [&](const char* op, const char* subject) { return std::string(op) + "/" + subject + "/" + type; };
+  const std::pair<const char*, Combining> ops[] = {{"UnionWith", Combining::UnionWith},
+                                                   {"IntersectionWith", Combining::IntersectionWith}};
+  for (auto [op, c] : ops) {
+    for (bool strict : {true, false})
+      benchmark::RegisterBenchmark(name(op, strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
+                                   [c = c, strict](benchmark::State& s) { combiningTrie<K>(s, c, strict); })
+          ->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(),
+                                 [c = c](benchmark::State& s) { combiningUnordered<K>(s, c); })
+        ->Arg(100000)->Unit(benchmark::kMillisecond);
+  }
+  for (bool strict : {true, false})
+    benchmark::RegisterBenchmark(name("FromList", strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
+                                 [strict](benchmark::State& s) { fromListStrictOrLazy<K>(s, strict); })
+        ->Arg(1000000)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name("FromList", "unordered_map").c_str(), fromListUnordered<K>)
+      ->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+// ---------------------------------------------------------------------------
 // Registration
 // ---------------------------------------------------------------------------
 
@@ -370,7 +455,8 @@ void registerBulk(const char* type) {
 }
 
 const bool registered = (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"),
-                         registerBulk<std::int64_t>("int64"), registerBulk<std::string>("string"), true);
+                         registerBulk<std::int64_t>("int64"), registerBulk<std::string>("string"),
+                         registerStrict<std::int64_t>("int64"), registerStrict<std::string>("string"), true);
 
 }  // namespace
 
