@@ -328,4 +328,27 @@ TEST(ArrayTraverse, EveryResultGetsItsOwnArray) {
   EXPECT_EQ(toList(*viaTrait), (V{2, 3}));
 }
 
+// sequenceA and sequence run an array of applicative values (deferred ones from
+// fmap included) in position order; mapM is traverse.
+TEST(ArrayTraverse, SequenceAndMapM) {
+  auto ok = arrayFromList({std::optional<int>(1), std::optional<int>(2)});
+  EXPECT_EQ(toList(*sequenceA(ok)), (V{1, 2}));
+  EXPECT_EQ(toList(*sequence(ok)), (V{1, 2}));
+  EXPECT_FALSE(sequenceA(arrayFromList({std::optional<int>(1), std::optional<int>()})).has_value());
+  auto lists = sequenceA(arrayFromList({V{1, 2}, V{3}}));
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(toList(lists[0]), (V{1, 3}));
+  EXPECT_EQ(toList(lists[1]), (V{2, 3}));
+
+  std::vector<int> order;
+  auto deferred = fmap([&order](int x) {
+    order.push_back(x);
+    return std::optional<int>(x * 2);
+  }, arr({3, 1, 2}));
+  EXPECT_EQ(toList(*sequenceA(deferred)), (V{6, 2, 4}));
+  EXPECT_EQ(order, (V{3, 1, 2})) << "forced in position order";
+  EXPECT_EQ(toList(*mapM([](int x) { return std::optional<int>(-x); }, arr({4, 5}))), (V{-4, -5}));
+  EXPECT_EQ(sequenceA(Array<std::optional<int>>{})->size(), 0);
+}
+
 }  // namespace
