@@ -12,9 +12,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "support/Either.hpp"
@@ -65,9 +68,15 @@ struct Utf8Step {
 // ---------------------------------------------------------------------------
 
 // The offset of the first byte of the first ill-formed sequence, or nothing when all
-// of s is well-formed. O(n); a run of ASCII costs one comparison per byte.
+// of s is well-formed. O(n); a run of ASCII costs one test per eight bytes.
 [[nodiscard]] constexpr std::optional<std::size_t> firstInvalidUtf8(std::string_view s) noexcept {
   for (std::size_t i = 0; i < s.size();) {
+    // Outside constant evaluation, eight ASCII bytes are passed with one test.
+    if (!std::is_constant_evaluated()) {
+      std::uint64_t word;
+      while (s.size() - i >= 8 && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080u) == 0)) i += 8;
+      if (i == s.size()) break;
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;

@@ -2,7 +2,7 @@
 # Writes utf8_table.inc: byte strings and how Python's strict UTF-8 decoder takes
 # them: accepted, or refused with the offset of the first offending byte. Named cases
 # at the boundaries of well-formed UTF-8, then short strings drawn (with a fixed seed)
-# from bytes around those boundaries. Run once:
+# from bytes around those boundaries, and long ASCII runs around a sequence. Run once:
 #   python3 gen_utf8_table.py > utf8_table.inc
 import random
 
@@ -19,6 +19,10 @@ pool = [0x00, 0x41, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2, 
         0xe0, 0xe1, 0xec, 0xed, 0xee, 0xef, 0xf0, 0xf1, 0xf3, 0xf4, 0xf5, 0xff]
 rng = random.Random(18101)
 drawn = [bytes(rng.choice(pool) for _ in range(rng.randint(1, 6))) for _ in range(120)]
+# Runs of ASCII of every length up to 24 before, and after, a bad or good sequence.
+for n in range(25):
+    drawn += [b"x" * n + b"\xf4\x90\x80\x80" + b"y" * n, b"x" * n + b"\xe2\x82\xac" + b"y" * (24 - n),
+              b"x" * n + b"\xff" + b"y" * (24 - n)]
 
 def c_literal(b):
     return '"' + "".join(f"\\x{x:02x}" for x in b) + '"'
