@@ -1,18 +1,24 @@
 # The front door of the suite.
 #   make                  install missing Debian packages, build every library (release)
 #   make test             build with AddressSanitizer + UBSan in build-test/, run ctest
+#                         (which replays every fuzz corpus), then run each fuzz target
+#                         for a few seconds
+#   make fuzz             build the libFuzzer targets with clang in build-fuzz/ and run
+#                         each for FUZZ_SECONDS (default 600), at most JOBS at a time
+#   make tsan             build with ThreadSanitizer in build-tsan/, run the concurrency tests
 #   make bench            build the benchmarks (release) and run them
 #   make install PREFIX=  install headers, libraries and pkg-config files
 #   make clang            build and test with clang in build-clang/ (not part of CI)
 
 PACKAGES := cmake ninja-build g++ clang libgmp-dev libutf8proc-dev libgtest-dev \
-            libbenchmark-dev python3 pkg-config binutils rapidjson-dev uuid-dev
+            libbenchmark-dev python3 pkg-config binutils rapidjson-dev \
+            libclang-rt-14-dev uuid-dev
 BENCH_PACKAGES := libabsl-dev nlohmann-json3-dev
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all packages build test bench install clang clean
+.PHONY: all packages build test fuzz tsan bench install clang clean
 
 all: build
 
@@ -36,6 +42,24 @@ test: packages
 	  -DCMAKE_CXX_FLAGS="-O1 -Werror"
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz FUZZ_SECONDS=$(CI_FUZZ_SECONDS)
+
+# libFuzzer (clang's runtime, from libclang-rt-14-dev) over the whole suite; each
+# target starts from its corpus in tests/fuzz/<target>/ and keeps what it finds, and
+# any crash reproducer, in build-fuzz/fuzz/<target>/.
+FUZZ_SECONDS    ?= 600
+CI_FUZZ_SECONDS ?= 5
+fuzz: packages
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSUITE_SANITIZE=ON -DSUITE_FUZZ=ON -DSUITE_TESTS=OFF -DCMAKE_CXX_FLAGS="-O1 -Werror"
+	cmake --build build-fuzz -j $(JOBS)
+	cd build-fuzz && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) -L fuzz
+
+tsan: packages
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -Werror -fsanitize=thread" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+	cmake --build build-tsan -j $(JOBS)
+	cmake/run_tsan.sh build-tsan/bin
 
 bench:
 	$(MAKE) packages EXTRA_PACKAGES="$(BENCH_PACKAGES)"
@@ -53,4 +77,4 @@ clang: packages
 	cd build-clang && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-bench build-clang
+	rm -rf build build-test build-bench build-clang build-fuzz build-tsan

@@ -1,0 +1,36 @@
+// Fuzz target: jsonglow's parse on arbitrary bytes.
+//
+// Malformed text may only raise ParseError. Accepted text is written with the pretty
+// writer and parsed again: the value must come back equal (parse(print(parse(x))) ==
+// parse(x)). The text itself may differ between rounds: 77000700.0 is written
+// 7.70007e7, which reads back as an integer and is then written 77000700.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Data/Jsonglow.hpp"
+
+namespace {
+
+using Data::Jsonglow::Value;
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Value v;
+  try {
+    v = Data::Jsonglow::parse(text);
+  } catch (const Data::Jsonglow::ParseError&) {
+    return 0;
+  }
+  const std::string printed = Data::Jsonglow::encodePretty(v);
+  const Value again = Data::Jsonglow::parse(printed);
+  check(again == v);
+  return 0;
+}

@@ -1,0 +1,59 @@
+// Fuzz target: the reader of boxed arrays ("[...]", "fromList [...]" and
+// "fromListN n [...]") on arbitrary text, for several element types (the first byte
+// chooses which).
+//
+// A count that disagrees with its list may only raise support::FatalError; whatever
+// the count, nothing is allocated from it. Every array read must have a rest that is
+// a tail of the input and must read back equal from the text show() gives it.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Data/Primitive/Array.hpp"
+
+namespace {
+
+using Data::Primitive::Array::Array;
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+template <class A>
+void checkReader(std::string_view text) {
+  std::optional<std::pair<A, std::string_view>> r;
+  try {
+    r = support::readsPrec<A>(0, text);
+  } catch (const support::FatalError&) {
+    return;  // a fromListN count that disagrees with its list
+  }
+  if (!r) return;
+  check(r->second.size() <= text.size() && r->second.data() == text.data() + (text.size() - r->second.size()));
+  const std::optional<A> back = support::read<A>(support::show(r->first));
+  check(back && *back == r->first);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  switch (data[0] % 4) {
+    case 0:
+      checkReader<Array<int>>(text);
+      break;
+    case 1:
+      checkReader<Array<char32_t>>(text);
+      break;
+    case 2:
+      checkReader<Array<std::string>>(text);
+      break;
+    default:
+      checkReader<std::vector<Array<Array<std::int64_t>>>>(text);
+  }
+  return 0;
+}
