@@ -113,6 +113,11 @@ union Either32 {
 struct Seventeen {
   int f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17;
 };
+// def<T>() itself is not a valid call for them.
+template <class T>
+concept DefCallable = requires { Data::Stockval::def<T>(); };
+static_assert(DefCallable<int> && DefCallable<ThreeFields> && !DefCallable<bool> && !DefCallable<char> &&
+              !DefCallable<WithChar> && !DefCallable<std::tuple<int>>);
 static_assert(!HasDefault<bool> && !HasDefault<char> && !HasDefault<wchar_t> && !HasDefault<char8_t> &&
               !HasDefault<char16_t> && !HasDefault<char32_t>);
 static_assert(!HasDefault<int*> && !HasDefault<int&> && !HasDefault<int[3]> && !HasDefault<void>);
