@@ -38,11 +38,15 @@ class SinglePass {
   }
   void operator++(int) { ++*this; }
   friend bool operator==(const SinglePass& a, std::default_sentinel_t) { return a.text_->empty(); }
+  // What no copy has read yet.
+  std::u32string_view unread() const { return *text_; }
 
  private:
   std::shared_ptr<std::u32string_view> text_;
 };
 static_assert(std::input_iterator<SinglePass> && !std::forward_iterator<SinglePass>);
+static_assert(std::ranges::input_range<FormatSupsub<const char32_t*, const char32_t*>> &&
+              std::ranges::input_range<FormatSupsub<SinglePass, std::default_sentinel_t>>);
 
 std::u32string renderSinglePass(std::u32string_view in) {
   std::u32string out;
@@ -145,6 +149,21 @@ TEST(FormatSupsub, UnclosedGroupFailsOnlyWhenReachedAfterTheTextBefore) {
   EXPECT_EQ(*it, U'b');
   EXPECT_THROW(++it, support::FatalError);
   EXPECT_THROW(++it, support::FatalError);
+}
+
+TEST(FormatSupsub, ReadsTheInputOnlyAsFarAsTheOutputRead) {
+  const SinglePass input(U"ab^2_{xy}c");
+  auto range = formatSupsub(input, std::default_sentinel);
+  auto it = range.begin();
+  const std::u32string_view steps[] = {U"b^2_{xy}c", U"^2_{xy}c", U"_{xy}c", U"c", U"c", U""};
+  const std::u32string_view outputs = U"ab²ₓyc";
+  for (std::size_t i = 0; i < outputs.size(); ++i, ++it) {
+    ASSERT_NE(it, range.end());
+    EXPECT_EQ(*it, outputs[i]);
+    // A group is read to its '}' when its first character is reached, no further.
+    EXPECT_EQ(input.unread(), steps[i]) << i;
+  }
+  EXPECT_EQ(it, range.end());
 }
 
 // An endless forward input: the text repeated forever.
