@@ -27,6 +27,9 @@ TEST(StrictBuild, FromListKeepsTheLaterPairEvaluated) {
   const Map m = Strict::fromList(Pairs{{key(1, 1, "early"), 1}, {key(2, 2, "b"), fixture::cell(2)}, {key(1, 1, "late"), fixture::cell(3)}});
   EXPECT_EQ(fixture::pendingValue(m), "");
   EXPECT_EQ(entries(m), (Entries{{"late", 3}, {"b", 2}}));
+  // A later pair bringing the very value object already stored leaves the stored key.
+  const Lazy same = fixture::cell(4);
+  EXPECT_EQ(entries(Strict::fromList(Pairs{{key(1, 1, "early"), same}, {key(1, 1, "late"), same}})), (Entries{{"early", 4}}));
   // A failing value fails the build even when a later pair would have replaced it.
   EXPECT_THROW((void)Strict::fromList(Pairs{{key(1, 1), fixture::failing("early")}, {key(1, 1), 2}}), std::runtime_error);
 }
