@@ -2,14 +2,16 @@
 //
 // Malformed text may only raise ParseError. Accepted text is written with the pretty
 // writer and parsed again: the value must come back equal (parse(print(parse(x))) ==
-// parse(x)). The text itself may differ between rounds: 77000700.0 is written
-// 7.70007e7, which reads back as an integer and is then written 77000700.
+// parse(x)), except that a number without a 64-bit normal form may be refused (see
+// Normalisable.hpp). The text itself may differ between rounds: 77000700.0 is
+// written 7.70007e7, which reads back as an integer and is then written 77000700.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "Data/Jsonglow.hpp"
+#include "Normalisable.hpp"
 
 namespace {
 
@@ -30,7 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string printed = Data::Jsonglow::encodePretty(v);
-  const Value again = Data::Jsonglow::parse(printed);
+  Value again;
+  try {
+    again = Data::Jsonglow::parse(printed);
+  } catch (const Data::Jsonglow::ParseError&) {
+    check(!fuzz::allNumbersNormalisable(v));
+    return 0;
+  }
   check(again == v);
   return 0;
 }

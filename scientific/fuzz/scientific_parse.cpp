@@ -4,6 +4,7 @@
 // Beyond not crashing, every reading is checked: its rest is a tail of the input,
 // readings come shortest first, the text a reading consumed reads back alone as the
 // same number, and every number read reads back equal from the text show() gives it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,10 +27,27 @@ bool isTailOf(std::string_view rest, std::string_view text) {
   return rest.size() <= text.size() && rest.data() == text.data() + (text.size() - rest.size());
 }
 
-// The number reads back, equal, from its own text.
+bool hasNormalForm(const Scientific& x) {
+  try {
+    (void)Data::Scientific::normalize(x);
+    return true;
+  } catch (const Data::Scientific::Overflow&) {
+    return false;
+  }
+}
+
+// The number reads back, equal, from its own text. The one exception is a number
+// whose trailing zeros put its normal exponent past the 64-bit range (a long
+// coefficient read at the greatest exponent): its text holds the digits without those
+// zeros, and the reader restores only as many zeros as the text is long, so such a
+// text may be refused, but never read as another number.
 void checkShownReadsBack(const Scientific& x) {
   const std::optional<Scientific> back = Data::Scientific::readScientific(Data::Scientific::show(x));
-  check(back && *back == x);
+  if (!back) {
+    check(!hasNormalForm(x));
+    return;
+  }
+  check(*back == x);
 }
 
 void checkReadings(const std::vector<Reading>& readings, std::string_view text) {
@@ -72,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Inside a list, as the support layer's reader meets numbers.
   if (const auto list = support::read<std::vector<Scientific>>(text)) {
     const auto back = support::read<std::vector<Scientific>>(support::show(*list));
-    check(back && *back == *list);
+    if (back)
+      check(*back == *list);
+    else
+      check(std::find_if_not(list->begin(), list->end(), hasNormalForm) != list->end());
   }
   return 0;
 }
