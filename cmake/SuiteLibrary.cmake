@@ -6,10 +6,15 @@
 #   <name>/tests/    one GoogleTest program, registered with ctest as <name>
 #   bench/<name>.cpp its Google Benchmark program, when there is one, linked with the
 #                    peers it measures against (BENCH_LIBS); it defines its own main
+#   docs/examples/<name>.cpp
+#                    the runnable example of the library's page, built against it and
+#                    run by ctest as example-<name> (it fails by returning non-zero)
 #
 # The shared object gets the SONAME lib<name>.so, a RUNPATH of $ORIGIN and NEEDED
-# entries for exactly its siblings plus GMP; a pkg-config file <name>.pc is installed
-# beside it.
+# entries for exactly its siblings plus GMP. Installed beside it: a pkg-config file
+# <name>.pc and a CMake package, so an outside project writes find_package(<name>)
+# and links <name>::<name>, its siblings and GMP coming along.
+include(CMakePackageConfigHelpers)
 set(CMAKE_LINK_LIBRARY_USING_suite_no_as_needed
     "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
 set(CMAKE_LINK_LIBRARY_USING_suite_no_as_needed_SUPPORTED TRUE)
@@ -24,9 +29,11 @@ function(suite_library name)
     $<BUILD_INTERFACE:${dir}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${name} PUBLIC support ${ARG_DEPENDS})
-  # Every library lists GMP, whether or not it calls it yet.
-  target_include_directories(${name} SYSTEM PUBLIC ${GMP_INCLUDE_DIR})
-  target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:suite_no_as_needed,${GMP_LIBRARY}>")
+  # Every library lists GMP, whether or not it calls it yet. Users of the library get
+  # GMP as a plain -lgmp (the forced entry is this object's own business).
+  target_include_directories(${name} SYSTEM PUBLIC $<BUILD_INTERFACE:${GMP_INCLUDE_DIR}>)
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:suite_no_as_needed,${GMP_LIBRARY}>")
+  target_link_libraries(${name} PUBLIC gmp)
   target_link_options(${name} PRIVATE "-Wl,--enable-new-dtags")
   if(NOT SUITE_SANITIZE)
     # Every symbol resolved at link time (sanitizer runtimes come with the program).
@@ -37,8 +44,9 @@ function(suite_library name)
     INSTALL_RPATH "$ORIGIN"
     CXX_VISIBILITY_PRESET default)
 
-  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS ${name} EXPORT ${name}Targets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(DIRECTORY ${dir}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  suite_package(${name} DEPENDS support ${ARG_DEPENDS})
 
   set(PC_NAME ${name})
   file(RELATIVE_PATH PC_PREFIX_FROM_PCFILEDIR
@@ -66,8 +74,36 @@ function(suite_library name)
     add_test(NAME ${name} COMMAND test_${name})
   endif()
 
+  set(example ${CMAKE_SOURCE_DIR}/docs/examples/${name}.cpp)
+  if(SUITE_TESTS AND EXISTS ${example})
+    add_executable(example_${name} ${example})
+    target_link_libraries(example_${name} PRIVATE ${name})
+    add_test(NAME example-${name} COMMAND example_${name})
+  endif()
+
   if(SUITE_BENCH AND EXISTS ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
     add_executable(bench_${name} ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
     target_link_libraries(bench_${name} PRIVATE ${name} benchmark::benchmark ${ARG_BENCH_LIBS})
   endif()
+endfunction()
+
+# suite_package(<name> [DEPENDS <package>...])
+#
+# Installs the CMake package of target <name> from its export set <name>Targets:
+# <libdir>/cmake/<name>/ with the targets as <name>::<name>, a version file, and a
+# config that first finds the packages <name> depends on (looking beside itself, so
+# one prefix on CMAKE_PREFIX_PATH is enough).
+function(suite_package name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(destination ${CMAKE_INSTALL_LIBDIR}/cmake/${name})
+  set(PACKAGE_NAME ${name})
+  set(PACKAGE_DEPENDS ${ARG_DEPENDS})
+  configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/package-config.cmake.in
+    ${CMAKE_BINARY_DIR}/cmake/${name}Config.cmake INSTALL_DESTINATION ${destination})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/${name}ConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+  install(EXPORT ${name}Targets NAMESPACE ${name}:: DESTINATION ${destination})
+  install(FILES ${CMAKE_BINARY_DIR}/cmake/${name}Config.cmake
+                ${CMAKE_BINARY_DIR}/cmake/${name}ConfigVersion.cmake
+          DESTINATION ${destination})
 endfunction()

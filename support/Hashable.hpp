@@ -120,6 +120,14 @@ constexpr std::int64_t hash(const T& x) {
   }
 }
 
+// std::hash for a Hashable type, so it drops into the standard unordered containers:
+//   template <> struct std::hash<T> : support::StdHash<T> {};
+// The standard hash is support::hash(x) with its bits kept.
+template <Hashable T>
+struct StdHash {
+  [[nodiscard]] std::size_t operator()(const T& x) const { return static_cast<std::size_t>(support::hash(x)); }
+};
+
 // ---------------------------------------------------------------------------------------
 // Instances
 // ---------------------------------------------------------------------------------------

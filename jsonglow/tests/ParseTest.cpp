@@ -90,7 +90,7 @@ TEST(Parse, RefusesMalformedTextWithItsPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {
-      parse(c.text);
+      (void)parse(c.text);
       ADD_FAILURE() << "accepted";
     } catch (const ParseError& e) {
       EXPECT_EQ(e.offset(), c.offset);

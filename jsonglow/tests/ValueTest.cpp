@@ -51,12 +51,12 @@ TEST(ValueText, RefusesInvalidUtf8InStringsAndKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {
-      Value::String(c.text);
+      (void)Value::String(c.text);
       ADD_FAILURE() << "accepted";
     } catch (const support::FatalError& e) {
       EXPECT_EQ(std::string(e.what()), "Data.Jsonglow.Value.String: invalid UTF-8 at byte " + std::to_string(c.badByte));
     }
-    EXPECT_THROW(Value::Object({{c.text, Value::Null()}}), support::FatalError);
+    EXPECT_THROW((void)Value::Object({{c.text, Value::Null()}}), support::FatalError);
   }
   EXPECT_EQ(Value::String("\xf4\x8f\xbf\xbf\xed\x9f\xbf").asString(), "\xf4\x8f\xbf\xbf\xed\x9f\xbf");
 }
@@ -154,7 +154,7 @@ TEST(ToJSONInstances, ConvertTheUsualValues) {
             Value::Object({{"k", Value::Array({Value::Bool(false)})}}));
   const Value v = Value::Array({str("shared")});
   EXPECT_EQ(toJSON(v).node(), v.node());
-  EXPECT_THROW(toJSON(std::string("\xff")), support::FatalError);
+  EXPECT_THROW((void)toJSON(std::string("\xff")), support::FatalError);
 }
 
 // A million nested arrays and objects are built, written, parsed, compared and

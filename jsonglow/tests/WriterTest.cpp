@@ -137,7 +137,7 @@ TEST(Writer, ThrowingCustomFormatPropagatesAndAppendsNothing) {
     throw std::runtime_error("no numbers today");
   });
   const Value v = Value::Array({str("before"), num(1)});
-  EXPECT_THROW(encodePrettyWith(c, v), std::runtime_error);
+  EXPECT_THROW((void)encodePrettyWith(c, v), std::runtime_error);
   std::string out = "kept";
   EXPECT_THROW(encodePrettyToTextBuilderWith(c, v).appendTo(out), std::runtime_error);
   EXPECT_EQ(out, "kept");

@@ -76,13 +76,13 @@ TEST(ToRational, GivesLowestTerms) {
 
 TEST(Arithmetic, UnrepresentableResultsRaiseOverflow) {
   // Exponent sums beyond 64 bits.
-  EXPECT_THROW(scientific(1, INT64_MAX) * scientific(1, 1), Overflow);
-  EXPECT_THROW(scientific(1, INT64_MIN) * scientific(1, -1), Overflow);
+  EXPECT_THROW((void)(scientific(1, INT64_MAX) * scientific(1, 1)), Overflow);
+  EXPECT_THROW((void)(scientific(1, INT64_MIN) * scientific(1, -1)), Overflow);
   // Alignments that would need astronomically large powers of ten.
-  EXPECT_THROW(scientific(1, std::int64_t{1} << 62) + scientific(1, 0), Overflow);
-  EXPECT_THROW(scientific(1, INT64_MIN) - scientific(1, INT64_MAX), Overflow);
-  EXPECT_THROW(toRational(scientific(1, INT64_MIN)), Overflow);
-  EXPECT_THROW(toRational(scientific(1, INT64_MAX)), Overflow);
+  EXPECT_THROW((void)(scientific(1, std::int64_t{1} << 62) + scientific(1, 0)), Overflow);
+  EXPECT_THROW((void)(scientific(1, INT64_MIN) - scientific(1, INT64_MAX)), Overflow);
+  EXPECT_THROW((void)toRational(scientific(1, INT64_MIN)), Overflow);
+  EXPECT_THROW((void)toRational(scientific(1, INT64_MAX)), Overflow);
   // Zero still aligns without any power when the exponents agree.
   EXPECT_EQ(stored(scientific(0, INT64_MAX) + scientific(5, INT64_MAX)), F("5", INT64_MAX));
 }

@@ -104,7 +104,7 @@ TEST(BinaryEncoding, ListsCarryTheirCount) {
   EXPECT_EQ(fatal([] {
               const std::string bytes = unhex("4000000000000000" "00000000010000000000");
               support::Get g(bytes);
-              getList(g);
+              (void)getList(g);
             }),
             "not enough bytes");
 }

@@ -133,8 +133,8 @@ TEST(FloatDigits, PrecisionZerosAndNonFinite) {
   EXPECT_EQ(stored(fromFloatDigits(static_cast<double>(0.1f))), F("10000000149011612", -17));
   EXPECT_EQ(stored(fromFloatDigits(0.1L)), F("1", -1));
   const std::string message = "Data.Scientific.fromFloatDigits: not a finite number";
-  EXPECT_EQ(fatal([] { fromFloatDigits(std::nan("")); }), message);
-  EXPECT_EQ(fatal([] { fromFloatDigits(-std::numeric_limits<float>::infinity()); }), message);
+  EXPECT_EQ(fatal([] { (void)fromFloatDigits(std::nan("")); }), message);
+  EXPECT_EQ(fatal([] { (void)fromFloatDigits(-std::numeric_limits<float>::infinity()); }), message);
 }
 
 // ---------------------------------------------------------------------------

@@ -122,11 +122,11 @@ TEST(Notation, MatchesPythonDecimal) {
 
 TEST(Notation, LongTextsRaiseOverflowInsteadOfExhaustingMemory) {
   const Scientific huge = S("1", 1000000000000);
-  EXPECT_THROW(formatScientific(FloatFormat::Fixed, NONE, huge), Overflow);
-  EXPECT_THROW(Text::formatScientificBuilder(FloatFormat::Fixed, 2, huge), Overflow);
-  EXPECT_THROW(formatScientific(FloatFormat::Fixed, NONE, S("1", -1000000000000)), Overflow);
-  EXPECT_THROW(formatScientific(FloatFormat::Exponent, INT64_MAX, S("3", 0)), Overflow);
-  EXPECT_THROW(formatScientific(FloatFormat::Fixed, INT64_MAX, S("3", 0)), Overflow);
+  EXPECT_THROW((void)formatScientific(FloatFormat::Fixed, NONE, huge), Overflow);
+  EXPECT_THROW((void)Text::formatScientificBuilder(FloatFormat::Fixed, 2, huge), Overflow);
+  EXPECT_THROW((void)formatScientific(FloatFormat::Fixed, NONE, S("1", -1000000000000)), Overflow);
+  EXPECT_THROW((void)formatScientific(FloatFormat::Exponent, INT64_MAX, S("3", 0)), Overflow);
+  EXPECT_THROW((void)formatScientific(FloatFormat::Fixed, INT64_MAX, S("3", 0)), Overflow);
   EXPECT_EQ(formatScientific(FloatFormat::Exponent, NONE, huge), "1.0e1000000000000");
 }
 
@@ -163,7 +163,7 @@ TEST(Digits, DecompositionAndRoundTo) {
   EXPECT_EQ(toDecimalDigits(S("0", 9)), Digits({0}, 0));
   EXPECT_EQ(toDecimalDigits(S("-120", 0)), Digits({-1, -2}, 3));
   EXPECT_EQ(toDecimalDigits(S("1" + std::string(30, '0'), -10)), Digits({1}, 21));
-  EXPECT_THROW(toDecimalDigits(S("12", INT64_MAX)), Overflow);
+  EXPECT_THROW((void)toDecimalDigits(S("12", INT64_MAX)), Overflow);
 
   using Data::Scientific::Utils::roundTo;
   using R = std::pair<int, std::vector<int>>;
@@ -180,7 +180,7 @@ TEST(Digits, DecompositionAndRoundTo) {
 
   EXPECT_EQ(fmtAsExponent({1, 2}, 4), "1.2e3");
   EXPECT_EQ(fmtAsFixed({1, 2}, 4), "1200.0");
-  EXPECT_EQ(fatal([] { fmtAsExponent({}, 1); }), "formatScientific/doFmt/FFExponent: []");
+  EXPECT_EQ(fatal([] { (void)fmtAsExponent({}, 1); }), "formatScientific/doFmt/FFExponent: []");
 }
 
 TEST(Show, ParenthesesForNegativesAboveSix) {

@@ -107,19 +107,19 @@ TEST(FromRationalRepetendLimited, StopsAtTheLimitWithTheRemainingRational) {
 
 TEST(LongDivision, ZeroDenominatorRaisesDivideByZeroWhateverTheLimit) {
   const mpz_class zero = 0;
-  EXPECT_THROW(fromRationalRepetendUnlimited(1, zero), DivideByZero);
-  EXPECT_THROW(fromRationalRepetendLimited(-3, 1, zero), DivideByZero);
-  EXPECT_THROW(fromRationalRepetend(std::nullopt, 0, zero), DivideByZero);
-  EXPECT_THROW(fromRationalRepetend(5, 1, zero), DivideByZero);
-  EXPECT_THROW(unsafeFromRational(1, zero), DivideByZero);
+  EXPECT_THROW((void)fromRationalRepetendUnlimited(1, zero), DivideByZero);
+  EXPECT_THROW((void)fromRationalRepetendLimited(-3, 1, zero), DivideByZero);
+  EXPECT_THROW((void)fromRationalRepetend(std::nullopt, 0, zero), DivideByZero);
+  EXPECT_THROW((void)fromRationalRepetend(5, 1, zero), DivideByZero);
+  EXPECT_THROW((void)unsafeFromRational(1, zero), DivideByZero);
 }
 
 TEST(UnsafeFromRational, ConvertsTerminatingAndRejectsRepeating) {
   EXPECT_EQ(stored(unsafeFromRational(Q(1, 8))), F("125", -3));
   EXPECT_EQ(stored(unsafeFromRational(Q(-5, 2))), F("-25", -1));
   EXPECT_EQ(stored(unsafeFromRational(6, 30)), F("2", -1));  // 6/30 = 1/5 terminates
-  EXPECT_EQ(fatal([] { unsafeFromRational(Q(1, 3)); }), repetendFailureMessage);
-  EXPECT_EQ(fatal([] { unsafeFromRational(Q(1, 70)); }), repetendFailureMessage);
+  EXPECT_EQ(fatal([] { (void)unsafeFromRational(Q(1, 3)); }), repetendFailureMessage);
+  EXPECT_EQ(fatal([] { (void)unsafeFromRational(Q(1, 70)); }), repetendFailureMessage);
 }
 
 TEST(ToRationalRepetend, RebuildsTheRationalAndChecksTheIndex) {
@@ -129,11 +129,11 @@ TEST(ToRationalRepetend, RebuildsTheRationalAndChecksTheIndex) {
   EXPECT_EQ(text(toRationalRepetend(scientific(-3, -1), 0)), "-1/3");
   const std::string beyond = "toRationalRepetend: Repetend index >= than number of digits in the fractional part!";
   const std::string negative = "toRationalRepetend: Negative repetend index!";
-  EXPECT_EQ(fatal([] { toRationalRepetend(scientific(16, -2), 2); }), beyond);
-  EXPECT_EQ(fatal([] { toRationalRepetend(scientific(5, 0), 0); }), beyond);
-  EXPECT_EQ(fatal([] { toRationalRepetend(scientific(5, 0), -1); }), negative);
-  EXPECT_EQ(fatal([] { toRationalRepetend(scientific(5, -3), INT64_MIN); }), negative);
-  EXPECT_EQ(fatal([] { toRationalRepetend(scientific(5, INT64_MAX), INT64_MAX); }), beyond);
+  EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(16, -2), 2); }), beyond);
+  EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(5, 0), 0); }), beyond);
+  EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(5, 0), -1); }), negative);
+  EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(5, -3), INT64_MIN); }), negative);
+  EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(5, INT64_MAX), INT64_MAX); }), beyond);
 }
 
 TEST(Fractional, DividesExactlyOrFailsWithTheFixedErrors) {
@@ -143,13 +143,13 @@ TEST(Fractional, DividesExactlyOrFailsWithTheFixedErrors) {
   EXPECT_EQ(stored(scientific(-3, 5) / scientific(4, 2)), F("-750", 0));
   EXPECT_EQ(stored(recip(scientific(4, 0))), F("25", -2));
   EXPECT_EQ(stored(recip(scientific(-4, 0))), F("-25", -2));
-  EXPECT_EQ(fatal([] { fromRational(Q(1, 3)); }), repetendFailureMessage);
-  EXPECT_EQ(fatal([] { scientific(1, 0) / scientific(3, 0); }), repetendFailureMessage);
-  EXPECT_EQ(fatal([] { recip(scientific(3, 0)); }), repetendFailureMessage);
-  EXPECT_THROW(scientific(1, 0) / scientific(0, 4), RatioZeroDenominator);
-  EXPECT_THROW(scientific(0, 0) / scientific(0, 0), RatioZeroDenominator);
-  EXPECT_THROW(recip(scientific(0, 5)), RatioZeroDenominator);
-  EXPECT_THROW(scientific(1, INT64_MIN) / scientific(1, INT64_MAX), Overflow);
+  EXPECT_EQ(fatal([] { (void)fromRational(Q(1, 3)); }), repetendFailureMessage);
+  EXPECT_EQ(fatal([] { (void)(scientific(1, 0) / scientific(3, 0)); }), repetendFailureMessage);
+  EXPECT_EQ(fatal([] { (void)recip(scientific(3, 0)); }), repetendFailureMessage);
+  EXPECT_THROW((void)(scientific(1, 0) / scientific(0, 4)), RatioZeroDenominator);
+  EXPECT_THROW((void)(scientific(0, 0) / scientific(0, 0)), RatioZeroDenominator);
+  EXPECT_THROW((void)recip(scientific(0, 5)), RatioZeroDenominator);
+  EXPECT_THROW((void)(scientific(1, INT64_MIN) / scientific(1, INT64_MAX)), Overflow);
   // One shared failure value.
   EXPECT_EQ(&repetendFailure(), &repetendFailure());
   EXPECT_STREQ(repetendFailure().what(), repetendFailureMessage);

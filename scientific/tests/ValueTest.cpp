@@ -46,8 +46,8 @@ TEST(Normalize, MovesTrailingZerosIntoTheExponent) {
 }
 
 TEST(Normalize, RaisesOverflowWhenTheNormalExponentLeavesSixtyFourBits) {
-  EXPECT_THROW(normalize(scientific(10, INT64_MAX)), Overflow);
-  EXPECT_THROW(normalize(S("1" + std::string(30, '0'), INT64_MAX - 5)), Overflow);
+  EXPECT_THROW((void)normalize(scientific(10, INT64_MAX)), Overflow);
+  EXPECT_THROW((void)normalize(S("1" + std::string(30, '0'), INT64_MAX - 5)), Overflow);
   EXPECT_EQ(stored(normalize(scientific(10, INT64_MAX - 1))), F("1", INT64_MAX));
 }
 

@@ -88,7 +88,7 @@ TEST(Array, UnwrittenSlotsRaiseWhenRead) {
 }
 
 TEST(Array, FromListRefusesAListLongerThanTheArray) {
-  EXPECT_THROW(fromList(1, std::vector{1, 2}), support::FatalError);
+  EXPECT_THROW((void)fromList(1, std::vector{1, 2}), support::FatalError);
 }
 
 TEST(Array, InPlaceBuilding) {

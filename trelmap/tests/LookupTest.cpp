@@ -73,7 +73,7 @@ TEST(Lookup, EmptyMap) {
   EXPECT_FALSE(lookup(key(1, 1), e).has_value());
   EXPECT_FALSE(member(key(1, 1), e));
   EXPECT_EQ(findWithDefault(Lazy(7), key(1, 1), e), 7);
-  EXPECT_THROW(at(e, key(1, 1)), support::FatalError);
+  EXPECT_THROW((void)at(e, key(1, 1)), support::FatalError);
 }
 
 TEST(Lookup, StoredValuesAreHandedOutUncomputed) {

@@ -48,7 +48,7 @@ class TextBuilder {
 
   // Appends the text; when writing throws, `out` is left as it was.
   void appendTo(std::string& out) const;
-  std::string toString() const;
+  [[nodiscard]] std::string toString() const;
 
  private:
   Config config_;
@@ -63,29 +63,29 @@ class TextBuilder {
 // is that text's UTF-8 bytes. The forms without `With` use defConfig().
 // ---------------------------------------------------------------------------------------
 
-TextBuilder encodePrettyToTextBuilderWith(const Config& c, const Value& v);
-std::string encodePrettyWith(const Config& c, const Value& v);
-TextBuilder encodePrettyToTextBuilder(const Value& v);
-std::string encodePretty(const Value& v);
+[[nodiscard]] TextBuilder encodePrettyToTextBuilderWith(const Config& c, const Value& v);
+[[nodiscard]] std::string encodePrettyWith(const Config& c, const Value& v);
+[[nodiscard]] TextBuilder encodePrettyToTextBuilder(const Value& v);
+[[nodiscard]] std::string encodePretty(const Value& v);
 
 template <class T>
   requires HasToJSON<T>
-TextBuilder encodePrettyToTextBuilderWith(const Config& c, const T& x) {
+[[nodiscard]] TextBuilder encodePrettyToTextBuilderWith(const Config& c, const T& x) {
   return encodePrettyToTextBuilderWith(c, toJSON(x));
 }
 template <class T>
   requires HasToJSON<T>
-std::string encodePrettyWith(const Config& c, const T& x) {
+[[nodiscard]] std::string encodePrettyWith(const Config& c, const T& x) {
   return encodePrettyWith(c, toJSON(x));
 }
 template <class T>
   requires HasToJSON<T>
-TextBuilder encodePrettyToTextBuilder(const T& x) {
+[[nodiscard]] TextBuilder encodePrettyToTextBuilder(const T& x) {
   return encodePrettyToTextBuilder(toJSON(x));
 }
 template <class T>
   requires HasToJSON<T>
-std::string encodePretty(const T& x) {
+[[nodiscard]] std::string encodePretty(const T& x) {
   return encodePretty(toJSON(x));
 }
 

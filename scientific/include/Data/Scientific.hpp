@@ -50,6 +50,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <limits>
 #include <optional>
@@ -103,17 +104,17 @@ class Scientific {
   Scientific(mpz_class&& coefficient, std::int64_t exponent);
 
   // The stored fields.
-  mpz_class coefficient() const;
-  std::int64_t base10Exponent() const noexcept { return exponent_; }
+  [[nodiscard]] mpz_class coefficient() const;
+  [[nodiscard]] std::int64_t base10Exponent() const noexcept { return exponent_; }
 
   // The machine-integer representation, for fast paths: when hasSmallCoefficient(),
   // smallCoefficient() is the coefficient (never INT64_MIN); otherwise
   // bigCoefficient() is, and it does not fit a machine integer.
-  bool hasSmallCoefficient() const noexcept { return !big_; }
-  std::int64_t smallCoefficient() const noexcept { return small_; }
-  const mpz_class& bigCoefficient() const noexcept { return big_->value; }
+  [[nodiscard]] bool hasSmallCoefficient() const noexcept { return !big_; }
+  [[nodiscard]] std::int64_t smallCoefficient() const noexcept { return small_; }
+  [[nodiscard]] const mpz_class& bigCoefficient() const noexcept { return big_->value; }
   // -1, 0 or 1.
-  int coefficientSign() const noexcept { return big_ ? sgn(big_->value) : (small_ > 0) - (small_ < 0); }
+  [[nodiscard]] int coefficientSign() const noexcept { return big_ ? sgn(big_->value) : (small_ > 0) - (small_ < 0); }
 
  private:
   void setCoefficient(std::int64_t c);
@@ -130,16 +131,16 @@ class Scientific {
 // Nothing here normalises: scientific(1000, 0) and fromInteger(1000) keep (1000, 0).
 // ---------------------------------------------------------------------------------------
 
-inline Scientific scientific(const mpz_class& coefficient, std::int64_t exponent) { return {coefficient, exponent}; }
+[[nodiscard]] inline Scientific scientific(const mpz_class& coefficient, std::int64_t exponent) { return {coefficient, exponent}; }
 template <std::integral I>
-Scientific scientific(I coefficient, std::int64_t exponent) {
+[[nodiscard]] Scientific scientific(I coefficient, std::int64_t exponent) {
   return Scientific(coefficient, exponent);
 }
-inline mpz_class coefficient(const Scientific& x) { return x.coefficient(); }
-inline std::int64_t base10Exponent(const Scientific& x) noexcept { return x.base10Exponent(); }
-inline Scientific fromInteger(const mpz_class& i) { return {i, 0}; }
+[[nodiscard]] inline mpz_class coefficient(const Scientific& x) { return x.coefficient(); }
+[[nodiscard]] inline std::int64_t base10Exponent(const Scientific& x) noexcept { return x.base10Exponent(); }
+[[nodiscard]] inline Scientific fromInteger(const mpz_class& i) { return {i, 0}; }
 template <std::integral I>
-Scientific fromInteger(I i) {
+[[nodiscard]] Scientific fromInteger(I i) {
   return Scientific(i, 0);
 }
 
@@ -152,15 +153,15 @@ Scientific fromInteger(I i) {
 // never raise it, since they work with a wider exponent internally.
 // ---------------------------------------------------------------------------------------
 
-Scientific normalize(const Scientific& x);
+[[nodiscard]] Scientific normalize(const Scientific& x);
 
 // The zero-stripping of normalize for a non-zero coefficient of either sign (the
 // caller must not pass 0). Raises Overflow as normalize does.
-std::pair<mpz_class, std::int64_t> normalizePositive(const mpz_class& c, std::int64_t e);
+[[nodiscard]] std::pair<mpz_class, std::int64_t> normalizePositive(const mpz_class& c, std::int64_t e);
 
 // Whether the value is a whole number; isFloating is always its negation.
-bool isInteger(const Scientific& x);
-inline bool isFloating(const Scientific& x) { return !isInteger(x); }
+[[nodiscard]] bool isInteger(const Scientific& x);
+[[nodiscard]] inline bool isFloating(const Scientific& x) { return !isInteger(x); }
 
 // ---------------------------------------------------------------------------------------
 // Equality and ordering
@@ -171,17 +172,17 @@ inline bool isFloating(const Scientific& x) { return !isInteger(x); }
 // division by a cached power of ten. Never raises.
 // ---------------------------------------------------------------------------------------
 
-bool operator==(const Scientific& x, const Scientific& y);
-std::strong_ordering compare(const Scientific& x, const Scientific& y);
-inline std::strong_ordering operator<=>(const Scientific& x, const Scientific& y) { return compare(x, y); }
+[[nodiscard]] bool operator==(const Scientific& x, const Scientific& y);
+[[nodiscard]] std::strong_ordering compare(const Scientific& x, const Scientific& y);
+[[nodiscard]] inline std::strong_ordering operator<=>(const Scientific& x, const Scientific& y) { return compare(x, y); }
 
 // compare of c1 x 10^e1 with c2 x 10^e2, from the fields given apart.
-std::strong_ordering compare(const mpz_class& c1, std::int64_t e1, const mpz_class& c2, std::int64_t e2);
+[[nodiscard]] std::strong_ordering compare(const mpz_class& c1, std::int64_t e1, const mpz_class& c2, std::int64_t e2);
 
 // The argument chosen as it was passed, not normalised: max gives x when x > y and y
 // otherwise (so y on a tie), min gives y when x > y and x otherwise.
-inline Scientific max(const Scientific& x, const Scientific& y) { return compare(x, y) > 0 ? x : y; }
-inline Scientific min(const Scientific& x, const Scientific& y) { return compare(x, y) > 0 ? y : x; }
+[[nodiscard]] inline Scientific max(const Scientific& x, const Scientific& y) { return compare(x, y) > 0 ? x : y; }
+[[nodiscard]] inline Scientific min(const Scientific& x, const Scientific& y) { return compare(x, y) > 0 ? y : x; }
 
 // ---------------------------------------------------------------------------------------
 // Hashing
@@ -193,8 +194,8 @@ inline Scientific min(const Scientific& x, const Scientific& y) { return compare
 // mixed in last. Equal values hash alike whatever their stored form.
 // ---------------------------------------------------------------------------------------
 
-std::int64_t hashWithSalt(std::int64_t salt, const Scientific& x);
-inline std::int64_t hash(const Scientific& x) { return hashWithSalt(support::defaultSalt, x); }
+[[nodiscard]] std::int64_t hashWithSalt(std::int64_t salt, const Scientific& x);
+[[nodiscard]] inline std::int64_t hash(const Scientific& x) { return hashWithSalt(support::defaultSalt, x); }
 
 // ---------------------------------------------------------------------------------------
 // Arithmetic
@@ -205,17 +206,17 @@ inline std::int64_t hash(const Scientific& x) { return hashWithSalt(support::def
 // range or an alignment needs a power of ten beyond Utils::maxComputedExponent.
 // ---------------------------------------------------------------------------------------
 
-Scientific operator+(const Scientific& x, const Scientific& y);
-Scientific operator-(const Scientific& x, const Scientific& y);
-Scientific operator*(const Scientific& x, const Scientific& y);
-Scientific negate(const Scientific& x);
-inline Scientific operator-(const Scientific& x) { return negate(x); }
-Scientific abs(const Scientific& x);
+[[nodiscard]] Scientific operator+(const Scientific& x, const Scientific& y);
+[[nodiscard]] Scientific operator-(const Scientific& x, const Scientific& y);
+[[nodiscard]] Scientific operator*(const Scientific& x, const Scientific& y);
+[[nodiscard]] Scientific negate(const Scientific& x);
+[[nodiscard]] inline Scientific operator-(const Scientific& x) { return negate(x); }
+[[nodiscard]] Scientific abs(const Scientific& x);
 // (1, 0), (-1, 0) or (0, 0) by the coefficient's sign; the exponent is not looked at.
-Scientific signum(const Scientific& x);
+[[nodiscard]] Scientific signum(const Scientific& x);
 
 // The exact value c x 10^e as a rational in lowest terms.
-mpq_class toRational(const Scientific& x);
+[[nodiscard]] mpq_class toRational(const Scientific& x);
 
 // ---------------------------------------------------------------------------------------
 // Rationals and repeating decimals
@@ -242,23 +243,23 @@ using WithRepetend = std::pair<Scientific, Repetend>;
 using Truncated = std::pair<Scientific, mpq_class>;
 using LimitedResult = support::Either<Truncated, WithRepetend>;
 
-WithRepetend fromRationalRepetendUnlimited(const mpq_class& q);
-WithRepetend fromRationalRepetendUnlimited(const mpz_class& numerator, const mpz_class& denominator);
+[[nodiscard]] WithRepetend fromRationalRepetendUnlimited(const mpq_class& q);
+[[nodiscard]] WithRepetend fromRationalRepetendUnlimited(const mpz_class& numerator, const mpz_class& denominator);
 
-LimitedResult fromRationalRepetendLimited(std::int64_t limit, const mpq_class& q);
-LimitedResult fromRationalRepetendLimited(std::int64_t limit, const mpz_class& numerator,
+[[nodiscard]] LimitedResult fromRationalRepetendLimited(std::int64_t limit, const mpq_class& q);
+[[nodiscard]] LimitedResult fromRationalRepetendLimited(std::int64_t limit, const mpz_class& numerator,
                                           const mpz_class& denominator);
 
 // No limit: Right of the unlimited form; a limit: the limited form.
-LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit, const mpq_class& q);
-LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit, const mpz_class& numerator,
+[[nodiscard]] LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit, const mpq_class& q);
+[[nodiscard]] LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit, const mpz_class& numerator,
                                    const mpz_class& denominator);
 
 // For a rational whose decimal expansion terminates (in lowest terms, a denominator
 // with no prime factor but 2 and 5). Any other rational raises the repetend failure
 // at once instead of dividing for ever.
-Scientific unsafeFromRational(const mpq_class& q);
-Scientific unsafeFromRational(const mpz_class& numerator, const mpz_class& denominator);
+[[nodiscard]] Scientific unsafeFromRational(const mpq_class& q);
+[[nodiscard]] Scientific unsafeFromRational(const mpz_class& numerator, const mpz_class& denominator);
 
 // The exact rational of c x 10^e whose fractional digits from index k on repeat for
 // ever: (a + b / (10^p - 1)) / 10^k with p = -e - k and a, b the truncated quotient
@@ -266,7 +267,7 @@ Scientific unsafeFromRational(const mpz_class& numerator, const mpz_class& denom
 // "toRationalRepetend: Negative repetend index!" for k < 0 and
 // "toRationalRepetend: Repetend index >= than number of digits in the fractional part!"
 // for k >= -e.
-mpq_class toRationalRepetend(const Scientific& x, std::int64_t repetendStart);
+[[nodiscard]] mpq_class toRationalRepetend(const Scientific& x, std::int64_t repetendStart);
 
 // The failure of an exact fractional operation whose result repeats for ever. The
 // value is made once, on first use, and shared by every operation that raises it
@@ -275,16 +276,16 @@ inline constexpr const char* repetendFailureMessage =
     "fromRational has been applied to a repeating decimal which can't be represented as a Scientific! "
     "It's better to avoid performing fractional operations on Scientifics and convert them to other "
     "fractional types like Double as early as possible.";
-const support::FatalError& repetendFailure();
+[[nodiscard]] const support::FatalError& repetendFailure();
 [[noreturn]] void raiseRepetendFailure();
 
 // The exact decimal of q; the repetend failure when it repeats.
-Scientific fromRational(const mpq_class& q);
+[[nodiscard]] Scientific fromRational(const mpq_class& q);
 // x / y exactly: RatioZeroDenominator when y is zero, the repetend failure when the
 // quotient repeats.
-Scientific operator/(const Scientific& x, const Scientific& y);
+[[nodiscard]] Scientific operator/(const Scientific& x, const Scientific& y);
 // 1 / x exactly, with the failures of `/`.
-Scientific recip(const Scientific& x);
+[[nodiscard]] Scientific recip(const Scientific& x);
 
 // ---------------------------------------------------------------------------------------
 // Binary encoding
@@ -304,9 +305,9 @@ Scientific recip(const Scientific& x);
 // ---------------------------------------------------------------------------------------
 
 void put(support::Put& out, const Scientific& x);
-Scientific get(support::Get& in);
+[[nodiscard]] Scientific get(support::Get& in);
 void putList(support::Put& out, const std::vector<Scientific>& xs);
-std::vector<Scientific> getList(support::Get& in);
+[[nodiscard]] std::vector<Scientific> getList(support::Get& in);
 
 // ---------------------------------------------------------------------------------------
 // Bounded integers
@@ -320,12 +321,12 @@ std::vector<Scientific> getList(support::Get& in);
 namespace detail {
 // The exact value of x when it is a whole number of magnitude below 2^100; empty
 // when it is fractional or larger.
-std::optional<__int128> integralValue(const Scientific& x);
+[[nodiscard]] std::optional<__int128> integralValue(const Scientific& x);
 }  // namespace detail
 
 template <std::integral T>
   requires(!std::same_as<T, bool>)
-std::optional<T> toBoundedInteger(const Scientific& x) {
+[[nodiscard]] std::optional<T> toBoundedInteger(const Scientific& x) {
   const std::optional<__int128> v = detail::integralValue(x);
   if (!v || *v < static_cast<__int128>(std::numeric_limits<T>::min()) ||
       *v > static_cast<__int128>(std::numeric_limits<T>::max()))
@@ -356,14 +357,14 @@ template <class F>
 concept RealFloat = std::same_as<F, float> || std::same_as<F, double> || std::same_as<F, long double>;
 
 template <RealFloat F>
-support::Either<F, F> toBoundedRealFloat(const Scientific& x);
+[[nodiscard]] support::Either<F, F> toBoundedRealFloat(const Scientific& x);
 template <RealFloat F>
 F toRealFloat(const Scientific& x) {
   const support::Either<F, F> r = toBoundedRealFloat<F>(x);
   return r.isLeft() ? r.left() : r.right();
 }
 template <RealFloat F>
-Scientific fromFloatDigits(F v);
+[[nodiscard]] Scientific fromFloatDigits(F v);
 
 extern template support::Either<float, float> toBoundedRealFloat<float>(const Scientific&);
 extern template support::Either<double, double> toBoundedRealFloat<double>(const Scientific&);
@@ -394,10 +395,10 @@ concept IntegralTarget = (std::integral<T> && !std::same_as<T, bool>) || std::sa
 namespace detail {
 enum class Rounding { Truncate, Round, Ceiling, Floor };
 // The rounded integer, exact, and modulo 2^64.
-mpz_class roundExact(const Scientific& x, Rounding mode);
-std::uint64_t roundWrapped(const Scientific& x, Rounding mode);
+[[nodiscard]] mpz_class roundExact(const Scientific& x, Rounding mode);
+[[nodiscard]] std::uint64_t roundWrapped(const Scientific& x, Rounding mode);
 // x - truncate(x), exactly, in the stored scale of x (0e0 for an exponent >= 0).
-Scientific fractionalPart(const Scientific& x);
+[[nodiscard]] Scientific fractionalPart(const Scientific& x);
 
 template <IntegralTarget T>
 T rounded(const Scientific& x, Rounding mode) {
@@ -409,7 +410,7 @@ T rounded(const Scientific& x, Rounding mode) {
 }  // namespace detail
 
 template <IntegralTarget T>
-std::pair<T, Scientific> properFraction(const Scientific& x) {
+[[nodiscard]] std::pair<T, Scientific> properFraction(const Scientific& x) {
   return {detail::rounded<T>(x, detail::Rounding::Truncate), detail::fractionalPart(x)};
 }
 template <IntegralTarget T>
@@ -430,7 +431,7 @@ T floor(const Scientific& x) {
 }
 
 template <RealFloat F, IntegralTarget I>
-support::Either<F, I> floatingOrInteger(const Scientific& x) {
+[[nodiscard]] support::Either<F, I> floatingOrInteger(const Scientific& x) {
   if (isInteger(x)) return support::Either<F, I>::Right(truncate<I>(x));
   return support::Either<F, I>::Left(toRealFloat<F>(x));
 }
@@ -464,12 +465,12 @@ support::Either<F, I> floatingOrInteger(const Scientific& x) {
 
 enum class FloatFormat { Exponent, Fixed, Generic };
 
-std::pair<std::vector<int>, std::int64_t> toDecimalDigits(const Scientific& x);
-std::string fmtAsExponent(const std::vector<int>& digits, std::int64_t e);
-std::string fmtAsFixed(const std::vector<int>& digits, std::int64_t e);
-std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x);
+[[nodiscard]] std::pair<std::vector<int>, std::int64_t> toDecimalDigits(const Scientific& x);
+[[nodiscard]] std::string fmtAsExponent(const std::vector<int>& digits, std::int64_t e);
+[[nodiscard]] std::string fmtAsFixed(const std::vector<int>& digits, std::int64_t e);
+[[nodiscard]] std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x);
 void showsPrec(std::string& out, int prec, const Scientific& x);
-std::string show(const Scientific& x);
+[[nodiscard]] std::string show(const Scientific& x);
 
 // ---------------------------------------------------------------------------------------
 // Parsing
@@ -503,18 +504,22 @@ std::string show(const Scientific& x);
 
 using Reading = std::pair<Scientific, std::string_view>;
 
-std::vector<Reading> scientificP(std::string_view text);
-std::vector<Reading> readsPrec(int prec, std::string_view text);
-std::optional<Scientific> readScientific(std::string_view text);
+[[nodiscard]] std::vector<Reading> scientificP(std::string_view text);
+[[nodiscard]] std::vector<Reading> readsPrec(int prec, std::string_view text);
+[[nodiscard]] std::optional<Scientific> readScientific(std::string_view text);
 
 }  // namespace Data::Scientific
 
 template <>
 struct support::Hash<Data::Scientific::Scientific> {
-  static std::int64_t hashWithSalt(std::int64_t salt, const Data::Scientific::Scientific& x) {
+  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt, const Data::Scientific::Scientific& x) {
     return Data::Scientific::hashWithSalt(salt, x);
   }
 };
+
+// Equal numbers hash alike in the standard unordered containers too.
+template <>
+struct std::hash<Data::Scientific::Scientific> : support::StdHash<Data::Scientific::Scientific> {};
 
 template <>
 struct support::Show<Data::Scientific::Scientific> {
@@ -525,11 +530,11 @@ struct support::Show<Data::Scientific::Scientific> {
 
 template <>
 struct support::Read<Data::Scientific::Scientific> {
-  static std::optional<Data::Scientific::Scientific> readPrec(Input& in, int prec);
+  [[nodiscard]] static std::optional<Data::Scientific::Scientific> readPrec(Input& in, int prec);
 };
 
 template <>
 struct support::Binary<Data::Scientific::Scientific> {
   static void put(Put& out, const Data::Scientific::Scientific& x) { Data::Scientific::put(out, x); }
-  static Data::Scientific::Scientific get(Get& in) { return Data::Scientific::get(in); }
+  [[nodiscard]] static Data::Scientific::Scientific get(Get& in) { return Data::Scientific::get(in); }
 };

@@ -43,7 +43,7 @@ struct Piece {
 class Rendering {
  public:
   void appendTo(std::string& out) const;
-  std::string_view digits() const noexcept {
+  [[nodiscard]] std::string_view digits() const noexcept {
     return large_ ? std::string_view(largeDigits_) : std::string_view(smallDigits_, smallLength_);
   }
 
@@ -76,7 +76,7 @@ class Builder {
 
   void appendTo(std::string& out) const;
   // The characters, appended to an empty string.
-  std::string toString() const;
+  [[nodiscard]] std::string toString() const;
 
   Builder& operator+=(const Builder& other);
   friend Builder operator+(Builder a, const Builder& b) { return a += b; }

@@ -81,21 +81,21 @@ inline constexpr std::uint64_t maxComputedExponent = std::uint64_t{1} << 28;
 using PowerTable = Data::Primitive::Array::Array<support::Lazy<mpz_class>>;
 
 // The table: entry i is (deferred) 10^i for 0 <= i < maxExpt.
-const PowerTable& expts10();
+[[nodiscard]] const PowerTable& expts10();
 
 // ---------------------------------------------------------------------------------------
 // Powers of ten
 // ---------------------------------------------------------------------------------------
 
 // 10^e for 0 <= e < maxExpt, shared from the table (no arithmetic after first use).
-const mpz_class& cachedPow10(std::int64_t e);
+[[nodiscard]] const mpz_class& cachedPow10(std::int64_t e);
 
 // 10^e for any e >= 0 at the integer type: the shared table entry below maxExpt,
 // otherwise 10^323 * 10^(e - 323) computed on every call. Raises Overflow beyond
 // maxComputedExponent. The reference stays valid while `scratch` lives; it is
 // `scratch` itself when the power had to be computed.
-const mpz_class& pow10(std::uint64_t e, mpz_class& scratch);
-inline mpz_class pow10(std::uint64_t e) {
+[[nodiscard]] const mpz_class& pow10(std::uint64_t e, mpz_class& scratch);
+[[nodiscard]] inline mpz_class pow10(std::uint64_t e) {
   mpz_class scratch;
   return pow10(e, scratch);
 }
@@ -131,10 +131,10 @@ T magnitude(std::int64_t e) {
 // zeros. The carry is 1 when rounding ran out of the top: the list is then a 1 and n
 // zeros. With n below 0 the list comes back unchanged with carry 0.
 //   roundTo(2, {1,2,5}) == {0, {1,2}};  roundTo(3, {9,9,9,6}) == {1, {1,0,0,0}}
-std::pair<int, std::vector<int>> roundTo(std::int64_t n, const std::vector<int>& digits);
+[[nodiscard]] std::pair<int, std::vector<int>> roundTo(std::int64_t n, const std::vector<int>& digits);
 
 // The character of a digit 0..9.
-constexpr char i2d(int digit) noexcept { return static_cast<char>('0' + digit); }
+[[nodiscard]] constexpr char i2d(int digit) noexcept { return static_cast<char>('0' + digit); }
 
 // 10^k for k = 0..19: the powers a machine coefficient is scaled by.
 inline constexpr std::uint64_t pow10u64[20] = {
@@ -160,7 +160,7 @@ inline constexpr std::uint64_t pow10u64[20] = {
     10000000000000000000ULL};
 
 // |v| as an unsigned integer, exact also for the most negative v.
-constexpr std::uint64_t magnitudeOf(std::int64_t v) noexcept {
+[[nodiscard]] constexpr std::uint64_t magnitudeOf(std::int64_t v) noexcept {
   return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 

@@ -36,8 +36,8 @@ struct Indent {
   Case which = Case::Spaces;
   std::int64_t spaces = 4;  // the count of Spaces; unused for Tab
 
-  static constexpr Indent Spaces(std::int64_t n) noexcept { return Indent{Case::Spaces, n}; }
-  static constexpr Indent Tab() noexcept { return Indent{Case::Tab, 0}; }
+  [[nodiscard]] static constexpr Indent Spaces(std::int64_t n) noexcept { return Indent{Case::Spaces, n}; }
+  [[nodiscard]] static constexpr Indent Tab() noexcept { return Indent{Case::Tab, 0}; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -60,10 +60,10 @@ struct NumberFormat {
   Case which = Case::Generic;
   CustomWriter custom;  // set for Custom only
 
-  static NumberFormat Generic() { return NumberFormat{Case::Generic, {}}; }
-  static NumberFormat Scientific() { return NumberFormat{Case::Scientific, {}}; }
-  static NumberFormat Decimal() { return NumberFormat{Case::Decimal, {}}; }
-  static NumberFormat Custom(CustomWriter f) { return NumberFormat{Case::Custom, std::move(f)}; }
+  [[nodiscard]] static NumberFormat Generic() { return NumberFormat{Case::Generic, {}}; }
+  [[nodiscard]] static NumberFormat Scientific() { return NumberFormat{Case::Scientific, {}}; }
+  [[nodiscard]] static NumberFormat Decimal() { return NumberFormat{Case::Decimal, {}}; }
+  [[nodiscard]] static NumberFormat Custom(CustomWriter f) { return NumberFormat{Case::Custom, std::move(f)}; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -88,15 +88,15 @@ struct Config {
 std::weak_ordering allKeysEqual(std::string_view a, std::string_view b) noexcept;
 
 // Spaces(4), allKeysEqual, Generic(), no trailing newline.
-Config defConfig();
+[[nodiscard]] Config defConfig();
 
 // The comparison of the ranks of a and b, where the rank of a key is the index of its
 // first occurrence in ks and a key not in ks ranks after every listed key (as the
 // largest signed 64-bit integer). So listed keys come first, in the order of ks, and
 // the rest keep their ascending order.
-std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a, std::string_view b);
+[[nodiscard]] std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a, std::string_view b);
 // keyOrder with ks alone: a value for confCompare.
-KeyComparison keyOrder(std::vector<std::string> ks);
+[[nodiscard]] KeyComparison keyOrder(std::vector<std::string> ks);
 
 // ---------------------------------------------------------------------------------------
 // Print state
@@ -122,7 +122,7 @@ struct PState {
   std::function<void(std::span<const Member*> members)> pSort;
 };
 
-PState initialPState(const Config& c);
+[[nodiscard]] PState initialPState(const Config& c);
 
 // A stable merge sort of `members` by `compare` on their keys. A comparison that is
 // not a consistent order changes only where members land: each is kept exactly once.

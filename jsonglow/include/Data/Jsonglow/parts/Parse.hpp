@@ -26,7 +26,7 @@ class ParseError : public support::FatalError {
  public:
   ParseError(const std::string& problem, std::size_t offset);
   // The byte offset in the text where the problem was found.
-  std::size_t offset() const noexcept { return offset_; }
+  [[nodiscard]] std::size_t offset() const noexcept { return offset_; }
 
  private:
   std::size_t offset_;
@@ -35,6 +35,6 @@ class ParseError : public support::FatalError {
 // Throws ParseError on malformed text: a syntax error, truncated text, anything after
 // the value, bad escapes, invalid UTF-8, an escaped surrogate without its partner, or
 // a number whose exponent does not fit 64 bits.
-Value parse(std::string_view text);
+[[nodiscard]] Value parse(std::string_view text);
 
 }  // namespace Data::Jsonglow

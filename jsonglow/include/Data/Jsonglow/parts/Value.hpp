@@ -86,31 +86,31 @@ class Value {
 
   // Members in any order; a repeated key keeps the value given last. Throws on a key
   // that is not valid UTF-8.
-  static Value Object(std::vector<Member> members);
-  static Value Object(std::initializer_list<Member> members);
-  static Value Array(std::vector<Value> elements);
-  static Value Array(std::initializer_list<Value> elements);
+  [[nodiscard]] static Value Object(std::vector<Member> members);
+  [[nodiscard]] static Value Object(std::initializer_list<Member> members);
+  [[nodiscard]] static Value Array(std::vector<Value> elements);
+  [[nodiscard]] static Value Array(std::initializer_list<Value> elements);
   // Throws on text that is not valid UTF-8.
-  static Value String(std::string text);
-  static Value Number(Data::Scientific::Scientific x) noexcept;
-  static Value Bool(bool b) noexcept;
-  static Value Null() noexcept { return Value(); }
+  [[nodiscard]] static Value String(std::string text);
+  [[nodiscard]] static Value Number(Data::Scientific::Scientific x) noexcept;
+  [[nodiscard]] static Value Bool(bool b) noexcept;
+  [[nodiscard]] static Value Null() noexcept { return Value(); }
 
-  Kind kind() const noexcept { return static_cast<Kind>(rep_.index()); }
+  [[nodiscard]] Kind kind() const noexcept { return static_cast<Kind>(rep_.index()); }
 
   // Members in ascending key order, each key once.
-  std::span<const Member> asObject() const;
-  std::span<const Value> asArray() const;
-  const std::string& asString() const;
-  const Data::Scientific::Scientific& asNumber() const;
-  bool asBool() const;
+  [[nodiscard]] std::span<const Member> asObject() const;
+  [[nodiscard]] std::span<const Value> asArray() const;
+  [[nodiscard]] const std::string& asString() const;
+  [[nodiscard]] const Data::Scientific::Scientific& asNumber() const;
+  [[nodiscard]] bool asBool() const;
 
   // Same kind and same contents: numbers by numeric value (1.0 == 1), objects member
   // by member. Iterative, whatever the depth.
   friend bool operator==(const Value& a, const Value& b);
 
   // The node of a non-empty object or array, for the writer and the teardown.
-  const detail::Node* node() const noexcept;
+  [[nodiscard]] const detail::Node* node() const noexcept;
 
  private:
   friend void detail::destroyNode(const detail::Node*) noexcept;
@@ -220,18 +220,18 @@ concept HasToJSON = requires(const T& x) {
 
 template <class T>
   requires HasToJSON<T>
-Value toJSON(const T& x) {
+[[nodiscard]] Value toJSON(const T& x) {
   return ToJSON<T>::toJSON(x);
 }
 
 template <>
 struct ToJSON<Value> {
-  static Value toJSON(const Value& v) { return v; }
+  [[nodiscard]] static Value toJSON(const Value& v) { return v; }
 };
 
 template <>
 struct ToJSON<bool> {
-  static Value toJSON(bool b) { return Value::Bool(b); }
+  [[nodiscard]] static Value toJSON(bool b) { return Value::Bool(b); }
 };
 
 namespace detail {
@@ -244,12 +244,12 @@ concept CharacterType = std::same_as<T, char> || std::same_as<T, signed char> ||
 template <std::integral T>
   requires(!std::same_as<T, bool> && !detail::CharacterType<T>)
 struct ToJSON<T> {
-  static Value toJSON(T i) { return Value::Number(Data::Scientific::Scientific(i, 0)); }
+  [[nodiscard]] static Value toJSON(T i) { return Value::Number(Data::Scientific::Scientific(i, 0)); }
 };
 
 template <std::floating_point T>
 struct ToJSON<T> {
-  static Value toJSON(T x) {
+  [[nodiscard]] static Value toJSON(T x) {
     if (!std::isfinite(x)) return Value::Null();
     return Value::Number(Data::Scientific::fromFloatDigits(x));
   }
@@ -257,37 +257,37 @@ struct ToJSON<T> {
 
 template <>
 struct ToJSON<Data::Scientific::Scientific> {
-  static Value toJSON(const Data::Scientific::Scientific& x) { return Value::Number(x); }
+  [[nodiscard]] static Value toJSON(const Data::Scientific::Scientific& x) { return Value::Number(x); }
 };
 
 template <>
 struct ToJSON<std::string> {
-  static Value toJSON(const std::string& s) { return Value::String(s); }
+  [[nodiscard]] static Value toJSON(const std::string& s) { return Value::String(s); }
 };
 
 template <>
 struct ToJSON<std::string_view> {
-  static Value toJSON(std::string_view s) { return Value::String(std::string(s)); }
+  [[nodiscard]] static Value toJSON(std::string_view s) { return Value::String(std::string(s)); }
 };
 
 template <>
 struct ToJSON<const char*> {
-  static Value toJSON(const char* s) { return Value::String(std::string(s)); }
+  [[nodiscard]] static Value toJSON(const char* s) { return Value::String(std::string(s)); }
 };
 
 template <std::size_t N>
 struct ToJSON<char[N]> {
-  static Value toJSON(const char (&s)[N]) { return Value::String(std::string(std::string_view(s))); }
+  [[nodiscard]] static Value toJSON(const char (&s)[N]) { return Value::String(std::string(std::string_view(s))); }
 };
 
 template <HasToJSON T>
 struct ToJSON<std::optional<T>> {
-  static Value toJSON(const std::optional<T>& x) { return x ? ToJSON<T>::toJSON(*x) : Value::Null(); }
+  [[nodiscard]] static Value toJSON(const std::optional<T>& x) { return x ? ToJSON<T>::toJSON(*x) : Value::Null(); }
 };
 
 template <HasToJSON T>
 struct ToJSON<std::vector<T>> {
-  static Value toJSON(const std::vector<T>& xs) {
+  [[nodiscard]] static Value toJSON(const std::vector<T>& xs) {
     std::vector<Value> elements;
     elements.reserve(xs.size());
     for (const T& x : xs) elements.push_back(ToJSON<T>::toJSON(x));
@@ -297,7 +297,7 @@ struct ToJSON<std::vector<T>> {
 
 template <HasToJSON T, class Compare, class Alloc>
 struct ToJSON<std::map<std::string, T, Compare, Alloc>> {
-  static Value toJSON(const std::map<std::string, T, Compare, Alloc>& m) {
+  [[nodiscard]] static Value toJSON(const std::map<std::string, T, Compare, Alloc>& m) {
     std::vector<Member> members;
     members.reserve(m.size());
     for (const auto& [k, v] : m) members.push_back(Member{k, ToJSON<T>::toJSON(v)});

@@ -72,17 +72,17 @@ namespace detail {
 template <class T>
 struct SlotOps {
   using Slot = std::optional<T>;
-  static Slot unwritten() noexcept { return std::nullopt; }
-  static bool written(const Slot& s) noexcept { return s.has_value(); }
-  static const T& get(const Slot& s) noexcept { return *s; }
+  [[nodiscard]] static Slot unwritten() noexcept { return std::nullopt; }
+  [[nodiscard]] static bool written(const Slot& s) noexcept { return s.has_value(); }
+  [[nodiscard]] static const T& get(const Slot& s) noexcept { return *s; }
 };
 
 template <HasUnwrittenState T>
 struct SlotOps<T> {
   using Slot = T;
-  static Slot unwritten() { return UnwrittenSlot<T>::make(); }
-  static bool written(const Slot& s) noexcept { return !UnwrittenSlot<T>::is(s); }
-  static const T& get(const Slot& s) noexcept { return s; }
+  [[nodiscard]] static Slot unwritten() { return UnwrittenSlot<T>::make(); }
+  [[nodiscard]] static bool written(const Slot& s) noexcept { return !UnwrittenSlot<T>::is(s); }
+  [[nodiscard]] static const T& get(const Slot& s) noexcept { return s; }
 };
 
 // A storage may share its allocation with the object that holds it (a branch node
@@ -100,10 +100,10 @@ struct Block {
     }
   }
   // Where an object of the given alignment starts after the Block.
-  static constexpr std::size_t objectOffset(std::size_t align) noexcept {
+  [[nodiscard]] static constexpr std::size_t objectOffset(std::size_t align) noexcept {
     return support::alignUp(sizeof(Block), align);
   }
-  static Block* of(const void* object, std::size_t align) noexcept {
+  [[nodiscard]] static Block* of(const void* object, std::size_t align) noexcept {
     return std::launder(reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(object)) -
                                                  objectOffset(align)));
   }
@@ -118,7 +118,7 @@ class Storage final : public support::RefCounted {
   static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
   // A storage of n slots in an allocation of its own, none of them constructed yet.
-  static Storage* allocate(std::int64_t n) {
+  [[nodiscard]] static Storage* allocate(std::int64_t n) {
     return new (::operator new(support::blockBytes(slotOffset(), sizeof(Slot), n))) Storage(n, 0);
   }
   // A Block holding room for an owner object (size and alignment given), then a
@@ -129,7 +129,7 @@ class Storage final : public support::RefCounted {
     void* owner;
     Storage* storage;
   };
-  static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign, std::int64_t n) {
+  [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign, std::int64_t n) {
     assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const std::size_t ownerAt = Block::objectOffset(ownerAlign);
     const std::size_t storageAt = support::alignUp(ownerAt + ownerSize, alignof(Storage));
@@ -152,14 +152,14 @@ class Storage final : public support::RefCounted {
   Slot* slots() noexcept {
     return std::launder(reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + slotOffset()));
   }
-  const Slot* slots() const noexcept { return const_cast<Storage*>(this)->slots(); }
+  [[nodiscard]] const Slot* slots() const noexcept { return const_cast<Storage*>(this)->slots(); }
 
   std::int64_t length;
 
  private:
   Storage(std::int64_t n, std::uint32_t blockOffset) noexcept : length(n), blockOffset_(blockOffset) {}
   // The slots start at the first suitably aligned byte after the header.
-  static constexpr std::size_t slotOffset() noexcept {
+  [[nodiscard]] static constexpr std::size_t slotOffset() noexcept {
     return support::alignUp(sizeof(Storage), alignof(Slot));
   }
 
@@ -185,7 +185,7 @@ class Array {
 
   explicit Array(support::Ref<Storage> s) noexcept : s_(std::move(s)) {}
 
-  std::int64_t size() const noexcept { return s_->length; }
+  [[nodiscard]] std::int64_t size() const noexcept { return s_->length; }
   // The element in slot i; raises undefinedElem for a slot never written.
   const T& operator[](std::int64_t i) const {
     assert(0 <= i && i < size());
@@ -214,10 +214,10 @@ class Array {
     const Array* a_ = nullptr;
     std::int64_t i_ = 0;
   };
-  iterator begin() const { return {this, 0}; }
-  iterator end() const { return {this, size()}; }
+  [[nodiscard]] iterator begin() const { return {this, 0}; }
+  [[nodiscard]] iterator end() const { return {this, size()}; }
 
-  const support::Ref<Storage>& storage() const noexcept { return s_; }
+  [[nodiscard]] const support::Ref<Storage>& storage() const noexcept { return s_; }
 
  private:
   support::Ref<Storage> s_;
@@ -235,9 +235,9 @@ class MArray {
 
   explicit MArray(support::Ref<Storage> s) noexcept : s_(std::move(s)) {}
 
-  std::int64_t size() const noexcept { return s_->length; }
-  Slot* slots() const noexcept { return s_->slots(); }
-  const support::Ref<Storage>& storage() const noexcept { return s_; }
+  [[nodiscard]] std::int64_t size() const noexcept { return s_->length; }
+  [[nodiscard]] Slot* slots() const noexcept { return s_->slots(); }
+  [[nodiscard]] const support::Ref<Storage>& storage() const noexcept { return s_; }
 
  private:
   support::Ref<Storage> s_;
@@ -249,7 +249,7 @@ namespace detail {
 // placement-constructs every slot in order, counting them in `made`. If filling
 // throws, the slots made so far are destroyed and the storage freed.
 template <class T, class Fill>
-support::Ref<Storage<T>> fillInto(Storage<T>* s, std::int64_t n, Fill& fill) {
+[[nodiscard]] support::Ref<Storage<T>> fillInto(Storage<T>* s, std::int64_t n, Fill& fill) {
   s->length = 0;  // counts constructed slots, so a throw frees exactly those
   support::Ref<Storage<T>> owner = support::Ref<Storage<T>>::adopt(s);
   fill(s->slots(), s->length);
@@ -258,7 +258,7 @@ support::Ref<Storage<T>> fillInto(Storage<T>* s, std::int64_t n, Fill& fill) {
   return owner;
 }
 template <class T, class Fill>
-support::Ref<Storage<T>> build(std::int64_t n, Fill fill) {
+[[nodiscard]] support::Ref<Storage<T>> build(std::int64_t n, Fill fill) {
   return fillInto<T>(Storage<T>::allocate(n), n, fill);
 }
 
@@ -286,7 +286,7 @@ void putFill(Slot* slots, std::int64_t& made, const Slot& value, std::int64_t n)
 }
 
 template <class T>
-typename Storage<T>::Slot slotOf(T x) {
+[[nodiscard]] typename Storage<T>::Slot slotOf(T x) {
   return typename Storage<T>::Slot(std::move(x));
 }
 
@@ -305,31 +305,31 @@ T appliedStrict(F& f, const T& x) {
 // ---------------------------------------------------------------------------
 
 template <class T>
-std::int64_t length(const Array<T>& a) noexcept {
+[[nodiscard]] std::int64_t length(const Array<T>& a) noexcept {
   return a.size();
 }
 template <class T>
-std::int64_t lengthM(const MArray<T>& a) noexcept {
+[[nodiscard]] std::int64_t lengthM(const MArray<T>& a) noexcept {
   return a.size();
 }
 
 // The element in slot i.
 template <class T>
-const T& index(const Array<T>& a, std::int64_t i) {
+[[nodiscard]] const T& index(const Array<T>& a, std::int64_t i) {
   return a[i];
 }
 // The content of slot i as it is stored (a lazy element is not forced). A slot
 // never written holds no element to hand out, so it raises undefinedElem here.
 template <class T>
-const T& indexRaw(const Array<T>& a, std::int64_t i) {
+[[nodiscard]] const T& indexRaw(const Array<T>& a, std::int64_t i) {
   return a[i];
 }
 template <class T>
-const T& indexM(const Array<T>& a, std::int64_t i) {
+[[nodiscard]] const T& indexM(const Array<T>& a, std::int64_t i) {
   return a[i];
 }
 template <class T>
-const T& read(const MArray<T>& a, std::int64_t i) {
+[[nodiscard]] const T& read(const MArray<T>& a, std::int64_t i) {
   assert(0 <= i && i < a.size());
   const auto& slot = a.slots()[i];
   if (!MArray<T>::Ops::written(slot)) [[unlikely]]
@@ -338,24 +338,24 @@ const T& read(const MArray<T>& a, std::int64_t i) {
 }
 
 template <class T>
-const support::Ref<detail::Storage<T>>& unArray(const Array<T>& a) noexcept {
+[[nodiscard]] const support::Ref<detail::Storage<T>>& unArray(const Array<T>& a) noexcept {
   return a.storage();
 }
 template <class T>
-const support::Ref<detail::Storage<T>>& unMArray(const MArray<T>& a) noexcept {
+[[nodiscard]] const support::Ref<detail::Storage<T>>& unMArray(const MArray<T>& a) noexcept {
   return a.storage();
 }
 
 // Whether both arrays are the very same storage.
 template <class T>
-bool unsafeSameArray(const Array<T>& a, const Array<T>& b) noexcept {
+[[nodiscard]] bool unsafeSameArray(const Array<T>& a, const Array<T>& b) noexcept {
   return a.storage() == b.storage();
 }
 
 // Element-wise equality from slot 0 up, a1's element on the left; stops at the
 // first difference and compares nothing when the lengths differ.
 template <class T, class Eq>
-bool sameArray1(Eq&& eq, const Array<T>& a1, const Array<T>& a2) {
+[[nodiscard]] bool sameArray1(Eq&& eq, const Array<T>& a1, const Array<T>& a2) {
   if (a1.size() != a2.size()) return false;
   for (std::int64_t i = 0; i < a1.size(); ++i)
     if (!eq(a1[i], a2[i])) return false;
@@ -368,30 +368,30 @@ bool sameArray1(Eq&& eq, const Array<T>& a1, const Array<T>& a2) {
 
 // n slots, each holding x.
 template <class T>
-MArray<T> new_(std::int64_t n, const T& x) {
+[[nodiscard]] MArray<T> new_(std::int64_t n, const T& x) {
   auto slot = detail::slotOf(x);
   return MArray<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) { detail::putFill(s, made, slot, n); }));
 }
 // n slots, none written.
 template <class T>
-MArray<T> newUndefined(std::int64_t n) {
+[[nodiscard]] MArray<T> newUndefined(std::int64_t n) {
   using Ops = detail::SlotOps<T>;
   auto slot = Ops::unwritten();
   return MArray<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) { detail::putFill(s, made, slot, n); }));
 }
 
 template <class T>
-Array<T> singleton(T x) {
+[[nodiscard]] Array<T> singleton(T x) {
   return Array<T>(detail::build<T>(1, [&](auto* s, std::int64_t& made) {
     detail::put(s, made, detail::slotOf(std::move(x)));
   }));
 }
 template <class T>
-Array<T> singletonM(T x) {
+[[nodiscard]] Array<T> singletonM(T x) {
   return singleton(std::move(x));
 }
 template <class T>
-Array<T> pair(T x0, T x1) {
+[[nodiscard]] Array<T> pair(T x0, T x1) {
   return Array<T>(detail::build<T>(2, [&](auto* s, std::int64_t& made) {
     detail::put(s, made, detail::slotOf(std::move(x0)));
     detail::put(s, made, detail::slotOf(std::move(x1)));
@@ -400,7 +400,7 @@ Array<T> pair(T x0, T x1) {
 
 namespace detail {
 template <bool evaluating, class List>
-auto fromListImpl(std::int64_t n, List&& list) {
+[[nodiscard]] auto fromListImpl(std::int64_t n, List&& list) {
   using T = std::remove_cvref_t<decltype(*std::begin(list))>;
   using Ops = SlotOps<T>;
   return Array<T>(build<T>(n, [&](auto* s, std::int64_t& made) {
@@ -418,18 +418,18 @@ auto fromListImpl(std::int64_t n, List&& list) {
 // n slots holding the list's elements in order; slots past the list's end stay
 // unwritten. A list longer than n is refused with a FatalError.
 template <class List>
-auto fromList(std::int64_t n, List&& list) {
+[[nodiscard]] auto fromList(std::int64_t n, List&& list) {
   return detail::fromListImpl<false>(n, std::forward<List>(list));
 }
 // As fromList, each element evaluated before it is stored.
 template <class List>
-auto fromListStrict(std::int64_t n, List&& list) {
+[[nodiscard]] auto fromListStrict(std::int64_t n, List&& list) {
   return detail::fromListImpl<true>(n, std::forward<List>(list));
 }
 
 // A fresh mutable copy of the n slots of a starting at offset.
 template <class T>
-MArray<T> thaw(const Array<T>& a, std::int64_t offset, std::int64_t n) {
+[[nodiscard]] MArray<T> thaw(const Array<T>& a, std::int64_t offset, std::int64_t n) {
   assert(0 <= offset && 0 <= n && offset + n <= a.size());
   return MArray<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) {
     detail::putCopies(s, made, a.storage()->slots() + offset, n);
@@ -438,17 +438,17 @@ MArray<T> thaw(const Array<T>& a, std::int64_t offset, std::int64_t n) {
 
 // Freezing and thawing share the storage: no copy.
 template <class T>
-Array<T> unsafeFreeze(const MArray<T>& a) noexcept {
+[[nodiscard]] Array<T> unsafeFreeze(const MArray<T>& a) noexcept {
   return Array<T>(a.storage());
 }
 template <class T>
-MArray<T> unsafeThaw(const Array<T>& a) noexcept {
+[[nodiscard]] MArray<T> unsafeThaw(const Array<T>& a) noexcept {
   return MArray<T>(a.storage());
 }
 
 // Runs a building action and freezes the array it yields, in place.
 template <class Action>
-auto run(Action&& action) {
+[[nodiscard]] auto run(Action&& action) {
   auto marr = std::forward<Action>(action)();
   return unsafeFreeze(marr);
 }
@@ -460,7 +460,7 @@ auto run(Action&& action) {
 namespace detail {
 // A copy of the first n slots of a with slot i replaced by x.
 template <class T>
-Array<T> replaced(const Array<T>& a, std::int64_t n, std::int64_t i, T x) {
+[[nodiscard]] Array<T> replaced(const Array<T>& a, std::int64_t n, std::int64_t i, T x) {
   const auto* from = a.storage()->slots();
   return Array<T>(build<T>(n, [&](auto* s, std::int64_t& made) {
     putCopies(s, made, from, i);
@@ -472,20 +472,20 @@ Array<T> replaced(const Array<T>& a, std::int64_t n, std::int64_t i, T x) {
 
 // A copy with slot i replaced by x.
 template <class T>
-Array<T> update(const Array<T>& a, std::int64_t i, T x) {
+[[nodiscard]] Array<T> update(const Array<T>& a, std::int64_t i, T x) {
   assert(0 <= i && i < a.size());
   return detail::replaced(a, a.size(), i, std::move(x));
 }
 // A copy with slot i replaced by f(slot i), evaluated before the copy is made.
 template <class T, class F>
-Array<T> updateWithStrict(const Array<T>& a, std::int64_t i, F&& f) {
+[[nodiscard]] Array<T> updateWithStrict(const Array<T>& a, std::int64_t i, F&& f) {
   assert(0 <= i && i < a.size());
   return detail::replaced(a, a.size(), i, detail::appliedStrict(f, a[i]));
 }
 
 // n+1 slots: x at slot i, the old slots around it (i = n appends).
 template <class T>
-Array<T> insert(const Array<T>& a, std::int64_t i, T x) {
+[[nodiscard]] Array<T> insert(const Array<T>& a, std::int64_t i, T x) {
   assert(0 <= i && i <= a.size());
   const auto* from = a.storage()->slots();
   return Array<T>(detail::build<T>(a.size() + 1, [&](auto* s, std::int64_t& made) {
@@ -495,16 +495,16 @@ Array<T> insert(const Array<T>& a, std::int64_t i, T x) {
   }));
 }
 template <class T>
-Array<T> insertM(const Array<T>& a, std::int64_t i, T x) {
+[[nodiscard]] Array<T> insertM(const Array<T>& a, std::int64_t i, T x) {
   return insert(a, i, std::move(x));
 }
 template <class T>
-Array<T> snoc(const Array<T>& a, T x) {
+[[nodiscard]] Array<T> snoc(const Array<T>& a, T x) {
   return insert(a, a.size(), std::move(x));
 }
 // n-1 slots: the old slots without slot i.
 template <class T>
-Array<T> delete_(const Array<T>& a, std::int64_t i) {
+[[nodiscard]] Array<T> delete_(const Array<T>& a, std::int64_t i) {
   assert(0 <= i && i < a.size());
   const auto* from = a.storage()->slots();
   return Array<T>(detail::build<T>(a.size() - 1, [&](auto* s, std::int64_t& made) {
@@ -515,23 +515,23 @@ Array<T> delete_(const Array<T>& a, std::int64_t i) {
 
 // The children of a Full node: exactly 32 slots, copied without reading the length.
 template <class T>
-Array<T> update32(const Array<T>& a, std::int64_t i, T x) {
+[[nodiscard]] Array<T> update32(const Array<T>& a, std::int64_t i, T x) {
   assert(a.size() == 32 && 0 <= i && i < 32);
   return detail::replaced(a, 32, i, std::move(x));
 }
 template <class T>
-Array<T> update32M(const Array<T>& a, std::int64_t i, T x) {
+[[nodiscard]] Array<T> update32M(const Array<T>& a, std::int64_t i, T x) {
   return update32(a, i, std::move(x));
 }
 template <class T, class F>
-Array<T> update32WithStrict(const Array<T>& a, std::int64_t i, F&& f) {
+[[nodiscard]] Array<T> update32WithStrict(const Array<T>& a, std::int64_t i, F&& f) {
   assert(a.size() == 32 && 0 <= i && i < 32);
   return detail::replaced(a, 32, i, detail::appliedStrict(f, a[i]));
 }
 
 // A frozen fresh copy of the first n slots; the mutable array is left as it is.
 template <class T>
-Array<T> trim(const MArray<T>& a, std::int64_t n) {
+[[nodiscard]] Array<T> trim(const MArray<T>& a, std::int64_t n) {
   assert(0 <= n && n <= a.size());
   return Array<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) {
     detail::putCopies(s, made, a.slots(), n);
@@ -587,7 +587,7 @@ void unsafeUpdateM(const Array<T>& a, std::int64_t i, T x) {
 // Slot i of the result is the deferred application of f to slot i: nothing runs
 // until that element is forced.
 template <class T, class F>
-auto map(F f, const Array<T>& a) {
+[[nodiscard]] auto map(F f, const Array<T>& a) {
   using U = std::invoke_result_t<F&, const T&>;
   auto shared = std::make_shared<F>(std::move(f));
   return Array<support::Lazy<U>>(detail::build<support::Lazy<U>>(a.size(), [&](auto* s, std::int64_t& made) {
@@ -597,7 +597,7 @@ auto map(F f, const Array<T>& a) {
 }
 // f applied to slots 0, 1, ... in order, each result evaluated as it is stored.
 template <class T, class F>
-auto mapStrict(F&& f, const Array<T>& a) {
+[[nodiscard]] auto mapStrict(F&& f, const Array<T>& a) {
   using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   return Array<U>(detail::build<U>(a.size(), [&](auto* s, std::int64_t& made) {
     for (std::int64_t i = 0; i < a.size(); ++i) {
@@ -621,7 +621,7 @@ namespace detail {
 // f runs on the slots in index order and a context that stops early (an empty
 // optional) stops calling f.
 template <bool evaluating, class T, class F, class FB>
-auto traverseStep(F& f, const Array<T>& a, std::int64_t i) {
+[[nodiscard]] auto traverseStep(F& f, const Array<T>& a, std::int64_t i) {
   using B = typename support::Applicative<FB>::value_type;
   if (i == a.size()) return support::pure<FB>(STA<B>{[](const MArray<B>& m) { return unsafeFreeze(m); }});
   return support::liftA2Lazy(
@@ -636,7 +636,7 @@ auto traverseStep(F& f, const Array<T>& a, std::int64_t i) {
 }
 
 template <bool evaluating, class T, class F>
-auto traverseImpl(F& f, const Array<T>& a) {
+[[nodiscard]] auto traverseImpl(F& f, const Array<T>& a) {
   using FB = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   using B = typename support::Applicative<FB>::value_type;
   const std::int64_t n = a.size();
@@ -649,12 +649,12 @@ auto traverseImpl(F& f, const Array<T>& a) {
 // Runs f on every slot in the applicative context of its result: the effects in
 // index order (slot 0's first), the array written only when the result is run.
 template <class T, class F>
-auto traverse(F f, const Array<T>& a) {
+[[nodiscard]] auto traverse(F f, const Array<T>& a) {
   return detail::traverseImpl<false>(f, a);
 }
 // As traverse, each element evaluated before it is stored.
 template <class T, class F>
-auto traverseStrict(F f, const Array<T>& a) {
+[[nodiscard]] auto traverseStrict(F f, const Array<T>& a) {
   return detail::traverseImpl<true>(f, a);
 }
 
@@ -662,14 +662,14 @@ auto traverseStrict(F f, const Array<T>& a) {
 // building context and the input/output context are one in C++: ordinary
 // sequencing, so both names run the same code.
 template <class T, class F>
-auto traverseST(F&& f, const Array<T>& a) {
+[[nodiscard]] auto traverseST(F&& f, const Array<T>& a) {
   using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   return Array<U>(detail::build<U>(a.size(), [&](auto* s, std::int64_t& made) {
     for (std::int64_t i = 0; i < a.size(); ++i) detail::put(s, made, detail::slotOf<U>(std::invoke(f, a[i])));
   }));
 }
 template <class T, class F>
-auto traverseIO(F&& f, const Array<T>& a) {
+[[nodiscard]] auto traverseIO(F&& f, const Array<T>& a) {
   return traverseST(std::forward<F>(f), a);
 }
 
@@ -725,7 +725,7 @@ B foldrStrict(F&& f, B z, const Array<T>& a) {
 // f(e0) <> (f(e1) <> (... <> f(e(n-1)))), right-nested; one slot gives f(e0) alone
 // and an empty array the monoid's empty value.
 template <class T, class F>
-auto foldMap(F&& f, const Array<T>& a) {
+[[nodiscard]] auto foldMap(F&& f, const Array<T>& a) {
   using M = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   if (a.size() == 0) return support::Monoid<M>::mempty();
   std::vector<M> parts;  // f runs on the slots in index order
@@ -738,7 +738,7 @@ auto foldMap(F&& f, const Array<T>& a) {
 
 // The predicate on slots 0, 1, ... until the first false.
 template <class T, class P>
-bool all(P&& p, const Array<T>& a) {
+[[nodiscard]] bool all(P&& p, const Array<T>& a) {
   for (std::int64_t i = 0; i < a.size(); ++i)
     if (!std::invoke(p, a[i])) return false;
   return true;
@@ -747,7 +747,7 @@ bool all(P&& p, const Array<T>& a) {
 // The elements in index order. An Array is also a range: `for (auto& x : a)`
 // visits the same elements one at a time.
 template <class T>
-std::vector<T> toList(const Array<T>& a) {
+[[nodiscard]] std::vector<T> toList(const Array<T>& a) {
   return std::vector<T>(a.begin(), a.end());
 }
 

@@ -22,7 +22,7 @@ namespace Data::HashMap::Internal::List {
 // The list without its first element y for which e(x, y) holds, the others in
 // order; nothing when no element matches.
 template <class E, class T, class U>
-std::optional<std::vector<U>> deleteBy(E&& e, const T& x, const std::vector<U>& list) {
+[[nodiscard]] std::optional<std::vector<U>> deleteBy(E&& e, const T& x, const std::vector<U>& list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (std::invoke(e, x, list[i])) {
       std::vector<U> rest;
@@ -40,7 +40,7 @@ std::optional<std::vector<U>> deleteBy(E&& e, const T& x, const std::vector<U>& 
 // the first partner it has in the other list's tail. For an equivalence relation this
 // is "one list is a rearrangement of the other".
 template <class F, class T, class U>
-bool isPermutationBy(F&& f, std::vector<T> xs, std::vector<U> ys) {
+[[nodiscard]] bool isPermutationBy(F&& f, std::vector<T> xs, std::vector<U> ys) {
   std::size_t i = 0, j = 0;  // the heads; earlier elements are paired off
   while (true) {
     if (i == xs.size() || j == ys.size()) return i == xs.size() && j == ys.size();
@@ -62,7 +62,7 @@ bool isPermutationBy(F&& f, std::vector<T> xs, std::vector<U> ys) {
 }
 
 namespace detail {
-inline std::strong_ordering toOrdering(auto r) {
+[[nodiscard]] inline std::strong_ordering toOrdering(auto r) {
   return r < 0 ? std::strong_ordering::less : r > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
 }
 }  // namespace detail
@@ -73,7 +73,7 @@ inline std::strong_ordering toOrdering(auto r) {
 // falls short of more of them; both lists are stably sorted by their keys and then
 // compared element by element, a shorter list being less.
 template <class C, class T, class U>
-std::strong_ordering unorderedCompare(C&& c, const std::vector<T>& xs, const std::vector<U>& ys) {
+[[nodiscard]] std::strong_ordering unorderedCompare(C&& c, const std::vector<T>& xs, const std::vector<U>& ys) {
   using Key = std::pair<std::int64_t, std::int64_t>;
   // An element of xs: (how many of ys it exceeds, -how many it falls short of).
   // An element of ys: (how many of xs fall short of it, -how many exceed it).

@@ -27,11 +27,11 @@ namespace Data::Text::Lazy::Builder::Scientific {
 using Data::Scientific::Builder;
 using Data::Scientific::FloatFormat;
 
-Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
+[[nodiscard]] Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
                                 const Data::Scientific::Scientific& x);
-Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
+[[nodiscard]] Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
                                 const mpz_class& coefficient, std::int64_t exponent);
 // formatScientificBuilder with Generic and no count of decimals.
-Builder scientificBuilder(const Data::Scientific::Scientific& x);
+[[nodiscard]] Builder scientificBuilder(const Data::Scientific::Scientific& x);
 
 }  // namespace Data::Text::Lazy::Builder::Scientific

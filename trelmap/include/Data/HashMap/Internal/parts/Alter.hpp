@@ -36,7 +36,7 @@ using DeferredLookup = support::Lazy<Stored<V>>;
 // f gets the deferred lookup of k (so the map is searched only if f looks) and
 // returns what to store: nothing deletes k, a value inserts it as given.
 template <class K, class V, class F>
-HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   // The lookup may outlive this call inside what f returns, so it holds its own copies.
   auto old = DeferredLookup<V>::defer([k = K(k), m]() -> Stored<V> { return lookup(k, m); });
   Stored<V> result = std::invoke(f, old);
@@ -46,7 +46,7 @@ HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& 
 // f gets the stored value of a present key and returns what to store instead
 // (nothing deletes the key); an absent key is left absent and f is not called.
 template <class K, class V, class F>
-HashMap<K, V> update(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> update(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return alter([&f](const DeferredLookup<V>& old) -> Stored<V> {
     if (const Stored<V>& v = old.force()) return std::invoke(f, *v);
     return std::nullopt;
@@ -57,7 +57,7 @@ HashMap<K, V> update(F f, const std::type_identity_t<K>& k, const HashMap<K, V>&
 // functor; the result is the altered map inside that functor (through its fmap).
 // The search runs when f, or storing nothing, needs it.
 template <class K, class V, class F>
-auto alterF(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] auto alterF(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   const Hash h = hash(k);
   auto old = DeferredLookup<V>::defer([h, k, m]() -> Stored<V> { return lookupHashed(h, k, m); });
   auto g = [h, k, m, old](const Stored<V>& result) -> HashMap<K, V> {
@@ -71,7 +71,7 @@ auto alterF(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
 // As alterF, but the map is searched once, at once, before f is called; storing then
 // goes straight to the position found, comparing no keys.
 template <class K, class V, class F>
-auto alterFEager(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] auto alterFEager(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   const Hash h = hash(k);
   const Found<V> found = lookupRecordCollisionRaw(h, k, m);
   Stored<V> old = found ? Stored<V>(*found.value) : std::nullopt;
@@ -87,7 +87,7 @@ auto alterFEager(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) 
 
 // alterFEager; the first two arguments are ignored, never looked at.
 template <class X, class Y, class K, class V, class F>
-auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return alterFEager(std::move(f), k, m);
 }
 
@@ -97,7 +97,7 @@ auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k, cons
 
 namespace detail {
 template <class K, class V, class F>
-HashMap<K, V> adjustWalk(F& f, Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
+[[nodiscard]] HashMap<K, V> adjustWalk(F& f, Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
   using Map = HashMap<K, V>;
   switch (t.kind()) {
     case Kind::Empty: return t;
@@ -133,14 +133,14 @@ HashMap<K, V> adjustWalk(F& f, Hash h, const K& k, const HashMap<K, V>& t, Shift
 // stored; the very same value object leaves the map as it was. The entry takes the
 // key given here.
 template <class K, class V, class F>
-HashMap<K, V> adjustRaw(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> adjustRaw(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return detail::adjustWalk(f, hash(k), k, m, 0);
 }
 
 // The value of k becomes f(old value), computed when it is first used. A present key
 // always gets a new entry; an absent key leaves the map as it was.
 template <class K, class V, class F>
-HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return adjustRaw([&f](const support::Lazy<V>& old) {
     return support::Lazy<V>::defer([f, old] { return std::invoke(f, old.force()); });
   }, k, m);

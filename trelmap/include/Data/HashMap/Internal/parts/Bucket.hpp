@@ -22,7 +22,7 @@ using Bucket = Array::Array<Leaf<K, V>>;
 
 // The first slot whose key equals k, from slot 0 up.
 template <class K, class V>
-std::optional<std::int64_t> indexOf(const K& k, const Bucket<K, V>& bucket) {
+[[nodiscard]] std::optional<std::int64_t> indexOf(const K& k, const Bucket<K, V>& bucket) {
   for (std::int64_t i = 0; i < bucket.size(); ++i)
     if (k == bucket[i].key) return i;
   return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<std::int64_t> indexOf(const K& k, const Bucket<K, V>& bucket) {
 // L(k, f(k, v, stored value)) at its slot; with no such entry, a copy one slot longer
 // ending in L(k, v). f's result is stored as it is returned.
 template <class K, class V, class F>
-Bucket<K, V> updateOrSnocWithKey(F&& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updateOrSnocWithKey(F&& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& bucket) {
   if (auto i = indexOf(k, bucket))
     return Array::update(bucket, *i, L(k, support::Lazy<V>(std::invoke(f, k, v, bucket[*i].value))));
   return Array::snoc(bucket, L(k, v));
@@ -42,7 +42,7 @@ Bucket<K, V> updateOrSnocWithKey(F&& f, const K& k, const support::Lazy<V>& v, c
 // given here. When k is absent, or f returns the very value object it was given, the
 // bucket itself is returned (no copy).
 template <class K, class V, class F>
-Bucket<K, V> updateWithRaw(F&& f, const K& k, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updateWithRaw(F&& f, const K& k, const Bucket<K, V>& bucket) {
   auto i = indexOf(k, bucket);
   if (!i) return bucket;
   const support::Lazy<V>& old = bucket[*i].value;
@@ -56,7 +56,7 @@ Bucket<K, V> updateWithRaw(F&& f, const K& k, const Bucket<K, V>& bucket) {
 // 2's other entries in their order, shared as they are. f is called once per
 // matched pair, in bucket 2's order.
 template <class K, class V, class F>
-Bucket<K, V> updateOrConcatWithKey(F&& f, const Bucket<K, V>& b1, const Bucket<K, V>& b2) {
+[[nodiscard]] Bucket<K, V> updateOrConcatWithKey(F&& f, const Bucket<K, V>& b1, const Bucket<K, V>& b2) {
   std::vector<std::optional<std::int64_t>> positions;
   positions.reserve(static_cast<std::size_t>(b2.size()));
   std::int64_t unmatched = 0;
@@ -82,7 +82,7 @@ Bucket<K, V> updateOrConcatWithKey(F&& f, const Bucket<K, V>& b1, const Bucket<K
 // k1 == k2 and p(v1, v2); false at once when bucket 1 is the longer. p receives the
 // values themselves.
 template <class K, class V1, class V2, class P>
-bool subsetArray(P&& p, const Bucket<K, V1>& b1, const Bucket<K, V2>& b2) {
+[[nodiscard]] bool subsetArray(P&& p, const Bucket<K, V1>& b1, const Bucket<K, V2>& b2) {
   if (b1.size() > b2.size()) return false;
   for (const auto& e1 : b1) {
     auto j = indexOf(e1.key, b2);

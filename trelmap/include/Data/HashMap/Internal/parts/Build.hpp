@@ -33,12 +33,12 @@ template <class K, class V, class F>
 struct CombineRule : RuleBase<K, V> {
   static constexpr bool keepsUnchanged = false;
   F& f;
-  HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
     const auto& e = t.leaf();
     if (!(e.key == this->k)) return this->bucketWith(t);
     return HashMap<K, V>::Leaf(this->h, L(this->k, support::Lazy<V>(std::invoke(f, this->k, this->x, e.value))));
   }
-  HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     return HashMap<K, V>::Collision(this->h, updateOrSnocWithKey(f, this->k, this->x, t.entries()));
   }
 };
@@ -61,7 +61,7 @@ using ValueOf = support::UnlazyT<std::remove_cvref_t<decltype(std::declval<PairO
 // insert, writing into the branches of m that m alone holds. Pass the map by move:
 // m = unsafeInsert(k, x, std::move(m)).
 template <class K, class V>
-HashMap<K, V> unsafeInsert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> unsafeInsert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                            HashMap<K, V> m) {
   const Hash h = hash(k);
   detail::InPlace<detail::InsertRule<K, V>> rule{{{{h, k, x}}}};
@@ -71,7 +71,7 @@ HashMap<K, V> unsafeInsert(const std::type_identity_t<K>& k, const std::type_ide
 // As unsafeInsert; an equal key's value becomes f(k, x, old value), f called at once
 // with the stored values and its result stored as it is returned.
 template <class K, class V, class F>
-HashMap<K, V> unsafeInsertWithKey(F f, const std::type_identity_t<K>& k,
+[[nodiscard]] HashMap<K, V> unsafeInsertWithKey(F f, const std::type_identity_t<K>& k,
                                   const std::type_identity_t<support::Lazy<V>>& x, HashMap<K, V> m) {
   const Hash h = hash(k);
   detail::InPlace<detail::CombineRule<K, V, F>> rule{{{{h, k, x}, f}}};
@@ -86,7 +86,7 @@ HashMap<K, V> unsafeInsertWithKey(F f, const std::type_identity_t<K>& k,
 // one with an equal key (its key included, unless it brings the very value object
 // already stored in a lone Leaf). Values are stored as given.
 template <class Range, class K = detail::KeyOf<Range>, class V = detail::ValueOf<Range>>
-HashMap<K, V> fromList(const Range& pairs) {
+[[nodiscard]] HashMap<K, V> fromList(const Range& pairs) {
   HashMap<K, V> m;
   for (const auto& [k, x] : pairs) m = unsafeInsert<K, V>(k, x, std::move(m));
   return m;
@@ -95,7 +95,7 @@ HashMap<K, V> fromList(const Range& pairs) {
 // As fromList; a repeated key stores f(later value, earlier value), computed when
 // the value is first used (so [(k,a),(k,b),(k,c)] stores f(c, f(b, a))).
 template <class F, class Range, class K = detail::KeyOf<Range>, class V = detail::ValueOf<Range>>
-HashMap<K, V> fromListWith(F f, const Range& pairs) {
+[[nodiscard]] HashMap<K, V> fromListWith(F f, const Range& pairs) {
   auto combine = [&f](const K&, const support::Lazy<V>& x, const support::Lazy<V>& old) {
     return support::Lazy<V>::defer([f, x, old] { return std::invoke(f, x.force(), old.force()); });
   };
@@ -106,7 +106,7 @@ HashMap<K, V> fromListWith(F f, const Range& pairs) {
 
 // As fromListWith, f also given the later pair's key: f(key, later, earlier).
 template <class F, class Range, class K = detail::KeyOf<Range>, class V = detail::ValueOf<Range>>
-HashMap<K, V> fromListWithKey(F f, const Range& pairs) {
+[[nodiscard]] HashMap<K, V> fromListWithKey(F f, const Range& pairs) {
   auto combine = [&f](const K& k, const support::Lazy<V>& x, const support::Lazy<V>& old) {
     return support::Lazy<V>::defer([f, k, x, old] { return std::invoke(f, k, x.force(), old.force()); });
   };

@@ -85,7 +85,7 @@ class LeafSequence {
 
 // The leaf-and-bucket sequence of m followed by tail, as a list of nodes.
 template <class K, class V>
-std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& m, const std::vector<HashMap<K, V>>& tail = {}) {
+[[nodiscard]] std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& m, const std::vector<HashMap<K, V>>& tail = {}) {
   std::vector<HashMap<K, V>> out;
   LeafSequence<K, V> seq(m);
   while (const HashMap<K, V>* t = seq.next()) out.push_back(*t);
@@ -107,14 +107,14 @@ std::vector<const Leaf<K, V>*> entryPointers(const HashMap<K, V>& collision) {
 // The walks below hand the value test the stored values (support::Lazy), so that a
 // test of keys alone forces none; forcing(eq) forces both and then calls eq.
 template <class Eq>
-auto forcing(Eq& eq) {
+[[nodiscard]] auto forcing(Eq& eq) {
   return [&eq](const auto& a, const auto& b) -> bool { return std::invoke(eq, a.force(), b.force()); };
 }
 
 // Whether two buckets hold the same entries in any order: the key test, then (only
 // for accepted keys) the value test.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-bool bucketsPermuted(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, V2>& y) {
+[[nodiscard]] bool bucketsPermuted(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, V2>& y) {
   if (x.entries().size() != y.entries().size()) return false;
   auto entryEq = [&](const Leaf<K1, V1>* a, const Leaf<K2, V2>* b) {
     return std::invoke(eqk, a->key, b->key) && std::invoke(eqv, a->value, b->value);
@@ -124,7 +124,7 @@ bool bucketsPermuted(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap
 
 // Node-by-node comparison of x and y, the node at the same place in the other map.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-bool equalNodes(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, V2>& y) {
+[[nodiscard]] bool equalNodes(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, V2>& y) {
   if (x.kind() != y.kind()) return false;
   switch (x.kind()) {
     case Kind::Empty: return true;
@@ -148,7 +148,7 @@ bool equalNodes(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, 
 
 // Sequence equality: the two leaf-and-bucket sequences element by element.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-bool equalSequences(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
+[[nodiscard]] bool equalSequences(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
   LeafSequence<K1, V1> s1(m1);
   LeafSequence<K2, V2> s2(m2);
   while (true) {
@@ -181,13 +181,13 @@ struct AnyValues {
 
 // Entries: keys by ==, then (only when the keys are equal) values by ==.
 template <std::equality_comparable K, std::equality_comparable V>
-bool operator==(const Leaf<K, V>& a, const Leaf<K, V>& b) {
+[[nodiscard]] bool operator==(const Leaf<K, V>& a, const Leaf<K, V>& b) {
   return a.key == b.key && a.value.force() == b.value.force();
 }
 
 // Node by node, values by eq(value of m1, value of m2) and keys by the key type's ==.
 template <std::equality_comparable K, class V1, class V2, class Eq>
-bool equal1(Eq eq, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] bool equal1(Eq eq, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   auto eqk = [](const K& a, const K& b) -> bool { return a == b; };
   auto eqv = detail::forcing(eq);
   return detail::equalNodes(eqk, eqv, m1, m2);
@@ -195,19 +195,19 @@ bool equal1(Eq eq, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
 
 // The same comparison, under its lifted name.
 template <std::equality_comparable K, class V1, class V2, class Eq>
-bool liftEq(Eq eq, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] bool liftEq(Eq eq, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   return equal1(std::move(eq), m1, m2);
 }
 
 // Node by node with the key and value types' ==; != is its negation.
 template <std::equality_comparable K, std::equality_comparable V>
-bool operator==(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] bool operator==(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   return equal1([](const V& a, const V& b) -> bool { return a == b; }, m1, m2);
 }
 
 // Node by node, keys alone: the values, of whatever types, are never looked at.
 template <std::equality_comparable K, class V1, class V2>
-bool equalKeys(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] bool equalKeys(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   auto eqk = [](const K& a, const K& b) -> bool { return a == b; };
   detail::AnyValues eqv;
   return detail::equalNodes(eqk, eqv, m1, m2);
@@ -215,14 +215,14 @@ bool equalKeys(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
 
 // By sequence: eqk(key of m1, key of m2), then eqv on the values.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-bool liftEq2(EqK eqk, EqV eqv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
+[[nodiscard]] bool liftEq2(EqK eqk, EqV eqv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
   auto forced = detail::forcing(eqv);
   return detail::equalSequences(eqk, forced, m1, m2);
 }
 
 // By sequence, keys alone.
 template <class K1, class V1, class K2, class V2, class EqK>
-bool equalKeys1(EqK eqk, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
+[[nodiscard]] bool equalKeys1(EqK eqk, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
   detail::AnyValues eqv;
   return detail::equalSequences(eqk, eqv, m1, m2);
 }
@@ -263,7 +263,7 @@ struct CompareOwn {
 
 // The sequence ordering, keys by cmpk(key of m1, key of m2) and values by cmpv.
 template <class K1, class V1, class K2, class V2, class CmpK, class CmpV>
-std::strong_ordering cmp(CmpK cmpk, CmpV cmpv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
+[[nodiscard]] std::strong_ordering cmp(CmpK cmpk, CmpV cmpv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
   using List::detail::toOrdering;
   LeafSequence<K1, V1> s1(m1);
   LeafSequence<K2, V2> s2(m2);
@@ -295,31 +295,31 @@ std::strong_ordering cmp(CmpK cmpk, CmpV cmpv, const HashMap<K1, V1>& m1, const 
 
 // cmp with the key type's own ordering.
 template <detail::Ordered K, class V1, class V2, class CmpV>
-std::strong_ordering liftCompare(CmpV cmpv, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] std::strong_ordering liftCompare(CmpV cmpv, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   return cmp(detail::CompareOwn{}, std::move(cmpv), m1, m2);
 }
 
 // cmp with the key and value types' own orderings.
 template <detail::Ordered K, detail::Ordered V>
-std::strong_ordering compare(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] std::strong_ordering compare(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   return cmp(detail::CompareOwn{}, detail::CompareOwn{}, m1, m2);
 }
 
 // compare, for <, <=, > and >=.
 template <detail::Ordered K, detail::Ordered V>
-std::strong_ordering operator<=>(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] std::strong_ordering operator<=>(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   return compare(m1, m2);
 }
 
 // x when x compares greater than y, else y: of two maps that compare equal, the second.
 template <detail::Ordered K, detail::Ordered V>
-const HashMap<K, V>& max(const HashMap<K, V>& x, const HashMap<K, V>& y) {
+[[nodiscard]] const HashMap<K, V>& max(const HashMap<K, V>& x, const HashMap<K, V>& y) {
   return compare(x, y) > 0 ? x : y;
 }
 
 // y when x compares greater than y, else x: of two maps that compare equal, the first.
 template <detail::Ordered K, detail::Ordered V>
-const HashMap<K, V>& min(const HashMap<K, V>& x, const HashMap<K, V>& y) {
+[[nodiscard]] const HashMap<K, V>& min(const HashMap<K, V>& x, const HashMap<K, V>& y) {
   return compare(x, y) > 0 ? y : x;
 }
 

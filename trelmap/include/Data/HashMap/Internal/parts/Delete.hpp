@@ -22,7 +22,7 @@ namespace detail {
 // Rebuilds branch t after the child at slot i (bit `bit` of a BitmapIndexed node)
 // came back from the deletion as `changed`.
 template <class K, class V>
-HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap bit, HashMap<K, V> changed,
+[[nodiscard]] HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap bit, HashMap<K, V> changed,
                                  bool owned = false) {
   using Map = HashMap<K, V>;
   const auto& children = t.children();
@@ -48,7 +48,7 @@ HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap 
 
 // A bucket without slot i: a Leaf of the other entry when two were left.
 template <class K, class V>
-HashMap<K, V> bucketWithout(Hash h, const Bucket<K, V>& entries, std::int64_t i) {
+[[nodiscard]] HashMap<K, V> bucketWithout(Hash h, const Bucket<K, V>& entries, std::int64_t i) {
   if (entries.size() == 2) return HashMap<K, V>::Leaf(h, entries[1 - i]);
   return HashMap<K, V>::Collision(h, Array::delete_(entries, i));
 }
@@ -56,7 +56,7 @@ HashMap<K, V> bucketWithout(Hash h, const Bucket<K, V>& entries, std::int64_t i)
 // owned: the caller gave up a map that it held alone, down to t, so t may be changed
 // in place if nobody else holds it either.
 template <class K, class V>
-HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s, bool owned) {
+[[nodiscard]] HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s, bool owned) {
   switch (t.kind()) {
     case Kind::Empty: return t;
     case Kind::Leaf:
@@ -84,7 +84,7 @@ HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s, bo
 }
 
 template <class K, class V>
-HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t, Shift s) {
+[[nodiscard]] HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t, Shift s) {
   switch (t.kind()) {
     case Kind::Empty:
     case Kind::Leaf: return HashMap<K, V>();
@@ -103,12 +103,12 @@ HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t
 
 // The map without k, its hash given; the map itself when k is absent.
 template <class K, class V>
-HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return detail::deleteWalk(h, k, m, 0, false);
 }
 
 template <class K, class V>
-HashMap<K, V> delete_(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> delete_(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return deleteHashed(hash(k), k, m);
 }
 
@@ -116,18 +116,18 @@ HashMap<K, V> delete_(const std::type_identity_t<K>& k, const HashMap<K, V>& m) 
 // branches on the path that nobody else holds are changed in place where their
 // number of children stays the same. The result is the same map value either way.
 template <class K, class V>
-HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
+[[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
   return detail::deleteWalk(h, k, m, 0, true);
 }
 template <class K, class V>
-HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
+[[nodiscard]] HashMap<K, V> delete_(const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
   return deleteHashed(hash(k), k, std::move(m));
 }
 
 // The map without k, which is known to sit at `position` (as lookupRecordCollisionRaw
 // reported it on this very map): no key is compared, every node on the path is new.
 template <class K, class V>
-HashMap<K, V> deleteKeyExists(std::int64_t position, Hash h, const std::type_identity_t<K>&, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> deleteKeyExists(std::int64_t position, Hash h, const std::type_identity_t<K>&, const HashMap<K, V>& m) {
   return detail::deleteAtWalk(position, h, m, 0);
 }
 

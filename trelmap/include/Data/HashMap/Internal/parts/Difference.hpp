@@ -32,7 +32,7 @@ namespace detail {
 
 // unsafeInsert with the key's hash known: an entry of a map, moved into another.
 template <class K, class V>
-HashMap<K, V> unsafeInsertHashed(Hash h, const K& k, const support::Lazy<V>& x, HashMap<K, V> m) {
+[[nodiscard]] HashMap<K, V> unsafeInsertHashed(Hash h, const K& k, const support::Lazy<V>& x, HashMap<K, V> m) {
   InPlace<InsertRule<K, V>> rule{{{{h, k, x}}}};
   return insertWalk(rule, h, m, 0);
 }
@@ -42,7 +42,7 @@ HashMap<K, V> unsafeInsertHashed(Hash h, const K& k, const support::Lazy<V>& x, 
 // The entries of a whose keys are absent from b, with a's key and value objects. b
 // is only searched (by the hashes a stores), so an empty a never looks at it.
 template <class K, class V, class W>
-HashMap<K, V> difference(const HashMap<K, V>& a, const HashMap<K, W>& b) {
+[[nodiscard]] HashMap<K, V> difference(const HashMap<K, V>& a, const HashMap<K, W>& b) {
   HashMap<K, V> out;
   for (auto it = begin(a); it != end(a); ++it)
     if (!lookupRecordCollisionRaw(it.hash(), it->key, b))
@@ -54,7 +54,7 @@ HashMap<K, V> difference(const HashMap<K, V>& a, const HashMap<K, W>& b) {
 // nothing drops it, a value (plain or support::Lazy) is stored as returned. f is
 // called once per common key, in a's trie order.
 template <class K, class V, class W, class F>
-HashMap<K, V> differenceWith(F f, const HashMap<K, V>& a, const HashMap<K, W>& b) {
+[[nodiscard]] HashMap<K, V> differenceWith(F f, const HashMap<K, V>& a, const HashMap<K, W>& b) {
   HashMap<K, V> out;
   for (auto it = begin(a); it != end(a); ++it) {
     const Found<W> found = lookupRecordCollisionRaw(it.hash(), it->key, b);
@@ -70,7 +70,7 @@ HashMap<K, V> differenceWith(F f, const HashMap<K, V>& a, const HashMap<K, W>& b
 // Every key k becomes f(k), inserted in m's trie order into a new map; keys that
 // f sends to equal keys leave the later entry, as fromList does.
 template <class K1, class V, class F, class K2 = std::remove_cvref_t<std::invoke_result_t<F&, const K1&>>>
-HashMap<K2, V> mapKeys(F f, const HashMap<K1, V>& m) {
+[[nodiscard]] HashMap<K2, V> mapKeys(F f, const HashMap<K1, V>& m) {
   HashMap<K2, V> out;
   for (const auto& e : m) out = unsafeInsert<K2, V>(K2(std::invoke(f, e.key)), e.value, std::move(out));
   return out;
@@ -80,7 +80,7 @@ HashMap<K2, V> mapKeys(F f, const HashMap<K1, V>& m) {
 // the others are dropped. Keys, hashes and order are ab's. An empty bc gives the
 // empty map without looking at ab's entries.
 template <class B, class C, class A>
-HashMap<A, C> compose(const HashMap<B, C>& bc, const HashMap<A, B>& ab) {
+[[nodiscard]] HashMap<A, C> compose(const HashMap<B, C>& bc, const HashMap<A, B>& ab) {
   if (null(bc)) return HashMap<A, C>();
   return mapMaybe([&bc](const support::Lazy<B>& b) { return lookup(b.force(), bc); }, ab);
 }

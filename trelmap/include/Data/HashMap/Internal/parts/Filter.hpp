@@ -34,7 +34,7 @@ namespace Data::HashMap::Internal {
 namespace detail {
 
 template <class K, class B, class V, class OnLeaf, class OnEntry>
-HashMap<K, B> filterMapWalk(OnLeaf& onLeaf, OnEntry& onEntry, const HashMap<K, V>& t) {
+[[nodiscard]] HashMap<K, B> filterMapWalk(OnLeaf& onLeaf, OnEntry& onEntry, const HashMap<K, V>& t) {
   using Out = HashMap<K, B>;
   switch (t.kind()) {
     case Kind::Empty: return Out();
@@ -87,13 +87,13 @@ using MaybeValue = support::UnlazyT<typename std::remove_cvref_t<R>::value_type>
 // The general walk: onLeaf(leaf node) gives the node to put in a Leaf's place (an
 // empty optional: nothing), onEntry(bucket entry) the entry to keep in a bucket.
 template <class B, class K, class V, class OnLeaf, class OnEntry>
-HashMap<K, B> filterMapAux(OnLeaf onLeaf, OnEntry onEntry, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> filterMapAux(OnLeaf onLeaf, OnEntry onEntry, const HashMap<K, V>& m) {
   return detail::filterMapWalk<K, B>(onLeaf, onEntry, m);
 }
 
 // The entries for which p(key, stored value) holds.
 template <class K, class V, class P>
-HashMap<K, V> filterWithKey(P p, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> filterWithKey(P p, const HashMap<K, V>& m) {
   auto onLeaf = [&p](const HashMap<K, V>& t) -> std::optional<HashMap<K, V>> {
     if (std::invoke(p, t.leaf().key, t.leaf().value)) return t;
     return std::nullopt;
@@ -107,7 +107,7 @@ HashMap<K, V> filterWithKey(P p, const HashMap<K, V>& m) {
 
 // The entries for which p(stored value) holds.
 template <class K, class V, class P>
-HashMap<K, V> filter(P p, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> filter(P p, const HashMap<K, V>& m) {
   return filterWithKey([&p](const K&, const support::Lazy<V>& v) { return std::invoke(p, v); }, m);
 }
 
@@ -115,7 +115,7 @@ HashMap<K, V> filter(P p, const HashMap<K, V>& m) {
 // value (stored unevaluated), under the same key and hash.
 template <class K, class V, class F,
           class B = detail::MaybeValue<std::invoke_result_t<F&, const K&, const support::Lazy<V>&>>>
-HashMap<K, B> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
   auto onLeaf = [&f](const HashMap<K, V>& t) -> std::optional<HashMap<K, B>> {
     const auto& e = t.leaf();
     if (auto x = std::invoke(f, e.key, e.value)) return HashMap<K, B>::Leaf(t.hash(), L(e.key, support::Lazy<B>(std::move(*x))));
@@ -130,7 +130,7 @@ HashMap<K, B> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
 
 // As mapMaybeWithKey, f(stored value).
 template <class K, class V, class F, class B = detail::MaybeValue<std::invoke_result_t<F&, const support::Lazy<V>&>>>
-HashMap<K, B> mapMaybe(F f, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> mapMaybe(F f, const HashMap<K, V>& m) {
   return mapMaybeWithKey([&f](const K&, const support::Lazy<V>& v) { return std::invoke(f, v); }, m);
 }
 

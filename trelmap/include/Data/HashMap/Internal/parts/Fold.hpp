@@ -54,10 +54,10 @@ class Iterator {
   Iterator() = default;
   explicit Iterator(const HashMap<K, V>& root) { descend(&root); }
 
-  reference operator*() const noexcept { return *entry_; }
+  [[nodiscard]] reference operator*() const noexcept { return *entry_; }
   pointer operator->() const noexcept { return entry_; }
   // The full hash of the current entry, as its node stores it.
-  Hash hash() const noexcept { return hash_; }
+  [[nodiscard]] Hash hash() const noexcept { return hash_; }
 
   Iterator& operator++() {
     advance();
@@ -125,13 +125,23 @@ class Iterator {
 };
 
 // A map is a range of its entries (found by argument-dependent lookup, so
-// range-for works on a HashMap).
+// range-for works on a HashMap). The non-const overloads make a map that is not
+// const a std::ranges range too: without them std::ranges::begin would meet its
+// own deleted fallback before the const overload.
 template <class K, class V>
-Iterator<K, V> begin(const HashMap<K, V>& m) {
+[[nodiscard]] Iterator<K, V> begin(const HashMap<K, V>& m) {
   return Iterator<K, V>(m);
 }
 template <class K, class V>
-Iterator<K, V> end(const HashMap<K, V>&) noexcept {
+[[nodiscard]] Iterator<K, V> end(const HashMap<K, V>&) noexcept {
+  return Iterator<K, V>();
+}
+template <class K, class V>
+[[nodiscard]] Iterator<K, V> begin(HashMap<K, V>& m) {
+  return Iterator<K, V>(m);
+}
+template <class K, class V>
+[[nodiscard]] Iterator<K, V> end(HashMap<K, V>&) noexcept {
   return Iterator<K, V>();
 }
 
@@ -191,9 +201,9 @@ class ListView {
   };
 
   explicit ListView(HashMap<K, V> m) : m_(std::move(m)) {}
-  iterator begin() const { return iterator(Iterator<K, V>(m_)); }
-  iterator end() const noexcept { return iterator(); }
-  bool empty() const noexcept { return m_.kind() == Kind::Empty; }
+  [[nodiscard]] iterator begin() const { return iterator(Iterator<K, V>(m_)); }
+  [[nodiscard]] iterator end() const noexcept { return iterator(); }
+  [[nodiscard]] bool empty() const noexcept { return m_.kind() == Kind::Empty; }
 
  private:
   HashMap<K, V> m_;
@@ -201,15 +211,15 @@ class ListView {
 
 // The entries (key and stored value), the keys, and the stored values.
 template <class K, class V>
-ListView<K, V, detail::EntryPart> toList(const HashMap<K, V>& m) {
+[[nodiscard]] ListView<K, V, detail::EntryPart> toList(const HashMap<K, V>& m) {
   return ListView<K, V, detail::EntryPart>(m);
 }
 template <class K, class V>
-ListView<K, V, detail::KeyPart> keys(const HashMap<K, V>& m) {
+[[nodiscard]] ListView<K, V, detail::KeyPart> keys(const HashMap<K, V>& m) {
   return ListView<K, V, detail::KeyPart>(m);
 }
 template <class K, class V>
-ListView<K, V, detail::ValuePart> elems(const HashMap<K, V>& m) {
+[[nodiscard]] ListView<K, V, detail::ValuePart> elems(const HashMap<K, V>& m) {
   return ListView<K, V, detail::ValuePart>(m);
 }
 
@@ -466,7 +476,7 @@ V maximum(const HashMap<K, V>& m) {
 
 // Whether some value equals x (x == v, x on the left); stops at the first match.
 template <class K, class V>
-bool elem(const std::type_identity_t<V>& x, const HashMap<K, V>& m) {
+[[nodiscard]] bool elem(const std::type_identity_t<V>& x, const HashMap<K, V>& m) {
   for (const auto& e : m)
     if (x == e.value.force()) return true;
   return false;
@@ -562,10 +572,10 @@ struct support::Foldable<Data::HashMap::Internal::HashMap<K, V>> {
   static V foldr1(F f, const Map& m) { return Data::HashMap::Internal::foldr1(std::move(f), m); }
   template <class F>
   static V foldl1(F f, const Map& m) { return Data::HashMap::Internal::foldl1(std::move(f), m); }
-  static auto toList(const Map& m) { return Data::HashMap::Internal::elems(m); }
-  static bool null(const Map& m) noexcept { return Data::HashMap::Internal::null(m); }
-  static std::int64_t length(const Map& m) noexcept { return Data::HashMap::Internal::size(m); }
-  static bool elem(const V& x, const Map& m) { return Data::HashMap::Internal::elem(x, m); }
+  [[nodiscard]] static auto toList(const Map& m) { return Data::HashMap::Internal::elems(m); }
+  [[nodiscard]] static bool null(const Map& m) noexcept { return Data::HashMap::Internal::null(m); }
+  [[nodiscard]] static std::int64_t length(const Map& m) noexcept { return Data::HashMap::Internal::size(m); }
+  [[nodiscard]] static bool elem(const V& x, const Map& m) { return Data::HashMap::Internal::elem(x, m); }
   static V maximum(const Map& m) { return Data::HashMap::Internal::maximum(m); }
   static V minimum(const Map& m) { return Data::HashMap::Internal::minimum(m); }
   static V sum(const Map& m) { return Data::HashMap::Internal::sum(m); }

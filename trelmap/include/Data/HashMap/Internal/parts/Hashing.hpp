@@ -39,7 +39,7 @@ namespace detail {
 // the same s1 = mix(s, h), the entry hashes sorted ascending as signed integers and
 // then mixed into s1 in that order.
 template <class K, class V, class HK, class HV>
-std::int64_t hashBucket(HK& hk, HV& hv, std::int64_t s, const HashMap<K, V>& collision) {
+[[nodiscard]] std::int64_t hashBucket(HK& hk, HV& hv, std::int64_t s, const HashMap<K, V>& collision) {
   const std::int64_t s1 = support::mixHash(s, collision.hash());
   std::vector<std::int64_t> entryHashes;
   entryHashes.reserve(static_cast<std::size_t>(collision.entries().size()));
@@ -52,7 +52,7 @@ std::int64_t hashBucket(HK& hk, HV& hv, std::int64_t s, const HashMap<K, V>& col
 }
 
 template <class K, class V>
-std::int64_t hashTrie(std::int64_t s, const HashMap<K, V>& m) {
+[[nodiscard]] std::int64_t hashTrie(std::int64_t s, const HashMap<K, V>& m) {
   switch (m.kind()) {
     case Kind::Empty: return s;
     case Kind::BitmapIndexed:
@@ -78,14 +78,14 @@ std::int64_t hashTrie(std::int64_t s, const HashMap<K, V>& m) {
 // The trie walked in trie order, threading the salt: a Leaf gives the value's salted
 // hash over mix(salt, stored hash); a Collision gives its bucket hash.
 template <support::Hashable K, support::Hashable V>
-std::int64_t hashWithSalt(std::int64_t salt, const HashMap<K, V>& m) {
+[[nodiscard]] std::int64_t hashWithSalt(std::int64_t salt, const HashMap<K, V>& m) {
   return detail::hashTrie(salt, m);
 }
 
 // hashWithSalt with the default salt. (For a map this is the map's own hash; the
 // hash of a key, hash(k), is the key type's.)
 template <support::Hashable K, support::Hashable V>
-std::int64_t hash(const HashMap<K, V>& m) {
+[[nodiscard]] std::int64_t hash(const HashMap<K, V>& m) {
   return hashWithSalt(support::defaultSalt, m);
 }
 
@@ -96,7 +96,7 @@ std::int64_t hash(const HashMap<K, V>& m) {
 // A left fold over the leaf-and-bucket sequence from salt: a Leaf gives
 // hv(hk(salt, key), value); a Collision gives its bucket hash with hk and hv.
 template <class K, class V, class HK, class HV>
-std::int64_t liftHashWithSalt2(HK hk, HV hv, std::int64_t salt, const HashMap<K, V>& m) {
+[[nodiscard]] std::int64_t liftHashWithSalt2(HK hk, HV hv, std::int64_t salt, const HashMap<K, V>& m) {
   LeafSequence<K, V> seq(m);
   while (const HashMap<K, V>* t = seq.next()) {
     if (t->kind() == Kind::Leaf)
@@ -109,7 +109,7 @@ std::int64_t liftHashWithSalt2(HK hk, HV hv, std::int64_t salt, const HashMap<K,
 
 // liftHashWithSalt2 with the key type's own salted hash.
 template <support::Hashable K, class V, class HV>
-std::int64_t liftHashWithSalt(HV hv, std::int64_t salt, const HashMap<K, V>& m) {
+[[nodiscard]] std::int64_t liftHashWithSalt(HV hv, std::int64_t salt, const HashMap<K, V>& m) {
   auto hk = [](std::int64_t s, const K& k) { return support::hashWithSalt(s, k); };
   return liftHashWithSalt2(hk, std::move(hv), salt, m);
 }
@@ -120,7 +120,11 @@ std::int64_t liftHashWithSalt(HV hv, std::int64_t salt, const HashMap<K, V>& m) 
 // hashWithSalt(s, m) above, and support::hash(m) uses the default salt.
 template <support::Hashable K, support::Hashable V>
 struct support::Hash<Data::HashMap::Internal::HashMap<K, V>> {
-  static std::int64_t hashWithSalt(std::int64_t salt, const Data::HashMap::Internal::HashMap<K, V>& m) {
+  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt, const Data::HashMap::Internal::HashMap<K, V>& m) {
     return Data::HashMap::Internal::hashWithSalt(salt, m);
   }
 };
+
+// The same hash for the standard unordered containers.
+template <support::Hashable K, support::Hashable V>
+struct std::hash<Data::HashMap::Internal::HashMap<K, V>> : support::StdHash<Data::HashMap::Internal::HashMap<K, V>> {};

@@ -33,7 +33,7 @@ namespace detail {
 // A Leaf with another hash is split off with `two`; a Collision with another hash is
 // wrapped in a one-child branch and the walk goes on there at the same shift.
 template <class K, class V, class Rule>
-HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s, bool owned = Rule::inPlace) {
+[[nodiscard]] HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s, bool owned = Rule::inPlace) {
   using Map = HashMap<K, V>;
   switch (t.kind()) {
     case Kind::Empty: return rule.fresh();
@@ -72,11 +72,11 @@ struct RuleBase {
   Hash h;
   const K& k;
   const support::Lazy<V>& x;
-  const K& key() const { return k; }
-  const support::Lazy<V>& value() const { return x; }
-  HashMap<K, V> fresh() const { return HashMap<K, V>::Leaf(h, L(k, x)); }
+  [[nodiscard]] const K& key() const { return k; }
+  [[nodiscard]] const support::Lazy<V>& value() const { return x; }
+  [[nodiscard]] HashMap<K, V> fresh() const { return HashMap<K, V>::Leaf(h, L(k, x)); }
   // The stored entry of a Leaf with the key's hash, then the new one.
-  HashMap<K, V> bucketWith(const HashMap<K, V>& leaf) const { return collision(h, leaf.leaf(), L(k, x)); }
+  [[nodiscard]] HashMap<K, V> bucketWith(const HashMap<K, V>& leaf) const { return collision(h, leaf.leaf(), L(k, x)); }
 };
 
 // insert: replace the value (and the key) of an equal key; a Leaf that already holds
@@ -84,13 +84,13 @@ struct RuleBase {
 template <class K, class V>
 struct InsertRule : RuleBase<K, V> {
   static constexpr bool keepsUnchanged = true;
-  HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
     const auto& e = t.leaf();
     if (!(e.key == this->k)) return this->bucketWith(t);
     if (ptrEq(this->x, e.value)) return t;
     return this->fresh();
   }
-  HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     auto keepNew = [](const K&, const support::Lazy<V>& v, const support::Lazy<V>&) { return v; };
     return HashMap<K, V>::Collision(this->h, updateOrSnocWithKey(keepNew, this->k, this->x, t.entries()));
   }
@@ -102,14 +102,14 @@ template <class K, class V, class F>
 struct ModifyingRule : RuleBase<K, V> {
   static constexpr bool keepsUnchanged = true;
   F& f;
-  HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
     const auto& e = t.leaf();
     if (!(e.key == this->k)) return this->bucketWith(t);
     support::Lazy<V> v = std::invoke(f, e.value);
     if (ptrEq(v, e.value)) return t;
     return HashMap<K, V>::Leaf(this->h, L(this->k, std::move(v)));
   }
-  HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     const auto& entries = t.entries();
     if (auto i = indexOf(this->k, entries)) {
       support::Lazy<V> v = std::invoke(f, entries[*i].value);
@@ -124,8 +124,8 @@ struct ModifyingRule : RuleBase<K, V> {
 template <class K, class V>
 struct NewKeyRule : RuleBase<K, V> {
   static constexpr bool keepsUnchanged = false;
-  HashMap<K, V> atLeaf(const HashMap<K, V>& t) const { return this->bucketWith(t); }
-  HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const { return this->bucketWith(t); }
+  [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     return HashMap<K, V>::Collision(this->h, Array::snoc(t.entries(), L(this->k, this->x)));
   }
 };
@@ -135,8 +135,8 @@ template <class K, class V>
 struct KeyExistsRule : RuleBase<K, V> {
   static constexpr bool keepsUnchanged = false;
   std::int64_t position;
-  HashMap<K, V> atLeaf(const HashMap<K, V>&) const { return this->fresh(); }
-  HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>&) const { return this->fresh(); }
+  [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     return HashMap<K, V>::Collision(this->h, Array::update(t.entries(), position, L(this->k, this->x)));
   }
 };
@@ -152,14 +152,14 @@ struct KeyExistsRule : RuleBase<K, V> {
 // entry takes the new key and value. In a bucket, the key keeps its slot (or is
 // appended) and the bucket is always rebuilt.
 template <class K, class V>
-HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                            const HashMap<K, V>& m) {
   detail::InsertRule<K, V> rule{{h, k, x}};
   return detail::insertWalk(rule, h, m, 0);
 }
 
 template <class K, class V>
-HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                      const HashMap<K, V>& m) {
   return insertHashed(hash(k), k, x, m);
 }
@@ -168,13 +168,13 @@ HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_
 // the branches on the path that nobody else holds are changed in place instead of
 // copied. The result is the same map value either way.
 template <class K, class V>
-HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                            HashMap<K, V>&& m) {
   detail::Owned<detail::InsertRule<K, V>> rule{{{h, k, x}}};
   return detail::insertWalk(rule, h, m, 0);
 }
 template <class K, class V>
-HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                      HashMap<K, V>&& m) {
   return insertHashed(hash(k), k, x, std::move(m));
 }
@@ -182,7 +182,7 @@ HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_
 // x for an absent key; for a present one, f(stored value), called during the walk.
 // A result that is the very stored value object leaves the map as it was.
 template <class K, class V, class F>
-HashMap<K, V> insertModifying(const std::type_identity_t<support::Lazy<V>>& x, F f, const std::type_identity_t<K>& k,
+[[nodiscard]] HashMap<K, V> insertModifying(const std::type_identity_t<support::Lazy<V>>& x, F f, const std::type_identity_t<K>& k,
                               const HashMap<K, V>& m) {
   const Hash h = hash(k);
   detail::ModifyingRule<K, V, F> rule{{h, k, x}, f};
@@ -192,7 +192,7 @@ HashMap<K, V> insertModifying(const std::type_identity_t<support::Lazy<V>>& x, F
 // x for an absent key; for a present one, f(x, old value), computed when the stored
 // value is first used. The entry takes the new key.
 template <class K, class V, class F>
-HashMap<K, V> insertWith(F f, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insertWith(F f, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                          const HashMap<K, V>& m) {
   return insertModifying(x, [&](const support::Lazy<V>& old) {
     return support::Lazy<V>::defer([f, x, old] { return std::invoke(f, x.force(), old.force()); });
@@ -202,7 +202,7 @@ HashMap<K, V> insertWith(F f, const std::type_identity_t<K>& k, const std::type_
 // The key is absent (the caller has just searched): no key is compared, and every
 // branch on the path is rebuilt.
 template <class K, class V>
-HashMap<K, V> insertNewKey(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insertNewKey(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
                            const HashMap<K, V>& m) {
   detail::NewKeyRule<K, V> rule{{h, k, x}};
   return detail::insertWalk(rule, h, m, 0);
@@ -211,7 +211,7 @@ HashMap<K, V> insertNewKey(Hash h, const std::type_identity_t<K>& k, const std::
 // The key is present at `position`, as lookupRecordCollisionRaw reported it on this
 // very map: its entry becomes L(k, x) without any key comparison.
 template <class K, class V>
-HashMap<K, V> insertKeyExists(std::int64_t position, Hash h, const std::type_identity_t<K>& k,
+[[nodiscard]] HashMap<K, V> insertKeyExists(std::int64_t position, Hash h, const std::type_identity_t<K>& k,
                               const std::type_identity_t<support::Lazy<V>>& x, const HashMap<K, V>& m) {
   detail::KeyExistsRule<K, V> rule{{h, k, x}, position};
   return detail::insertWalk(rule, h, m, 0);

@@ -37,7 +37,7 @@ namespace detail {
 // The entry of key k (hash h) below t at shift s, or null. The probing key is the
 // left operand of ==.
 template <class K, class V>
-const Leaf<K, V>* probe(Hash h, const K& k, const HashMap<K, V>& root, Shift s) {
+[[nodiscard]] const Leaf<K, V>* probe(Hash h, const K& k, const HashMap<K, V>& root, Shift s) {
   const HashMap<K, V>* t = &root;
   for (;; s += bitsPerSubkey) {
     switch (t->kind()) {
@@ -66,7 +66,7 @@ struct IntersectRule {
   const Combine& combine;
 
   // A lone entry of map 1 met e2 in map 2.
-  HashMap<K, V3> firstLeaf(const HashMap<K, V1>& t1, const Leaf<K, V2>& e2) const {
+  [[nodiscard]] HashMap<K, V3> firstLeaf(const HashMap<K, V1>& t1, const Leaf<K, V2>& e2) const {
     if constexpr (reusesFirst) {
       return t1;
     } else {
@@ -75,7 +75,7 @@ struct IntersectRule {
     }
   }
   // A lone entry of map 2 met e1 in a branch or bucket of map 1.
-  HashMap<K, V3> secondLeaf(const HashMap<K, V2>& t2, const Leaf<K, V1>& e1) const {
+  [[nodiscard]] HashMap<K, V3> secondLeaf(const HashMap<K, V2>& t2, const Leaf<K, V1>& e1) const {
     const auto& e2 = t2.leaf();
     if constexpr (reusesFirst)
       return HashMap<K, V3>::Leaf(t2.hash(), L(e2.key, e1.value));
@@ -83,7 +83,7 @@ struct IntersectRule {
       return HashMap<K, V3>::Leaf(t2.hash(), L(e2.key, combine(e2.key, e1.value, e2.value)));
   }
   // A match in a bucket pass.
-  Leaf<K, V3> bucketEntry(const Leaf<K, V1>& e1, const Leaf<K, V2>& e2) const {
+  [[nodiscard]] Leaf<K, V3> bucketEntry(const Leaf<K, V1>& e1, const Leaf<K, V2>& e2) const {
     if constexpr (reusesFirst)
       return e1;
     else
@@ -94,7 +94,7 @@ struct IntersectRule {
 // Both buckets have hash h. Result entries keep map 1's order; once every entry of
 // bucket 2 has matched, the rest of bucket 1 is not compared.
 template <class K, class V1, class V2, class V3, class Rule>
-HashMap<K, V3> intersectBuckets(const Rule& rule, Hash h, const Array::Array<Leaf<K, V1>>& entries1,
+[[nodiscard]] HashMap<K, V3> intersectBuckets(const Rule& rule, Hash h, const Array::Array<Leaf<K, V1>>& entries1,
                                 const Array::Array<Leaf<K, V2>>& entries2) {
   const std::int64_t len1 = entries1.size(), len2 = entries2.size();
   auto search = Array::thaw(entries2, 0, len2);  // matched entries leave its window
@@ -117,7 +117,7 @@ HashMap<K, V3> intersectBuckets(const Rule& rule, Hash h, const Array::Array<Lea
 }
 
 template <class K, class V1, class V2, class V3, class Rule>
-HashMap<K, V3> intersectWalk(const Rule& rule, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2, Shift s) {
+[[nodiscard]] HashMap<K, V3> intersectWalk(const Rule& rule, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2, Shift s) {
   using Map3 = HashMap<K, V3>;
   const Kind k2 = t2.kind();
   if (k2 == Kind::Empty) return Map3();
@@ -175,7 +175,7 @@ HashMap<K, V3> intersectWalk(const Rule& rule, const HashMap<K, V1>& t1, const H
 }
 
 template <class K, class V1, class V2, class V3, bool reusesFirst, class Combine>
-HashMap<K, V3> intersectWith(const Combine& combine, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectWith(const Combine& combine, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   if (m2.kind() == Kind::Empty) return HashMap<K, V3>();
   IntersectRule<K, V1, V2, V3, Combine, reusesFirst> rule{combine};
   return intersectWalk<K, V1, V2, V3>(rule, m1, m2, 0);
@@ -199,7 +199,7 @@ struct LazyValue<support::Lazy<T>> {
 // The keys of both maps with map 1's values. A lone entry of map 1 that is kept is
 // the very same Leaf node, a kept bucket entry of map 1 the very same entry.
 template <class K, class V1, class V2>
-HashMap<K, V1> intersection(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V1> intersection(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   auto first = [](const K&, const support::Lazy<V1>& x1, const support::Lazy<V2>&) { return x1; };
   return detail::intersectWith<K, V1, V2, V1, true>(first, m1, m2);
 }
@@ -210,7 +210,7 @@ HashMap<K, V1> intersection(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) 
 template <class K, class V1, class V2, class F,
           class V3 = typename detail::LazyValue<
               std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V1>&, const support::Lazy<V2>&>>>::type>
-HashMap<K, V3> intersectionWithKeyRaw(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWithKeyRaw(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
     return support::Lazy<V3>(std::invoke(f, k, x1, x2));
   };
@@ -220,7 +220,7 @@ HashMap<K, V3> intersectionWithKeyRaw(F f, const HashMap<K, V1>& m1, const HashM
 // f(key, x1, x2) with plain values, computed when the stored value is first used.
 template <class K, class V1, class V2, class F,
           class V3 = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const V1&, const V2&>>>
-HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
     return support::Lazy<V3>::defer([f, k, x1, x2] { return V3(std::invoke(f, k, x1.force(), x2.force())); });
   };
@@ -230,7 +230,7 @@ HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1, const HashMap<
 // f(x1, x2) with plain values, computed when the stored value is first used.
 template <class K, class V1, class V2, class F,
           class V3 = std::remove_cvref_t<std::invoke_result_t<F&, const V1&, const V2&>>>
-HashMap<K, V3> intersectionWith(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWith(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   auto combine = [&f](const K&, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
     return support::Lazy<V3>::defer([f, x1, x2] { return V3(std::invoke(f, x1.force(), x2.force())); });
   };

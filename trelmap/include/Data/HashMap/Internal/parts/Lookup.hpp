@@ -24,12 +24,12 @@ template <class V>
 struct Found {
   const support::Lazy<V>* value = nullptr;
   std::int64_t position = 0;
-  explicit operator bool() const noexcept { return value != nullptr; }
+  [[nodiscard]] explicit operator bool() const noexcept { return value != nullptr; }
 };
 
 // The walk, with the key's hash given. Allocates nothing.
 template <class K, class V>
-Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   const HashMap<K, V>* t = &m;
   for (Shift s = 0;; s += bitsPerSubkey) {
     switch (t->kind()) {
@@ -59,37 +59,37 @@ Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k, cons
 
 // The stored value of k, or null: the walk with the hash computed here.
 template <class K, class V>
-const support::Lazy<V>* lookupRaw(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] const support::Lazy<V>* lookupRaw(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return lookupRecordCollisionRaw(hash(k), k, m).value;
 }
 
 // The positional result as a value.
 template <class K, class V>
-LookupRes<V> lookupRecordCollision(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] LookupRes<V> lookupRecordCollision(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   auto found = lookupRecordCollisionRaw(h, k, m);
   return found ? LookupRes<V>::Present(*found.value, found.position) : LookupRes<V>::Absent();
 }
 
 template <class K, class V>
-std::optional<support::Lazy<V>> lookupHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] std::optional<support::Lazy<V>> lookupHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   if (auto found = lookupRecordCollisionRaw(h, k, m)) return *found.value;
   return std::nullopt;
 }
 
 // The stored value of k, as stored (not computed).
 template <class K, class V>
-std::optional<support::Lazy<V>> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] std::optional<support::Lazy<V>> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return lookupHashed(hash(k), k, m);
 }
 
 template <class K, class V>
-bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] bool member(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   return lookupRaw(k, m) != nullptr;
 }
 
 // lookup with the map first.
 template <class K, class V>
-std::optional<support::Lazy<V>> atMaybe(const HashMap<K, V>& m, const std::type_identity_t<K>& k) {
+[[nodiscard]] std::optional<support::Lazy<V>> atMaybe(const HashMap<K, V>& m, const std::type_identity_t<K>& k) {
   return lookup(k, m);
 }
 
@@ -109,7 +109,7 @@ V lookupDefault(const std::type_identity_t<support::Lazy<V>>& def, const std::ty
 // The value of k. An absent key raises "Data.HashMap.Internal.(!): key not found"
 // on the caller's chain, which by default records the line that calls at().
 template <class K, class V>
-const V& at(const HashMap<K, V>& m, const std::type_identity_t<K>& k,
+[[nodiscard]] const V& at(const HashMap<K, V>& m, const std::type_identity_t<K>& k,
             const support::CallStack& callers = support::CallStack::here("!")) {
   if (const support::Lazy<V>* v = lookupRaw(k, m)) return v->force();
   keyNotFound(callers);

@@ -40,7 +40,7 @@ namespace detail {
 
 // The same trie with every entry's value replaced by value(key, stored value).
 template <class B, class K, class V, class Value>
-HashMap<K, B> mapNodes(const Value& value, const HashMap<K, V>& t) {
+[[nodiscard]] HashMap<K, B> mapNodes(const Value& value, const HashMap<K, V>& t) {
   using Out = HashMap<K, B>;
   switch (t.kind()) {
     case Kind::Empty: return Out();
@@ -63,7 +63,7 @@ HashMap<K, B> mapNodes(const Value& value, const HashMap<K, V>& t) {
 
 // Each value becomes f(key, value), computed when it is first used.
 template <class K, class V, class F, class B = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const V&>>>
-HashMap<K, B> mapWithKey(F f, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> mapWithKey(F f, const HashMap<K, V>& m) {
   auto shared = std::make_shared<F>(std::move(f));
   auto value = [&shared](const K& k, const support::Lazy<V>& v) {
     return support::Lazy<B>::defer([f = shared, k, v] { return B(std::invoke(*f, k, v.force())); });
@@ -73,7 +73,7 @@ HashMap<K, B> mapWithKey(F f, const HashMap<K, V>& m) {
 
 // Each value becomes f(value), computed when it is first used.
 template <class K, class V, class F, class B = std::remove_cvref_t<std::invoke_result_t<F&, const V&>>>
-HashMap<K, B> map(F f, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> map(F f, const HashMap<K, V>& m) {
   auto shared = std::make_shared<F>(std::move(f));
   auto value = [&shared](const K&, const support::Lazy<V>& v) {
     return support::Lazy<B>::defer([f = shared, v] { return B(std::invoke(*f, v.force())); });
@@ -83,11 +83,11 @@ HashMap<K, B> map(F f, const HashMap<K, V>& m) {
 
 // Every value becomes x, the same object, not evaluated.
 template <class K, class V, class B>
-HashMap<K, B> replaceValues(const support::Lazy<B>& x, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> replaceValues(const support::Lazy<B>& x, const HashMap<K, V>& m) {
   return detail::mapNodes<B>([&x](const K&, const support::Lazy<V>&) { return x; }, m);
 }
 template <class K, class V, class B>
-HashMap<K, B> replaceValues(B x, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, B> replaceValues(B x, const HashMap<K, V>& m) {
   return replaceValues(support::Lazy<B>(std::move(x)), m);
 }
 
@@ -99,7 +99,7 @@ namespace detail {
 
 // The action that yields t rebuilt with f's results. `GB` is f's action type.
 template <class GB, class K, class V, class F>
-auto traverseNode(F& f, const HashMap<K, V>& t) {
+[[nodiscard]] auto traverseNode(F& f, const HashMap<K, V>& t) {
   using A = support::Applicative<GB>;
   using B = support::UnlazyT<typename A::value_type>;
   using Out = HashMap<K, B>;
@@ -138,30 +138,30 @@ auto traverseNode(F& f, const HashMap<K, V>& t) {
 // f(key, stored value) gives an action per entry; the result is the action that
 // runs them in trie order and yields the map of their results.
 template <class K, class V, class F>
-auto traverseWithKey(F f, const HashMap<K, V>& m) {
+[[nodiscard]] auto traverseWithKey(F f, const HashMap<K, V>& m) {
   using GB = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V>&>>;
   return detail::traverseNode<GB>(f, m);
 }
 
 // As traverseWithKey, f(stored value).
 template <class K, class V, class F>
-auto traverse(F f, const HashMap<K, V>& m) {
+[[nodiscard]] auto traverse(F f, const HashMap<K, V>& m) {
   return traverseWithKey([&f](const K&, const support::Lazy<V>& v) { return std::invoke(f, v); }, m);
 }
 
 // A map of actions: runs them in trie order and yields the map of their results.
 template <class K, class G>
-auto sequenceA(const HashMap<K, G>& m) {
+[[nodiscard]] auto sequenceA(const HashMap<K, G>& m) {
   return traverse([](const support::Lazy<G>& action) { return action.force(); }, m);
 }
 
 // traverse and sequenceA; a monad's actions combine as its applicative's.
 template <class K, class V, class F>
-auto mapM(F f, const HashMap<K, V>& m) {
+[[nodiscard]] auto mapM(F f, const HashMap<K, V>& m) {
   return traverse(std::move(f), m);
 }
 template <class K, class G>
-auto sequence(const HashMap<K, G>& m) {
+[[nodiscard]] auto sequence(const HashMap<K, G>& m) {
   return sequenceA(m);
 }
 
@@ -175,9 +175,9 @@ template <class K, class V>
 struct support::Functor<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
   template <class F>
-  static auto fmap(F f, const Map& m) { return Data::HashMap::Internal::map(std::move(f), m); }
+  [[nodiscard]] static auto fmap(F f, const Map& m) { return Data::HashMap::Internal::map(std::move(f), m); }
   template <class B>
-  static auto replaceValues(B x, const Map& m) { return Data::HashMap::Internal::replaceValues(std::move(x), m); }
+  [[nodiscard]] static auto replaceValues(B x, const Map& m) { return Data::HashMap::Internal::replaceValues(std::move(x), m); }
 };
 
 // Carries the mapping record and the fold record.
@@ -187,9 +187,9 @@ struct support::Traversable<Data::HashMap::Internal::HashMap<K, V>>
       support::Foldable<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
   template <class F>
-  static auto traverse(F f, const Map& m) { return Data::HashMap::Internal::traverse(std::move(f), m); }
-  static auto sequenceA(const Map& m) { return Data::HashMap::Internal::sequenceA(m); }
+  [[nodiscard]] static auto traverse(F f, const Map& m) { return Data::HashMap::Internal::traverse(std::move(f), m); }
+  [[nodiscard]] static auto sequenceA(const Map& m) { return Data::HashMap::Internal::sequenceA(m); }
   template <class F>
-  static auto mapM(F f, const Map& m) { return Data::HashMap::Internal::mapM(std::move(f), m); }
-  static auto sequence(const Map& m) { return Data::HashMap::Internal::sequence(m); }
+  [[nodiscard]] static auto mapM(F f, const Map& m) { return Data::HashMap::Internal::mapM(std::move(f), m); }
+  [[nodiscard]] static auto sequence(const Map& m) { return Data::HashMap::Internal::sequence(m); }
 };

@@ -47,18 +47,18 @@ inline constexpr Bitmap fullNodeMask = 0xffffffff;
 
 // A key's hash: its hashing capability's unsalted hash, bits kept as they are.
 template <support::Hashable K>
-Hash hash(const K& key) {
+[[nodiscard]] Hash hash(const K& key) {
   return static_cast<Hash>(support::hash(key));
 }
 
 // The chunk of a hash at a level: (h >> s) & 31.
-constexpr std::int64_t index(Hash h, Shift s) noexcept {
+[[nodiscard]] constexpr std::int64_t index(Hash h, Shift s) noexcept {
   return static_cast<std::int64_t>((h >> s) & (maxChildren - 1));
 }
 // The bitmap bit of that chunk.
-constexpr Bitmap mask(Hash h, Shift s) noexcept { return Bitmap{1} << index(h, s); }
+[[nodiscard]] constexpr Bitmap mask(Hash h, Shift s) noexcept { return Bitmap{1} << index(h, s); }
 // The slot of a child in a BitmapIndexed node: the set bits below its bit.
-constexpr std::int64_t sparseIndex(Bitmap b, Bitmap bit) noexcept {
+[[nodiscard]] constexpr std::int64_t sparseIndex(Bitmap b, Bitmap bit) noexcept {
   return std::popcount(b & (bit - 1));
 }
 
@@ -74,7 +74,7 @@ struct Leaf {
 };
 
 template <class K, class V>
-Leaf<K, V> L(K key, support::Lazy<V> value) {
+[[nodiscard]] Leaf<K, V> L(K key, support::Lazy<V> value) {
   return Leaf<K, V>{std::move(key), std::move(value)};
 }
 
@@ -83,16 +83,16 @@ Leaf<K, V> L(K key, support::Lazy<V> value) {
 template <class V>
 class LookupRes {
  public:
-  static LookupRes Absent() { return LookupRes(); }
-  static LookupRes Present(support::Lazy<V> value, std::int64_t position) {
+  [[nodiscard]] static LookupRes Absent() { return LookupRes(); }
+  [[nodiscard]] static LookupRes Present(support::Lazy<V> value, std::int64_t position) {
     LookupRes r;
     r.value_.emplace(std::move(value));
     r.position_ = position;
     return r;
   }
-  bool present() const noexcept { return value_.has_value(); }
-  const support::Lazy<V>& value() const { return *value_; }
-  std::int64_t position() const noexcept { return position_; }
+  [[nodiscard]] bool present() const noexcept { return value_.has_value(); }
+  [[nodiscard]] const support::Lazy<V>& value() const { return *value_; }
+  [[nodiscard]] std::int64_t position() const noexcept { return position_; }
 
  private:
   std::optional<support::Lazy<V>> value_;
@@ -145,7 +145,7 @@ struct CollisionNode final : Node<K, V> {
   Array::Array<Leaf<K, V>> entries;
 };
 
-constexpr bool isBranch(Kind k) noexcept { return k == Kind::BitmapIndexed || k == Kind::Full; }
+[[nodiscard]] constexpr bool isBranch(Kind k) noexcept { return k == Kind::BitmapIndexed || k == Kind::Full; }
 
 template <class K, class V>
 void Node<K, V>::destroyRef(const Node* n) noexcept {
@@ -192,18 +192,18 @@ class HashMap {
   HashMap() noexcept : node_(support::Ref<const Node>::share(&detail::emptyNode<K, V>)) {}
 
   // Node builders.
-  static HashMap BitmapIndexed(Bitmap bitmap, Children children) {
+  [[nodiscard]] static HashMap BitmapIndexed(Bitmap bitmap, Children children) {
     assert(bitmap != 0 && bitmap != fullNodeMask && std::popcount(bitmap) == children.size());
     return HashMap(new detail::BranchNode<K, V>(Kind::BitmapIndexed, bitmap, std::move(children)));
   }
-  static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
+  [[nodiscard]] static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
     return HashMap(new detail::LeafNode<K, V>(hash, std::move(entry)));
   }
-  static HashMap Full(Children children) {
+  [[nodiscard]] static HashMap Full(Children children) {
     assert(children.size() == maxChildren);
     return HashMap(new detail::BranchNode<K, V>(Kind::Full, fullNodeMask, std::move(children)));
   }
-  static HashMap Collision(Hash hash, Entries entries) {
+  [[nodiscard]] static HashMap Collision(Hash hash, Entries entries) {
     assert(entries.size() >= 2);
     return HashMap(new detail::CollisionNode<K, V>(hash, std::move(entries)));
   }
@@ -212,7 +212,7 @@ class HashMap {
   // children are made in place by `fill`, by the node-array fill protocol (see
   // Array::detail::build), in the same allocation as the node.
   template <class Fill>
-  static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
+  [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
     using Branch = detail::BranchNode<K, V>;
     assert(std::popcount(bitmap) == n);
     auto shared = Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n);
@@ -224,30 +224,30 @@ class HashMap {
 
   // Taking a node apart: the kind, then the fields of that kind.
   // A map moved from has no node and reads as empty.
-  Kind kind() const noexcept { return node_ ? node_->kind : Kind::Empty; }
-  Bitmap bitmap() const noexcept { return as<detail::BranchNode<K, V>>(Kind::BitmapIndexed).bitmap; }
+  [[nodiscard]] Kind kind() const noexcept { return node_ ? node_->kind : Kind::Empty; }
+  [[nodiscard]] Bitmap bitmap() const noexcept { return as<detail::BranchNode<K, V>>(Kind::BitmapIndexed).bitmap; }
   // The children of a BitmapIndexed or Full node.
-  const Children& children() const noexcept {
+  [[nodiscard]] const Children& children() const noexcept {
     assert(detail::isBranch(kind()));
     return static_cast<const detail::BranchNode<K, V>&>(*node_).children;
   }
   // The bitmap of a branch, all 32 bits for a Full node: where a walk finds a chunk.
-  Bitmap branchBitmap() const noexcept {
+  [[nodiscard]] Bitmap branchBitmap() const noexcept {
     assert(detail::isBranch(kind()));
     return static_cast<const detail::BranchNode<K, V>&>(*node_).bitmap;
   }
   // The hash of a Leaf or Collision node.
-  Hash hash() const noexcept {
+  [[nodiscard]] Hash hash() const noexcept {
     if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).hash;
     return as<detail::CollisionNode<K, V>>(Kind::Collision).hash;
   }
-  const Internal::Leaf<K, V>& leaf() const noexcept { return as<detail::LeafNode<K, V>>(Kind::Leaf).entry; }
-  const Entries& entries() const noexcept { return as<detail::CollisionNode<K, V>>(Kind::Collision).entries; }
+  [[nodiscard]] const Internal::Leaf<K, V>& leaf() const noexcept { return as<detail::LeafNode<K, V>>(Kind::Leaf).entry; }
+  [[nodiscard]] const Entries& entries() const noexcept { return as<detail::CollisionNode<K, V>>(Kind::Collision).entries; }
 
   // Whether this node, and the child array of a branch, are held by nobody else.
   // A node is free to change in place only when this holds for it and for every
   // node above it on the way from a root its caller owns.
-  bool ownedAlone() const noexcept {
+  [[nodiscard]] bool ownedAlone() const noexcept {
     if (!node_->unique()) return false;
     return !detail::isBranch(kind()) || children().storage()->unique();
   }
@@ -262,7 +262,7 @@ class HashMap {
   explicit HashMap(const Node* fresh) noexcept : node_(support::Ref<const Node>::adopt(fresh)) {}
 
   template <class N>
-  const N& as([[maybe_unused]] Kind k) const noexcept {
+  [[nodiscard]] const N& as([[maybe_unused]] Kind k) const noexcept {
     assert(kind() == k);
     return static_cast<const N&>(*node_);
   }
@@ -276,8 +276,8 @@ class HashMap {
 template <class K, class V>
 struct Data::HashMap::Internal::Array::UnwrittenSlot<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
-  static Map make() noexcept { return Map(typename Map::Unwritten{}); }
-  static bool is(const Map& m) noexcept { return !m.node_; }
+  [[nodiscard]] static Map make() noexcept { return Map(typename Map::Unwritten{}); }
+  [[nodiscard]] static bool is(const Map& m) noexcept { return !m.node_; }
 };
 
 namespace Data::HashMap::Internal {
@@ -291,7 +291,7 @@ namespace detail {
 
 // Branch t with the child at slot i replaced by x.
 template <class K, class V>
-HashMap<K, V> branchUpdated(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x) {
+[[nodiscard]] HashMap<K, V> branchUpdated(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x) {
   const auto& c = t.children();
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(t.branchBitmap(), c.size(), [&](auto* s, std::int64_t& made) {
@@ -304,7 +304,7 @@ HashMap<K, V> branchUpdated(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V
 // Branch t with the child at slot i replaced by x: written into t itself when the
 // caller holds t and everything above it alone (`owned`), else a new branch.
 template <class K, class V>
-HashMap<K, V> branchWith(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x, bool owned) {
+[[nodiscard]] HashMap<K, V> branchWith(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x, bool owned) {
   if (owned) {
     assert(t.ownedAlone());
     Array::unsafeUpdateM(t.children(), i, std::move(x));
@@ -317,7 +317,7 @@ HashMap<K, V> branchWith(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x
 // caller holds the old branch alone and drops it (`owned`), the children move over
 // instead of being shared, which spares two count updates per child.
 template <class K, class V>
-HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i,
+[[nodiscard]] HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i,
                              HashMap<K, V> x, bool owned = false) {
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(bitmap, c.size() + 1, [&](auto* s, std::int64_t& made) {
@@ -335,7 +335,7 @@ HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c
 
 // A branch of the given bitmap: children c without slot i.
 template <class K, class V>
-HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i) {
+[[nodiscard]] HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i) {
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
     Array::detail::putCopies(s, made, from, i);
@@ -345,7 +345,7 @@ HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
 
 // A branch of the given bitmap over the children given, in slot order.
 template <class K, class V, class... Children>
-HashMap<K, V> branchOf(Bitmap bitmap, Children... children) {
+[[nodiscard]] HashMap<K, V> branchOf(Bitmap bitmap, Children... children) {
   return HashMap<K, V>::branch(bitmap, sizeof...(Children), [&](auto* s, std::int64_t& made) {
     (Array::detail::put(s, made, std::move(children)), ...);
   });
@@ -358,30 +358,30 @@ HashMap<K, V> branchOf(Bitmap bitmap, Children... children) {
 // ---------------------------------------------------------------------------
 
 template <class K, class V>
-HashMap<K, V> empty() noexcept {
+[[nodiscard]] HashMap<K, V> empty() noexcept {
   return HashMap<K, V>();
 }
 
 // A one-entry map: a Leaf of the key's hash.
 template <support::Hashable K, class V>
-HashMap<K, V> singleton(K key, support::Lazy<V> value) {
+[[nodiscard]] HashMap<K, V> singleton(K key, support::Lazy<V> value) {
   Hash h = hash(key);
   return HashMap<K, V>::Leaf(h, L(std::move(key), std::move(value)));
 }
 template <support::Hashable K, class V>
-HashMap<K, V> singleton(K key, V value) {
+[[nodiscard]] HashMap<K, V> singleton(K key, V value) {
   return singleton(std::move(key), support::Lazy<V>(std::move(value)));
 }
 
 // True exactly for the empty map; looks no further than the root.
 template <class K, class V>
-bool null(const HashMap<K, V>& m) noexcept {
+[[nodiscard]] bool null(const HashMap<K, V>& m) noexcept {
   return m.kind() == Kind::Empty;
 }
 
 // The number of entries, counted by a walk over every node.
 template <class K, class V>
-std::int64_t size(const HashMap<K, V>& m) noexcept {
+[[nodiscard]] std::int64_t size(const HashMap<K, V>& m) noexcept {
   switch (m.kind()) {
     case Kind::Empty: return 0;
     case Kind::Leaf: return 1;
@@ -398,14 +398,14 @@ std::int64_t size(const HashMap<K, V>& m) noexcept {
 
 // A Full node when the bitmap has all 32 bits, else a BitmapIndexed node.
 template <class K, class V>
-HashMap<K, V> bitmapIndexedOrFull(Bitmap b, typename HashMap<K, V>::Children children) {
+[[nodiscard]] HashMap<K, V> bitmapIndexedOrFull(Bitmap b, typename HashMap<K, V>::Children children) {
   if (b == fullNodeMask) return HashMap<K, V>::Full(std::move(children));
   return HashMap<K, V>::BitmapIndexed(b, std::move(children));
 }
 
 // A two-entry bucket, e1 first.
 template <class K, class V>
-HashMap<K, V> collision(Hash h, Leaf<K, V> e1, Leaf<K, V> e2) {
+[[nodiscard]] HashMap<K, V> collision(Hash h, Leaf<K, V> e1, Leaf<K, V> e2) {
   return HashMap<K, V>::Collision(h, Array::pair(std::move(e1), std::move(e2)));
 }
 
@@ -414,7 +414,7 @@ HashMap<K, V> collision(Hash h, Leaf<K, V> e1, Leaf<K, V> e2) {
 // which the hashes share their chunk, then a two-child node. h1 must differ from h2
 // (equal hashes make a Collision instead).
 template <class K, class V>
-HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2, HashMap<K, V> node2) {
+[[nodiscard]] HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2, HashMap<K, V> node2) {
   assert(h1 != h2 && s <= 60);
   const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
   if (b1 == b2) {

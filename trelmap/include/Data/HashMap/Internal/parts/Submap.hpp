@@ -26,7 +26,7 @@ namespace Data::HashMap::Internal {
 // of each common bit, in ascending bit order, stopping at the first false. A Full
 // node is passed with bitmap fullNodeMask.
 template <class T1, class T2, class Child>
-bool submapBitmapIndexed(Child&& child, Bitmap b1, const Array::Array<T1>& a1, Bitmap b2, const Array::Array<T2>& a2) {
+[[nodiscard]] bool submapBitmapIndexed(Child&& child, Bitmap b1, const Array::Array<T1>& a1, Bitmap b2, const Array::Array<T2>& a2) {
   if ((b1 | b2) != b2) return false;
   std::int64_t i = 0, j = 0;
   for (Bitmap rest = b2; rest != 0; rest &= rest - 1, ++j) {
@@ -43,7 +43,7 @@ namespace detail {
 // A single hash h of m1 (a Leaf's or a bucket's) followed down m2 from shift s to
 // the Leaf or Collision it meets there, or null.
 template <class K, class V>
-const HashMap<K, V>* followHash(Hash h, const HashMap<K, V>* t, Shift s) {
+[[nodiscard]] const HashMap<K, V>* followHash(Hash h, const HashMap<K, V>* t, Shift s) {
   for (;; s += bitsPerSubkey) {
     if (!isBranch(t->kind())) return t->kind() == Kind::Empty ? nullptr : t;
     const Bitmap b = t->branchBitmap(), bit = mask(h, s);
@@ -53,7 +53,7 @@ const HashMap<K, V>* followHash(Hash h, const HashMap<K, V>* t, Shift s) {
 }
 
 template <class K, class V1, class V2, class F>
-bool submapWalk(F& f, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
+[[nodiscard]] bool submapWalk(F& f, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2) {
   const Kind k1 = t1.kind(), k2 = t2.kind();
   if (k1 == Kind::Empty) return true;
   if (k2 == Kind::Empty) return false;
@@ -86,13 +86,13 @@ bool submapWalk(F& f, Shift s, const HashMap<K, V1>& t1, const HashMap<K, V2>& t
 
 // Whether every key of m1 is in m2 with f(value in m1, value in m2) true.
 template <class K, class V1, class V2, class F>
-bool isSubmapOfBy(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] bool isSubmapOfBy(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
   return detail::submapWalk(f, 0, m1, m2);
 }
 
 // Whether every key of m1 is in m2 with an equal value (m1's value on the left).
 template <class K, class V>
-bool isSubmapOf(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] bool isSubmapOf(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto equal = [](const V& x1, const V& x2) { return x1 == x2; };
   return detail::submapWalk(equal, 0, m1, m2);
 }

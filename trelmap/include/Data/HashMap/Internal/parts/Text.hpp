@@ -107,7 +107,7 @@ namespace detail {
 
 // "(key,value)", inside any number of parentheses.
 template <class K, class V, class ReadK, class ReadV>
-std::optional<std::pair<K, V>> readPairWith(ReadK& readK, ReadV& readV, support::Input& in) {
+[[nodiscard]] std::optional<std::pair<K, V>> readPairWith(ReadK& readK, ReadV& readV, support::Input& in) {
   using support::TokenKind;
   return support::parens(in, 0, [&](support::Input& i, int) -> std::optional<std::pair<K, V>> {
     if (!support::expect(i, TokenKind::Punc, "(")) return std::nullopt;
@@ -121,7 +121,7 @@ std::optional<std::pair<K, V>> readPairWith(ReadK& readK, ReadV& readV, support:
 
 // The map text, keys and values read by the parsers given.
 template <class K, class V, class ReadK, class ReadV>
-std::optional<HashMap<K, V>> readMapWith(ReadK& readK, ReadV& readV, support::Input& in, int prec) {
+[[nodiscard]] std::optional<HashMap<K, V>> readMapWith(ReadK& readK, ReadV& readV, support::Input& in, int prec) {
   auto pairs = support::readUnaryWith(in, prec, "fromList", [&](support::Input& i, int) {
     return support::readListWith(i, [&](support::Input& j, int) { return readPairWith<K, V>(readK, readV, j); });
   });
@@ -133,7 +133,7 @@ std::optional<HashMap<K, V>> readMapWith(ReadK& readK, ReadV& readV, support::In
 // rest the reader returns (a fresh Input over that rest, so the count of open
 // parentheses that bounds nesting starts again from there).
 template <class T, class Reader>
-auto parserOf(Reader& reader) {
+[[nodiscard]] auto parserOf(Reader& reader) {
   return [&reader](support::Input& in, int prec) -> std::optional<T> {
     auto r = std::invoke(reader, prec, in.rest());
     if (!r) return std::nullopt;
@@ -143,7 +143,7 @@ auto parserOf(Reader& reader) {
 }
 
 template <class T>
-auto ownParser() {
+[[nodiscard]] auto ownParser() {
   return [](support::Input& in, int prec) -> std::optional<T> { return support::readPrec<T>(in, prec); };
 }
 
@@ -152,7 +152,7 @@ auto ownParser() {
 // The map text at precedence prec, values by the parser readV (keys by the key
 // type's own reader). On failure `in` is left where it was.
 template <support::Readable K, class V, class ReadV>
-std::optional<HashMap<K, V>> liftReadPrec(ReadV readV, support::Input& in, int prec) {
+[[nodiscard]] std::optional<HashMap<K, V>> liftReadPrec(ReadV readV, support::Input& in, int prec) {
   auto readK = detail::ownParser<K>();
   return detail::readMapWith<K, V>(readK, readV, in, prec);
 }
@@ -160,7 +160,7 @@ std::optional<HashMap<K, V>> liftReadPrec(ReadV readV, support::Input& in, int p
 // The map text from the front of text, values by the reader readV: the map and the
 // unread rest, or nothing.
 template <support::Readable K, class V, class ReadV>
-std::optional<std::pair<HashMap<K, V>, std::string_view>> liftReadsPrec(ReadV readV, int prec, std::string_view text) {
+[[nodiscard]] std::optional<std::pair<HashMap<K, V>, std::string_view>> liftReadsPrec(ReadV readV, int prec, std::string_view text) {
   support::Input in(text);
   auto m = liftReadPrec<K, V>(detail::parserOf<V>(readV), in, prec);
   if (!m) return std::nullopt;
@@ -169,14 +169,14 @@ std::optional<std::pair<HashMap<K, V>, std::string_view>> liftReadsPrec(ReadV re
 
 // "[m1, m2]", each map by liftReadPrec over the parser readV; prec is ignored.
 template <support::Readable K, class V, class ReadV>
-std::optional<std::vector<HashMap<K, V>>> liftReadListPrec(ReadV readV, support::Input& in, int /*prec*/) {
+[[nodiscard]] std::optional<std::vector<HashMap<K, V>>> liftReadListPrec(ReadV readV, support::Input& in, int /*prec*/) {
   return support::readListWith(in, [&](support::Input& i, int p) { return liftReadPrec<K, V>(readV, i, p); });
 }
 
 // "[m1, m2]" from the front of text, each map by liftReadsPrec over the reader readV:
 // the maps and the unread rest, or nothing.
 template <support::Readable K, class V, class ReadV>
-std::optional<std::pair<std::vector<HashMap<K, V>>, std::string_view>> liftReadList(ReadV readV,
+[[nodiscard]] std::optional<std::pair<std::vector<HashMap<K, V>>, std::string_view>> liftReadList(ReadV readV,
                                                                                    std::string_view text) {
   support::Input in(text);
   auto maps = liftReadListPrec<K, V>(detail::parserOf<V>(readV), in, 0);
@@ -190,7 +190,7 @@ std::optional<std::pair<std::vector<HashMap<K, V>>, std::string_view>> liftReadL
 // fromList is Build.hpp's; the count given to fromListN is not checked.
 
 template <class Range>
-auto fromListN(std::int64_t /*count*/, const Range& pairs) {
+[[nodiscard]] auto fromListN(std::int64_t /*count*/, const Range& pairs) {
   return fromList(pairs);
 }
 
@@ -212,7 +212,7 @@ struct support::Show<Data::HashMap::Internal::HashMap<K, V>> {
 template <support::Readable K, support::Readable V>
   requires support::Hashable<K> && std::equality_comparable<K>
 struct support::Read<Data::HashMap::Internal::HashMap<K, V>> {
-  static std::optional<Data::HashMap::Internal::HashMap<K, V>> readPrec(support::Input& in, int prec) {
+  [[nodiscard]] static std::optional<Data::HashMap::Internal::HashMap<K, V>> readPrec(support::Input& in, int prec) {
     return Data::HashMap::Internal::liftReadPrec<K, V>(Data::HashMap::Internal::detail::ownParser<V>(), in, prec);
   }
 };

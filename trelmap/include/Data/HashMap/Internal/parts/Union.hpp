@@ -41,7 +41,7 @@ namespace Data::HashMap::Internal {
 // stored), the one array's element under a bit of one. The array lengths must
 // match their bitmaps; they are not checked.
 template <class T, class F>
-Array::Array<T> unionArrayBy(F&& f, Bitmap b1, Bitmap b2, const Array::Array<T>& a1, const Array::Array<T>& a2) {
+[[nodiscard]] Array::Array<T> unionArrayBy(F&& f, Bitmap b1, Bitmap b2, const Array::Array<T>& a1, const Array::Array<T>& a2) {
   const Bitmap b = b1 | b2;
   return Array::Array<T>(Array::detail::build<T>(std::popcount(b), [&](auto* s, std::int64_t& made) {
     std::int64_t i1 = 0, i2 = 0;
@@ -68,7 +68,7 @@ namespace detail {
 
 // The one hash of a Leaf or Collision node; "leafHashCode" for any other kind.
 template <class K, class V>
-Hash leafHashCode(const HashMap<K, V>& t) {
+[[nodiscard]] Hash leafHashCode(const HashMap<K, V>& t) {
   if (t.kind() != Kind::Leaf && t.kind() != Kind::Collision) leafHashCodeError();
   return t.hash();
 }
@@ -76,7 +76,7 @@ Hash leafHashCode(const HashMap<K, V>& t) {
 // The smallest subtree holding t1 and t2, whose full hashes h1 and h2 differ,
 // both placed unchanged.
 template <class K, class V>
-HashMap<K, V> joinDifferentHashes(Shift s, Hash h1, Hash h2, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
+[[nodiscard]] HashMap<K, V> joinDifferentHashes(Shift s, Hash h1, Hash h2, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
   const Bitmap m1 = mask(h1, s), m2 = mask(h2, s);
   if (m1 == m2) return branchOf<K, V>(m1, joinDifferentHashes(s + bitsPerSubkey, h1, h2, t1, t2));
   if (m1 < m2) return branchOf<K, V>(m1 | m2, t1, t2);
@@ -87,7 +87,7 @@ HashMap<K, V> joinDifferentHashes(Shift s, Hash h1, Hash h2, const HashMap<K, V>
 // which stores an appended entry's value as it is.
 struct StoresAppended {
   template <class F, class K, class V>
-  static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
+  [[nodiscard]] static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
     return updateOrSnocWithKey(f, k, v, b);
   }
 };
@@ -96,7 +96,7 @@ struct StoresAppended {
 // keepsFirstLeaf: two equal lone entries give the first map's Leaf node itself;
 // Buckets::updateOrSnoc puts a lone entry into a bucket of the other map.
 template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V, class Combine>
-HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
+[[nodiscard]] HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
   using Map = HashMap<K, V>;
   const Kind k1 = t1.kind(), k2 = t2.kind();
   if (k2 == Kind::Empty) return t1;
@@ -161,14 +161,14 @@ HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1
 // Every key of m1 and m2; a key of both keeps m1's value object. An empty side
 // gives the other map itself.
 template <class K, class V>
-HashMap<K, V> union_(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] HashMap<K, V> union_(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto first = [](const K&, const support::Lazy<V>& v1, const support::Lazy<V>&) { return v1; };
   return detail::unionWalk<true>(first, 0, m1, m2);
 }
 
 // A key of both stores f(key, value1, value2), computed on first use.
 template <class K, class V, class F>
-HashMap<K, V> unionWithKey(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] HashMap<K, V> unionWithKey(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V>& v1, const support::Lazy<V>& v2) {
     return support::Lazy<V>::defer([f, k, v1, v2] { return V(std::invoke(f, k, v1.force(), v2.force())); });
   };
@@ -177,7 +177,7 @@ HashMap<K, V> unionWithKey(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2
 
 // A key of both stores f(value1, value2), computed on first use.
 template <class K, class V, class F>
-HashMap<K, V> unionWith(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] HashMap<K, V> unionWith(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto combine = [&f](const K&, const support::Lazy<V>& v1, const support::Lazy<V>& v2) {
     return support::Lazy<V>::defer([f, v1, v2] { return V(std::invoke(f, v1.force(), v2.force())); });
   };
@@ -187,7 +187,7 @@ HashMap<K, V> unionWith(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
 // The union of a range of maps, left to right from the empty map: for a key of
 // several maps the earliest supplies the value.
 template <class Range, class Map = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
-Map unions(const Range& maps) {
+[[nodiscard]] Map unions(const Range& maps) {
   Map acc;
   for (const auto& m : maps) acc = union_(acc, m);
   return acc;
@@ -199,7 +199,7 @@ Map unions(const Range& maps) {
 
 // m1 ∪ (m2 ∪ (... ∪ (mn ∪ empty))), built from the right; empty for no maps.
 template <class Range, class Map = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
-Map mconcat(const Range& maps) {
+[[nodiscard]] Map mconcat(const Range& maps) {
   Map acc;
   for (auto it = std::rbegin(maps); it != std::rend(maps); ++it) acc = union_(*it, acc);
   return acc;
@@ -207,7 +207,7 @@ Map mconcat(const Range& maps) {
 
 // first ∪ (m2 ∪ (... ∪ mn)); a lone map is returned itself.
 template <class K, class V, class Range>
-HashMap<K, V> sconcat(const HashMap<K, V>& first, const Range& others) {
+[[nodiscard]] HashMap<K, V> sconcat(const HashMap<K, V>& first, const Range& others) {
   if (std::begin(others) == std::end(others)) return first;
   auto it = std::rbegin(others);
   HashMap<K, V> acc = *it;
@@ -218,7 +218,7 @@ HashMap<K, V> sconcat(const HashMap<K, V>& first, const Range& others) {
 // The map united with itself n times: union is idempotent, so any n >= 1 gives m
 // itself and 0 the empty map; a negative count is refused.
 template <std::integral N, class K, class V>
-HashMap<K, V> stimes(N n, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> stimes(N n, const HashMap<K, V>& m) {
   if (n < 0) throw support::FatalError("stimes: negative count");
   if (n == 0) return HashMap<K, V>();
   return m;
@@ -229,6 +229,6 @@ HashMap<K, V> stimes(N n, const HashMap<K, V>& m) {
 template <class K, class V>
 struct support::Monoid<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
-  static Map mempty() noexcept { return Map(); }
-  static Map mappend(const Map& a, const Map& b) { return Data::HashMap::Internal::union_(a, b); }
+  [[nodiscard]] static Map mempty() noexcept { return Map(); }
+  [[nodiscard]] static Map mappend(const Map& a, const Map& b) { return Data::HashMap::Internal::union_(a, b); }
 };

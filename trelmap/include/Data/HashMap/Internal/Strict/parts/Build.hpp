@@ -21,7 +21,7 @@ namespace Data::HashMap::Internal::Strict {
 namespace detail {
 // The in-place insertion into m, f(key, new, old) for an equal key.
 template <class K, class V, class F>
-HashMap<K, V> insertWithKeyInPlace(F& f, const K& k, const support::Lazy<V>& x, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insertWithKeyInPlace(F& f, const K& k, const support::Lazy<V>& x, const HashMap<K, V>& m) {
   const Hash h = Internal::hash(k);
   Internal::detail::InPlace<CombineRule<K, V, F, true>> rule{{{{h, k, x}, f}}};
   return Internal::detail::insertWalk(rule, h, m, 0);
@@ -29,7 +29,7 @@ HashMap<K, V> insertWithKeyInPlace(F& f, const K& k, const support::Lazy<V>& x, 
 
 // The fold of the list builders, f shared by every step.
 template <class K, class V, class F, class Range>
-HashMap<K, V> buildWithKey(F& f, const Range& pairs) {
+[[nodiscard]] HashMap<K, V> buildWithKey(F& f, const Range& pairs) {
   HashMap<K, V> m;
   for (const auto& [k, x] : pairs) m = insertWithKeyInPlace(f, k, support::Lazy<V>(x), m);
   return m;

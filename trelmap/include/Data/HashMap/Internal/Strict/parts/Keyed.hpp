@@ -26,14 +26,14 @@ namespace Data::HashMap::Internal::Strict {
 namespace detail {
 
 template <class K, class V, class F>
-Bucket<K, V> updatedWith(F& f, const K& k, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updatedWith(F& f, const K& k, const Bucket<K, V>& bucket) {
   if (auto i = Internal::indexOf(k, bucket))
     return Array::update(bucket, *i, L(k, evaluated<V>(call(f, bucket[*i].value))));
   return bucket;
 }
 
 template <class K, class V, class F>
-Bucket<K, V> updatedOrSnoc(F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updatedOrSnoc(F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& bucket) {
   if (auto i = Internal::indexOf(k, bucket))
     return Array::update(bucket, *i, L(k, evaluated<V>(call(f, k, v, bucket[*i].value))));
   return Array::snoc(bucket, L(k, evaluated<V>(v)));
@@ -100,23 +100,23 @@ struct CombineRule : Internal::detail::RuleBase<K, V> {
   static constexpr bool keepsUnchanged = false;
   F& f;
 
-  const support::Lazy<V>& value() const {
+  [[nodiscard]] const support::Lazy<V>& value() const {
     (void)this->x.force();
     return this->x;
   }
-  HashMap<K, V> fresh() const { return HashMap<K, V>::Leaf(this->h, L(this->k, value())); }
-  support::Lazy<V> combined(const support::Lazy<V>& old) const {
+  [[nodiscard]] HashMap<K, V> fresh() const { return HashMap<K, V>::Leaf(this->h, L(this->k, value())); }
+  [[nodiscard]] support::Lazy<V> combined(const support::Lazy<V>& old) const {
     if constexpr (passesKey)
       return evaluated<V>(call(f, this->k, this->x, old));
     else
       return evaluated<V>(call(f, this->x, old));
   }
-  HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
     const auto& e = t.leaf();
     if (!(e.key == this->k)) return Internal::collision(this->h, e, L(this->k, value()));
     return HashMap<K, V>::Leaf(this->h, L(this->k, combined(e.value)));
   }
-  HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
+  [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     auto g = [this](const K&, const support::Lazy<V>&, const support::Lazy<V>& old) { return combined(old); };
     return HashMap<K, V>::Collision(this->h, updatedOrSnoc(g, this->k, this->x, t.entries()));
   }
@@ -143,7 +143,7 @@ namespace detail {
 // Every branch on the way to a present key, and to the place where an absent key's
 // search stops, is rebuilt; so is a bucket of the key's hash.
 template <class K, class V, class F>
-HashMap<K, V> adjustWalk(F& f, Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
+[[nodiscard]] HashMap<K, V> adjustWalk(F& f, Hash h, const K& k, const HashMap<K, V>& t, Shift s) {
   using Map = HashMap<K, V>;
   switch (t.kind()) {
     case Kind::Empty: return t;
@@ -204,7 +204,7 @@ template <class K, class V, class F>
 namespace detail {
 // f's functor result with the optional value inside evaluated.
 template <class V, class F, class Old>
-auto evaluatingInside(F& f, const Old& old) {
+[[nodiscard]] auto evaluatingInside(F& f, const Old& old) {
   return support::fmap([](const auto& r) -> Stored<V> { return evaluatedOptional<V>(r); }, std::invoke(f, old));
 }
 }  // namespace detail

@@ -22,13 +22,13 @@ namespace detail {
 // updateOrSnocWithKey, which evaluates an appended entry's value.
 struct EvaluatesAppended {
   template <class F, class K, class V>
-  static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
+  [[nodiscard]] static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
     return updatedOrSnoc(f, k, v, b);
   }
 };
 
 template <class K, class V, class F>
-HashMap<K, V> unionWalk(F& f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
+[[nodiscard]] HashMap<K, V> unionWalk(F& f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V>& x1, const support::Lazy<V>& x2) {
     return evaluated<V>(call(f, k, x1, x2));
   };

@@ -36,11 +36,11 @@ template <class F, class... Args>
 concept TakesStored = FixedSignature<F> && std::is_invocable_v<F&, const Args&...>;
 
 template <class T>
-const T& plain(const T& x) noexcept {
+[[nodiscard]] const T& plain(const T& x) noexcept {
   return x;
 }
 template <class T>
-const T& plain(const support::Lazy<T>& x) {
+[[nodiscard]] const T& plain(const support::Lazy<T>& x) {
   return x.force();
 }
 
@@ -60,7 +60,7 @@ decltype(auto) call(F& f, const Args&... args) {
 // A value to store (a V or a support::Lazy<V>), evaluated first. A pending cell is
 // kept, now evaluated, so it stays the same object.
 template <class V, class R>
-support::Lazy<V> evaluated(R&& r) {
+[[nodiscard]] support::Lazy<V> evaluated(R&& r) {
   support::Lazy<V> x(std::forward<R>(r));
   (void)x.force();
   return x;
@@ -69,7 +69,7 @@ support::Lazy<V> evaluated(R&& r) {
 // An optional result (of V or of support::Lazy<V>) as an optional stored value,
 // evaluated.
 template <class V, class R>
-std::optional<support::Lazy<V>> evaluatedOptional(R&& r) {
+[[nodiscard]] std::optional<support::Lazy<V>> evaluatedOptional(R&& r) {
   if (!r) return std::nullopt;
   return evaluated<V>(std::move(*r));
 }
