@@ -3,11 +3,11 @@
 # its own (so a test about first use really is the first user), as `make tsan` runs
 # them in its ThreadSanitizer build:
 #   run_tsan.sh <bin folder> [gtest filter]
-# A concurrency test has "Concurrent" or "Threads" in its name. Any report fails the
-# run: the sanitizer exits non-zero on the first one.
+# A concurrency test has "Concurrent" in its name. Any report fails the run: the
+# sanitizer exits non-zero on the first one.
 set -e
 bin=$1
-filter=${2:-'*Concurrent*:*Threads*'}
+filter=${2:-'*Concurrent*'}
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 count=0
 for program in "$bin"/test_*; do

@@ -32,28 +32,36 @@ void onThreadsAtOnce(F body) {
   for (auto& th : threads) th.join();
 }
 
-TEST(LazyConcurrent, EveryThreadSeesTheOneFailureOfAComputationRunOnce) {
-  for (int round = 0; round < 20; ++round) {
-    std::atomic<int> runs{0};
-    const auto cell = Lazy<std::string>::defer([&]() -> std::string {
-      runs.fetch_add(1);
-      std::this_thread::yield();
-      throw support::FatalError("boom");
-    });
-    std::vector<const std::exception*> seen(threadCount, nullptr);
-    std::vector<std::string> messages(threadCount);
-    onThreadsAtOnce([&, copy = cell](int t) {
-      try {
-        (void)copy.force();
-      } catch (const support::FatalError& e) {
-        seen[static_cast<std::size_t>(t)] = &e;
-        messages[static_cast<std::size_t>(t)] = e.what();
+// Both outcomes of a cell forced by eight threads released together: the one stored
+// value (the same object for every thread) or the one stored exception.
+TEST(LazyConcurrent, EveryThreadSeesTheOneValueOrTheOneFailureOfAComputationRunOnce) {
+  for (const bool fails : {false, true}) {
+    for (int round = 0; round < 20; ++round) {
+      std::atomic<int> runs{0};
+      const auto cell = Lazy<std::string>::defer([&]() -> std::string {
+        runs.fetch_add(1);
+        std::this_thread::yield();
+        if (fails) throw support::FatalError("boom");
+        return "value";
+      });
+      std::vector<const void*> seen(threadCount, nullptr);
+      std::vector<std::string> outcomes(threadCount);
+      onThreadsAtOnce([&, copy = cell](int t) {
+        const auto i = static_cast<std::size_t>(t);
+        try {
+          const std::string& v = copy.force();
+          seen[i] = &v;
+          outcomes[i] = v;
+        } catch (const support::FatalError& e) {
+          seen[i] = &e;
+          outcomes[i] = std::string("threw ") + e.what();
+        }
+      });
+      EXPECT_EQ(runs.load(), 1);
+      for (std::size_t t = 0; t < seen.size(); ++t) {
+        EXPECT_EQ(outcomes[t], fails ? "threw boom" : "value") << "thread " << t;
+        EXPECT_EQ(seen[t], seen[0]) << "one stored result, handed to every thread";
       }
-    });
-    EXPECT_EQ(runs.load(), 1);
-    for (int t = 0; t < threadCount; ++t) {
-      EXPECT_EQ(messages[static_cast<std::size_t>(t)], "boom") << "thread " << t;
-      EXPECT_EQ(seen[static_cast<std::size_t>(t)], seen[0]) << "one stored exception, rethrown to every thread";
     }
   }
 }
