@@ -43,6 +43,7 @@
 #include <variant>
 #include <vector>
 
+#include "Control/Monad/Primitive.hpp"
 #include "support/Capabilities.hpp"
 #include "support/Either.hpp"
 #include "support/FatalError.hpp"

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "Data/Primitive/Array.hpp"
 #include "support/Capabilities.hpp"
 #include "support/Read.hpp"
 #include "support/Show.hpp"
