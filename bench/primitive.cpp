@@ -84,6 +84,8 @@ void BM_IndexVector(benchmark::State& state) {
   }
 }
 
+// fmap stores each application unevaluated: this measures building one deferred
+// cell per slot (an allocation each), against mapArrayStrict's eager slots.
 void BM_MapArray(benchmark::State& state) {
   const auto& a = sample();
   for (auto _ : state) {
