@@ -11,7 +11,8 @@
 // fmap, ap, liftA2 and mzipWith store their results unevaluated: each slot is a
 // support::Lazy that runs the function on its element(s) when first read, so a
 // failing application fails only when its slot is read (a function returning a
-// support::Lazy is looked through: one deferred value per slot). The capability
+// support::Lazy is looked through: one deferred value per slot). Each slot costs
+// an allocation for its pending cell; mapArrayStrict is the eager map. The capability
 // traits (support::Functor, support::Applicative) keep the eager forms, since
 // their laws fix the element type. The lazy folds foldr and foldl pass the
 // deferred part as a support::Lazy argument. Operators: <*> ap, *> apRight, <* apLeft, >>= bind,
