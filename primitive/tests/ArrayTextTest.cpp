@@ -82,9 +82,10 @@ TEST(ArrayText, ACountThatDisagreesRaisesWhenTheArrayIsBuilt) {
       {"fromListN 300000000000000000 [1,2,-3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
       {"fromListN 9223372036854775807 [1]", "Data.Primitive.Array.fromListN: list length less than specified size"},
   };
-  for (const auto& [text, message] : cases) {
-    EXPECT_EQ(fatal([&] { (void)support::read<Array<int>>(text); }), message) << text;
-    EXPECT_EQ(fatal([&] { (void)support::read<Array<std::int64_t>>(text); }), message) << text;
+  for (const auto& c : cases) {
+    const char* text = c.first;
+    EXPECT_EQ(fatal([&] { (void)support::read<Array<int>>(text); }), c.second) << text;
+    EXPECT_EQ(fatal([&] { (void)support::read<Array<std::int64_t>>(text); }), c.second) << text;
   }
   EXPECT_EQ(fatal([] { (void)support::read<Array<std::string>>("fromListN 576460752303423488 [\"a\",\"b\"]"); }),
             "Data.Primitive.Array.fromListN: list length less than specified size");
