@@ -36,6 +36,7 @@ packages:
 build: packages
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF
 	cmake --build build -j $(JOBS)
+	@cmake/summary.sh build
 
 test: packages
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON \

@@ -129,6 +129,12 @@ constexpr unsigned parseFlags =
 
 }  // namespace Data::Jsonglow
 
+// The two replacements below are written against the reader's internals as they are
+// in its version 1.1.0 (the members of the work stack, the shape of the number
+// scanner). Another version must be checked against them before this file builds.
+static_assert(RAPIDJSON_MAJOR_VERSION == 1 && RAPIDJSON_MINOR_VERSION == 1 && RAPIDJSON_PATCH_VERSION == 0,
+              "the JSON reader's work stack and number scanner are replaced below for version 1.1.0 only");
+
 // The reader's work stack starts without memory and first checks for room by
 // computing past its null pointer, which is undefined behaviour. Its constructor is
 // replaced here, for this file's allocator only, by one that allocates the initial
