@@ -2,9 +2,10 @@
 // functors, applicatives, folds and traversals — as trait templates keyed on the concrete
 // type, with a concept for each.
 //
-// The traits are specialised here for std::optional, std::vector and the two helper
-// applicatives Identity and Const; each library adds specialisations for its own
-// containers. Callers use the free functions or the traits' static members:
+// The traits are specialised here for std::optional, std::vector, the helper
+// applicatives Identity and Const and the labelled value Tagged; each library adds
+// specialisations for its own containers, including the indexed forms (imap, the
+// indexed folds, itraverse) declared at the end. Callers use the free functions or the traits' static members:
 //
 //   auto halves = support::Traversable<std::vector<int>>::traverse(
 //       [](int x) { return x % 2 ? std::nullopt : std::optional<int>(x / 2); }, xs);
@@ -54,6 +55,16 @@ struct Identity {
 template <class A>
 Identity(A) -> Identity<A>;
 
+// Tagged<Tag, A> is one A labelled with a type Tag that holds no data (Tag need not be
+// complete); apart from the label it is the value itself.
+template <class Tag, class A>
+struct Tagged {
+  A value;
+
+  bool operator==(const Tagged&) const = default;
+  auto operator<=>(const Tagged&) const = default;
+};
+
 template <class M, class A>
 struct Const {
   M value;
@@ -87,6 +98,25 @@ template <IsMonoid M>
 M mappend(const M& a, const M& b) {
   return Monoid<M>::mappend(a, b);
 }
+
+// mappendLazy<M>(makeA, makeB): mappend(makeA(), makeB()) with each operand computed
+// only if the combination reads it. A monoid whose result can be decided by one operand
+// (First keeps its first present value) provides its own static mappendLazy taking the
+// two callables; the default computes the left operand, then the right.
+template <IsMonoid M, class MakeA, class MakeB>
+M mappendLazy(MakeA&& makeA, MakeB&& makeB) {
+  if constexpr (requires { Monoid<M>::mappendLazy(makeA, makeB); }) {
+    return Monoid<M>::mappendLazy(std::forward<MakeA>(makeA), std::forward<MakeB>(makeB));
+  } else {
+    M a = std::forward<MakeA>(makeA)();
+    return Monoid<M>::mappend(a, M(std::forward<MakeB>(makeB)()));
+  }
+}
+
+// Whether M has its own lazy combination (so a fold that hands it deferred operands
+// can stop early) rather than the default.
+template <class M>
+concept HasLazyMappend = requires(M (*make)()) { Monoid<M>::mappendLazy(make, make); };
 
 template <>
 struct Monoid<std::string> {
@@ -182,6 +212,14 @@ template <class A>
 struct Functor<Identity<A>> {
   template <class F>
   static Identity<detail::ResultOf<F, A>> fmap(F f, const Identity<A>& x) {
+    return {std::invoke(f, x.value)};
+  }
+};
+
+template <class Tag, class A>
+struct Functor<Tagged<Tag, A>> {
+  template <class F>
+  static Tagged<Tag, detail::ResultOf<F, A>> fmap(F f, const Tagged<Tag, A>& x) {
     return {std::invoke(f, x.value)};
   }
 };
@@ -427,6 +465,11 @@ struct IdentityElements {
   static AtMostOne<A> of(const Identity<A>& x) { return {&x.value, &x.value + 1}; }
 };
 
+template <class Tag, class A>
+struct TaggedElements {
+  static AtMostOne<A> of(const Tagged<Tag, A>& x) { return {&x.value, &x.value + 1}; }
+};
+
 template <class M, class A>
 struct ConstElements {
   static AtMostOne<A> of(const Const<M, A>&) { return {nullptr, nullptr}; }
@@ -445,6 +488,10 @@ struct Foldable<std::vector<A>>
 template <class A>
 struct Foldable<Identity<A>>
     : detail::FoldableFromElements<Identity<A>, A, detail::IdentityElements<A>> {};
+
+template <class Tag, class A>
+struct Foldable<Tagged<Tag, A>>
+    : detail::FoldableFromElements<Tagged<Tag, A>, A, detail::TaggedElements<Tag, A>> {};
 
 // Const holds no element of its phantom type: every fold sees an empty container.
 template <class M, class A>
@@ -576,5 +623,119 @@ struct Traversable<Identity<A>> {
     return G::fmap([](const B& b) { return Identity<B>{b}; }, std::invoke(f, x.value));
   }
 };
+
+template <class Tag, class A>
+struct Traversable<Tagged<Tag, A>> {
+  template <class F>
+  static auto traverse(F f, const Tagged<Tag, A>& x) {
+    using G = Applicative<detail::ResultOf<F, A>>;
+    using B = typename G::value_type;
+    return G::fmap([](const B& b) { return Tagged<Tag, B>{b}; }, std::invoke(f, x.value));
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Indexed functor, fold and traversal
+//
+// The same operations with each element's position passed first. A specialisation
+// FunctorWithIndex<T<A>>, FoldableWithIndex<T<A>> or TraversableWithIndex<T<A>> gives
+// `using index_type = I;` and
+//   imap(f, x)                 f(i, a) -> b; T<B>
+//   ifoldMap<M>(f, x)          f(i, a) -> M, combined with mappendLazy from the right
+//   ifoldMapStrict<M>(f, x)    the same, accumulated from the left, each step computed
+//   ifoldr(f, z, x)            f(i, a, acc); acc a Lazy<B> that the call may ignore
+//   ifoldl(f, z, x)            f(i, acc, a); acc a Lazy<B> that the call may ignore
+//   ifoldrStrict(f, z, x)      as ifoldr, from the last element, each result computed
+//   ifoldlStrict(f, z, x)      as ifoldl, from the first element, each result computed
+//   itraverse(f, x)            f(i, a) -> G<B>; G<T<B>>
+// Each is a concept as well; the traversal concept asks for the other two and for the
+// plain capabilities. The container decides what it hands over as a (a stored deferred
+// value stays deferred) and what z may be; its header says both.
+// ---------------------------------------------------------------------------------------
+
+template <class TA, class = void>
+struct FunctorWithIndex;
+template <class TA, class = void>
+struct FoldableWithIndex;
+template <class TA, class = void>
+struct TraversableWithIndex;
+
+namespace detail {
+
+struct ReturnIndex {
+  template <class I, class X>
+  I operator()(const I& i, const X&) const {
+    return i;
+  }
+};
+struct ReturnZero {
+  template <class I, class X, class Y>
+  int operator()(const I&, const X&, const Y&) const {
+    return 0;
+  }
+};
+struct WrapIndexInIdentity {
+  template <class I, class X>
+  Identity<I> operator()(const I& i, const X&) const {
+    return {i};
+  }
+};
+
+}  // namespace detail
+
+template <class TA>
+concept IsFunctorWithIndex =
+    IsFunctor<TA> && requires(const TA& x) {
+      typename FunctorWithIndex<TA>::index_type;
+      FunctorWithIndex<TA>::imap(detail::ReturnIndex{}, x);
+    };
+
+template <class TA>
+concept IsFoldableWithIndex =
+    IsFoldable<TA> && requires(const TA& x) {
+      typename FoldableWithIndex<TA>::index_type;
+      FoldableWithIndex<TA>::ifoldr(detail::ReturnZero{}, 0, x);
+      FoldableWithIndex<TA>::ifoldlStrict(detail::ReturnZero{}, 0, x);
+    };
+
+template <class TA>
+concept IsTraversableWithIndex =
+    IsFunctorWithIndex<TA> && IsFoldableWithIndex<TA> && IsTraversable<TA> &&
+    requires(const TA& x) { TraversableWithIndex<TA>::itraverse(detail::WrapIndexInIdentity{}, x); };
+
+template <IsFunctorWithIndex TA, class F>
+[[nodiscard]] auto imap(F f, const TA& x) {
+  return FunctorWithIndex<TA>::imap(std::move(f), x);
+}
+
+template <IsMonoid M, IsFoldableWithIndex TA, class F>
+[[nodiscard]] M ifoldMap(F f, const TA& x) {
+  return FoldableWithIndex<TA>::template ifoldMap<M>(std::move(f), x);
+}
+template <IsMonoid M, IsFoldableWithIndex TA, class F>
+[[nodiscard]] M ifoldMapStrict(F f, const TA& x) {
+  return FoldableWithIndex<TA>::template ifoldMapStrict<M>(std::move(f), x);
+}
+template <IsFoldableWithIndex TA, class F, class Z>
+[[nodiscard]] auto ifoldr(F f, Z z, const TA& x) {
+  return FoldableWithIndex<TA>::ifoldr(std::move(f), std::move(z), x);
+}
+template <IsFoldableWithIndex TA, class F, class Z>
+[[nodiscard]] auto ifoldl(F f, Z z, const TA& x) {
+  return FoldableWithIndex<TA>::ifoldl(std::move(f), std::move(z), x);
+}
+template <IsFoldableWithIndex TA, class F, class Z>
+[[nodiscard]] auto ifoldrStrict(F f, Z z, const TA& x) {
+  return FoldableWithIndex<TA>::ifoldrStrict(std::move(f), std::move(z), x);
+}
+template <IsFoldableWithIndex TA, class F, class Z>
+[[nodiscard]] auto ifoldlStrict(F f, Z z, const TA& x) {
+  return FoldableWithIndex<TA>::ifoldlStrict(std::move(f), std::move(z), x);
+}
+
+template <IsTraversableWithIndex TA, class F>
+[[nodiscard]] auto itraverse(F f, const TA& x) {
+  return TraversableWithIndex<TA>::itraverse(std::move(f), x);
+}
 
 }  // namespace support

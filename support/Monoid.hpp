@@ -12,7 +12,10 @@
 //   Endo            composition of functions from A to A (mappend(f, g) runs g, then
 //                   f); identity the identity function
 // Each compares (==, and <=> where the wrapped type has it) by its value, except
-// Endo, which holds a function.
+// Endo, which holds a function. All, Any, First and Last have a lazy combination
+// (support::mappendLazy) that leaves alone an operand the result does not need: All
+// stops at a false left side, Any at a true one, First at a present left value and
+// Last at a present right value.
 #pragma once
 
 #include <compare>
@@ -89,12 +92,20 @@ template <>
 struct Monoid<All> {
   static All mempty() { return {true}; }
   static All mappend(const All& a, const All& b) { return {a.getAll && b.getAll}; }
+  template <class MakeA, class MakeB>
+  static All mappendLazy(MakeA&& a, MakeB&& b) {
+    return {All(a()).getAll && All(b()).getAll};
+  }
 };
 
 template <>
 struct Monoid<Any> {
   static Any mempty() { return {false}; }
   static Any mappend(const Any& a, const Any& b) { return {a.getAny || b.getAny}; }
+  template <class MakeA, class MakeB>
+  static Any mappendLazy(MakeA&& a, MakeB&& b) {
+    return {Any(a()).getAny || Any(b()).getAny};
+  }
 };
 
 template <Numeric T>
@@ -115,12 +126,22 @@ template <class T>
 struct Monoid<First<T>> {
   static First<T> mempty() { return {}; }
   static First<T> mappend(const First<T>& a, const First<T>& b) { return a.getFirst ? a : b; }
+  template <class MakeA, class MakeB>
+  static First<T> mappendLazy(MakeA&& a, MakeB&& b) {
+    First<T> left = a();
+    return left.getFirst ? left : First<T>(b());
+  }
 };
 
 template <class T>
 struct Monoid<Last<T>> {
   static Last<T> mempty() { return {}; }
   static Last<T> mappend(const Last<T>& a, const Last<T>& b) { return b.getLast ? b : a; }
+  template <class MakeA, class MakeB>
+  static Last<T> mappendLazy(MakeA&& a, MakeB&& b) {
+    Last<T> right = b();
+    return right.getLast ? right : Last<T>(a());
+  }
 };
 
 template <IsMonoid T>
