@@ -49,6 +49,7 @@ bool ReportMatcher::feed(char byte) {
 std::string getReport(int fd, std::string_view start, const std::vector<std::string>& terminators,
                       std::chrono::milliseconds limit) {
   ReportMatcher matcher{std::string(start), terminators};
+  if (fd < 0) throw std::system_error(EBADF, std::generic_category(), "read of a terminal report");
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -60,6 +61,7 @@ std::string getReport(int fd, std::string_view start, const std::vector<std::str
       throw std::system_error(errno, std::generic_category(), "poll on a terminal report");
     }
     if (ready == 0) continue;  // the deadline check above ends the wait
+    if ((p.revents & POLLNVAL) != 0) throw std::system_error(EBADF, std::generic_category(), "read of a terminal report");
     char byte;
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0) {
