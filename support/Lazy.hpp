@@ -85,6 +85,11 @@ inline void LazyCellBase::destroyRef(const LazyCellBase* cell) noexcept {
 
 }  // namespace detail
 
+// Base of any shared node whose last release may free a long chain of others (list
+// cells, document nodes): its destruction joins the same queue as the lazy cells',
+// so a chain mixing nodes and cells is freed in constant stack.
+using IterativelyFreed = detail::LazyCellBase;
+
 // ---------------------------------------------------------------------------
 // Lazy
 // ---------------------------------------------------------------------------
