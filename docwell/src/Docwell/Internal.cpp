@@ -394,10 +394,8 @@ void render(const StreamRef& s, std::string_view tail, Put put) {
   static constexpr std::string_view spaces =
       "                                                                ";
   std::string character;
-  StreamRef at = s;
-  for (;;) {
-    const auto* n = at.step();
-    if (!n) break;
+  // The caller holds s, and each cell holds the next, so plain pointers stay valid.
+  for (const auto* n = s.step(); n; n = n->tail.step()) {
     const Element& e = n->head;
     switch (e.kind) {
       case StreamKind::SFail: Docwell::Render::Util::Panic::panicUncaughtFail();
@@ -420,8 +418,6 @@ void render(const StreamRef& s, std::string_view tail, Put put) {
       case StreamKind::SAnnPush:
       case StreamKind::SAnnPop: break;
     }
-    StreamRef next = n->tail;
-    at = std::move(next);
   }
   put(tail);
 }
