@@ -1,6 +1,13 @@
 // Benchmarks of the boxed arrays: building, indexing and mapping an Array of 1e6
-// elements in IO and in strict ST, beside std::vector doing the same work.
+// elements in IO and in strict ST, beside std::vector doing the same work; the bulk
+// byte-array routines (fill, copy, compare of 1 MiB and 64 MiB) beside memset,
+// memcpy and memcmp; fold and map over a PrimArray of 1e6 elements beside a
+// std::vector loop.
 #include "Data/Primitive/Array.hpp"
+#include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/PrimArray.hpp"
+
+#include <cstring>
 
 #include <benchmark/benchmark.h>
 
@@ -131,5 +138,120 @@ BENCHMARK(BM_MapArray)->Name("Map/primitive_fmap/1e6")->Unit(benchmark::kMicrose
 BENCHMARK(BM_MapArrayStrict)->Name("Map/primitive_mapArrayStrict/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraverseArrayIO)->Name("Map/primitive_traverseArrayPIO/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapVector)->Name("Map/vector/1e6")->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Byte arrays: fill, copy, compare (the argument is the size in bytes)
+// ---------------------------------------------------------------------------
+
+namespace BA = Data::Primitive::ByteArray;
+
+BA::MutableByteArray<RealWorld> bytesOfSize(std::int64_t size, std::uint8_t fill) {
+  auto m = runIO(BA::newByteArray<IO>(size));
+  runIO(BA::fillByteArray(m, 0, size, fill));
+  return m;
+}
+
+void BM_FillByteArray(benchmark::State& state) {
+  auto m = bytesOfSize(state.range(0), 0);
+  auto fill = BA::setByteArray<std::uint32_t>(m, 0, state.range(0) / 4, 0x01020304u);
+  for (auto _ : state) {
+    runIO(fill);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void BM_FillMemset(benchmark::State& state) {
+  std::vector<unsigned char> v(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::memset(v.data(), 0x5A, v.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void BM_CopyByteArray(benchmark::State& state) {
+  auto dst = bytesOfSize(state.range(0), 0);
+  const auto src = runIO(BA::unsafeFreezeByteArray(bytesOfSize(state.range(0), 1)));
+  auto copy = BA::copyByteArray(dst, 0, src, 0, state.range(0));
+  for (auto _ : state) {
+    runIO(copy);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void BM_CopyMemcpy(benchmark::State& state) {
+  std::vector<unsigned char> dst(static_cast<std::size_t>(state.range(0))), src(dst.size(), 1);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), dst.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void BM_CompareByteArrays(benchmark::State& state) {
+  const auto a = runIO(BA::unsafeFreezeByteArray(bytesOfSize(state.range(0), 7)));
+  const auto b = runIO(BA::unsafeFreezeByteArray(bytesOfSize(state.range(0), 7)));
+  for (auto _ : state) benchmark::DoNotOptimize(BA::compareByteArrays(a, 0, b, 0, state.range(0)));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+void BM_CompareMemcmp(benchmark::State& state) {
+  std::vector<unsigned char> a(static_cast<std::size_t>(state.range(0)), 7), b(a);
+  for (auto _ : state) benchmark::DoNotOptimize(std::memcmp(a.data(), b.data(), a.size()));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
+// PrimArray: fold and map over 1e6 elements
+// ---------------------------------------------------------------------------
+
+namespace PA = Data::Primitive::PrimArray;
+
+const PA::PrimArray<std::int64_t>& primSample() {
+  static const auto a = PA::generatePrimArray(n, [](std::int64_t i) { return i; });
+  return a;
+}
+void BM_FoldPrimArray(benchmark::State& state) {
+  const auto& a = primSample();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(PA::foldlPrimArrayStrict([](std::int64_t acc, std::int64_t x) { return acc + x; },
+                                                      std::int64_t{0}, a));
+}
+void BM_FoldVector(benchmark::State& state) {
+  const auto& v = sampleVector();
+  for (auto _ : state) {
+    std::int64_t acc = 0;
+    for (std::int64_t x : v) acc += x;
+    benchmark::DoNotOptimize(acc);
+  }
+}
+void BM_MapPrimArray(benchmark::State& state) {
+  const auto& a = primSample();
+  for (auto _ : state) {
+    auto b = PA::mapPrimArray([](std::int64_t x) { return x * 3 + 1; }, a);
+    benchmark::DoNotOptimize(b.raw.get());
+  }
+}
+void BM_MapVector(benchmark::State& state) {
+  const auto& v = sampleVector();
+  for (auto _ : state) {
+    std::vector<std::int64_t> out(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i] * 3 + 1;
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+constexpr std::int64_t MiB = 1 << 20;
+BENCHMARK(BM_FillByteArray)->Name("Fill/primitive/bytes")->Arg(MiB)->Arg(64 * MiB);
+BENCHMARK(BM_FillMemset)->Name("Fill/memset/bytes")->Arg(MiB)->Arg(64 * MiB);
+BENCHMARK(BM_CopyByteArray)->Name("Copy/primitive/bytes")->Arg(MiB)->Arg(64 * MiB);
+BENCHMARK(BM_CopyMemcpy)->Name("Copy/memcpy/bytes")->Arg(MiB)->Arg(64 * MiB);
+BENCHMARK(BM_CompareByteArrays)->Name("Compare/primitive/bytes")->Arg(MiB)->Arg(64 * MiB);
+BENCHMARK(BM_CompareMemcmp)->Name("Compare/memcmp/bytes")->Arg(MiB)->Arg(64 * MiB);
+BENCHMARK(BM_FoldPrimArray)->Name("Fold/primitive_PrimArray/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FoldVector)->Name("Fold/vector/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapPrimArray)->Name("MapPrim/primitive_PrimArray/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapVector)->Name("MapPrim/vector/1e6")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
 
 SUITE_BENCHMARK_MAIN("primitive")

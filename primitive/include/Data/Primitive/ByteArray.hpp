@@ -235,8 +235,9 @@ template <Types::Prim T>
 }
 template <class T = void, class Range>
 [[nodiscard]] ByteArray byteArrayFromList(Range&& list) {
+  using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
   const auto n = static_cast<std::int64_t>(std::ranges::distance(list));
-  return byteArrayFromListN<T>(n, list);
+  return ByteArray{detail::fromListN<E>("Data.Primitive.ByteArray", "byteArrayFromListN", n, list, die)};
 }
 template <Types::Prim T>
 [[nodiscard]] ByteArray byteArrayFromList(std::initializer_list<T> list) {

@@ -438,7 +438,9 @@ template <Types::Prim T>
 }
 template <class T = void, class Range>
 [[nodiscard]] auto primArrayFromList(Range&& list) {
-  return primArrayFromListN<T>(static_cast<std::int64_t>(std::ranges::distance(list)), list);
+  using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
+  const auto n = static_cast<std::int64_t>(std::ranges::distance(list));
+  return PrimArray<E>{ByteArray::detail::fromListN<E>(detail::kModule, "fromListN", n, list, die)};
 }
 template <Types::Prim T>
 [[nodiscard]] PrimArray<T> primArrayFromList(std::initializer_list<T> list) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "Data/Functor/WithIndex/Instances/parts/Common.hpp"
@@ -125,10 +126,13 @@ struct support::FoldableWithIndex<Data::HashMap::Internal::HashMap<K, V>> {
   template <class F, class Z>
   [[nodiscard]] static auto ifoldlStrict(F f, Z z, const Map& m) {
     using B = Data::Functor::WithIndex::Instances::detail::AccOf<Z>;
-    auto step = [&f](support::Lazy<B> acc, const K& k, const support::Lazy<V>& v) {
-      return Data::Functor::WithIndex::Instances::detail::toLazy<B>(std::invoke(f, k, acc, v));
+    // The accumulator travels as a plain B (each step's result forced by toValue) and
+    // is lent to f as a ready Lazy.
+    auto step = [&f](B acc, const K& k, const support::Lazy<V>& v) {
+      const support::Lazy<B> held(std::move(acc));
+      return Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(f, k, held, v));
     };
-    return B(Data::HashMap::Internal::foldlWithKeyStrict(step, support::Lazy<B>(std::move(z)), m).force());
+    return Data::HashMap::Internal::foldlWithKeyStrict(step, B(support::Lazy<B>(std::move(z)).force()), m);
   }
 };
 
@@ -144,6 +148,25 @@ struct support::TraversableWithIndex<Data::HashMap::Internal::HashMap<K, V>>
 
   template <class F>
   [[nodiscard]] static auto itraverse(F f, const Map& m) {
-    return Data::HashMap::Internal::traverseWithKey(std::move(f), m);
+    using GB = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V>&>>;
+    if constexpr (IsIdentity<GB>::value) {
+      // No effect to sequence: the map's mapping walk, storing each result as
+      // delivered, builds the same nodes without the applicative's closures.
+      using R = typename support::Applicative<GB>::value_type;
+      using B = support::UnlazyT<R>;
+      auto value = [&f](const K& k, const support::Lazy<V>& v) {
+        return support::Lazy<B>(GB(std::invoke(f, k, v)).value);
+      };
+      return support::Identity<Data::HashMap::Internal::HashMap<K, B>>{
+          Data::HashMap::Internal::detail::mapNodes<B>(value, m)};
+    } else {
+      return Data::HashMap::Internal::traverseWithKey(std::move(f), m);
+    }
   }
+
+ private:
+  template <class G>
+  struct IsIdentity : std::false_type {};
+  template <class A>
+  struct IsIdentity<support::Identity<A>> : std::true_type {};
 };

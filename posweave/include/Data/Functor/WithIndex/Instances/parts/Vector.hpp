@@ -111,25 +111,25 @@ struct support::FoldableWithIndex<support::Vector<T>> {
   template <class F, class Z>
   [[nodiscard]] static auto ifoldrStrict(F f, Z z, const Vec& v) {
     using B = Data::Functor::WithIndex::Instances::detail::AccOf<Z>;
-    support::Lazy<B> acc(std::move(z));
-    acc.force();
+    B acc = support::Lazy<B>(std::move(z)).force();
+    const auto* x = v.begin();
     for (std::int64_t i = v.length() - 1; i >= 0; --i) {
-      acc = Data::Functor::WithIndex::Instances::detail::toLazy<B>(std::invoke(f, i, v.unsafeIndex(i), acc));
-      acc.force();
+      const support::Lazy<B> held(std::move(acc));
+      acc = Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(f, i, x[i], held));
     }
-    return B(acc.force());
+    return acc;
   }
 
   template <class F, class Z>
   [[nodiscard]] static auto ifoldlStrict(F f, Z z, const Vec& v) {
     using B = Data::Functor::WithIndex::Instances::detail::AccOf<Z>;
-    support::Lazy<B> acc(std::move(z));
-    acc.force();
+    B acc = support::Lazy<B>(std::move(z)).force();
+    const auto* x = v.begin();
     for (std::int64_t i = 0; i < v.length(); ++i) {
-      acc = Data::Functor::WithIndex::Instances::detail::toLazy<B>(std::invoke(f, i, acc, v.unsafeIndex(i)));
-      acc.force();
+      const support::Lazy<B> held(std::move(acc));
+      acc = Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(f, i, held, x[i]));
     }
-    return B(acc.force());
+    return acc;
   }
 };
 
