@@ -13,7 +13,7 @@
 PACKAGES := cmake ninja-build g++ clang libgmp-dev libutf8proc-dev libgtest-dev \
             libbenchmark-dev python3 pkg-config binutils rapidjson-dev \
             libclang-rt-14-dev uuid-dev ncurses-bin tmux
-BENCH_PACKAGES := libabsl-dev nlohmann-json3-dev
+BENCH_PACKAGES := libabsl-dev nlohmann-json3-dev librange-v3-dev
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
