@@ -231,7 +231,7 @@ void BM_MapPrimArray(benchmark::State& state) {
     benchmark::DoNotOptimize(b.raw.get());
   }
 }
-void BM_MapVector(benchmark::State& state) {
+void BM_MapPrimVector(benchmark::State& state) {
   const auto& v = sampleVector();
   for (auto _ : state) {
     std::vector<std::int64_t> out(v.size());
@@ -250,7 +250,7 @@ BENCHMARK(BM_CompareMemcmp)->Name("Compare/memcmp/bytes")->Arg(MiB)->Arg(64 * Mi
 BENCHMARK(BM_FoldPrimArray)->Name("Fold/primitive_PrimArray/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FoldVector)->Name("Fold/vector/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapPrimArray)->Name("MapPrim/primitive_PrimArray/1e6")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapVector)->Name("MapPrim/vector/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapPrimVector)->Name("MapPrim/vector/1e6")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 // docs/examples/primitive.cpp: a boxed array built from a list, a private mutable
 // copy changed inside runST and frozen again, a mutable array in IO, the text form,
-// and the error of a list that does not match its stated length. Prints what it sees;
-// exits non-zero when a result is not the expected one.
+// and the error of a list that does not match its stated length; a byte array written
+// through typed elements, and a typed unboxed array mapped, filtered and folded.
+// Prints what it sees; exits non-zero when a result is not the expected one.
 #include <Control/Monad/Primitive.hpp>
 #include <Data/Primitive/Array.hpp>
+#include <Data/Primitive/ByteArray.hpp>
+#include <Data/Primitive/PrimArray.hpp>
 
 #include <cstdio>
 #include <string>
@@ -48,5 +51,27 @@ int main() {
     check(std::string(e.what()) == "Data.Primitive.Array.fromListN: list length less than specified size",
           "a short list throws support::FatalError with the fixed message");
   }
+
+  // A byte array written through typed elements, in little-endian order.
+  namespace BA = Data::Primitive::ByteArray;
+  const BA::ByteArray bytes = BA::runByteArray([]<class S>(Token<S> s) {
+    auto m = BA::newByteArray<ST<S>>(4)(s);
+    BA::writeByteArray<std::uint16_t>(m, 0, 258)(s);
+    BA::setByteArray<std::uint8_t>(m, 2, 2, 0xFF)(s);
+    return m;
+  });
+  check(BA::indexByteArray<std::uint8_t>(bytes, 0) == 2 && BA::indexByteArray<std::uint8_t>(bytes, 1) == 1 &&
+            BA::indexByteArray<std::int16_t>(bytes, 1) == -1,
+        "a byte array read back by element type");
+
+  // A typed unboxed array: map, filter, strict fold, text form.
+  namespace PA = Data::Primitive::PrimArray;
+  const auto xs = PA::primArrayFromList<std::int32_t>({1, 2, 3, 4});
+  const auto odd = PA::filterPrimArray([](std::int32_t x) { return x % 2 == 1; },
+                                       PA::mapPrimArray([](std::int32_t x) { return 2 * x + 1; }, xs));
+  std::printf("%s\n", support::show(odd).c_str());
+  check(support::show(odd) == "fromListN 4 [3,5,7,9]", "map then filter keeps all four");
+  check(PA::foldlPrimArrayStrict([](std::int64_t acc, std::int32_t x) { return acc + x; }, std::int64_t{0}, odd) == 24,
+        "a strict left fold");
   return failures == 0 ? 0 : 1;
 }
