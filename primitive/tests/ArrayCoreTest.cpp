@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <new>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ using LazyInt = support::Lazy<int>;
 using prim_test::fatal;
 
 namespace {
+
+// Arrays are forward ranges whether const or not, so std::ranges algorithms take them.
+static_assert(std::ranges::forward_range<Array<int>>);
+static_assert(std::ranges::forward_range<const Array<int>>);
 
 LazyInt poisoned() {
   return LazyInt::defer([]() -> int { throw support::FatalError("element evaluated"); });
@@ -68,12 +73,12 @@ TEST(ArrayFromListN, WalksAtMostNPlusOneCellsAndEvaluatesNoElement) {
   EXPECT_EQ(zero.examined, 0) << "count 0 does not look at the list";
 
   CountingList longer{10, 3};
-  EXPECT_EQ(fatal([&] { arrayFromListN(2, longer); }),
+  EXPECT_EQ(fatal([&] { (void)arrayFromListN(2, longer); }),
             "Data.Primitive.Array.fromListN: list length greater than specified size");
   EXPECT_EQ(longer.examined, 3) << "the fourth cell is never touched";
 
   CountingList shorter{2, -1};
-  EXPECT_EQ(fatal([&] { arrayFromListN(3, shorter); }),
+  EXPECT_EQ(fatal([&] { (void)arrayFromListN(3, shorter); }),
             "Data.Primitive.Array.fromListN: list length less than specified size");
 
   EXPECT_EQ(fatal([&] { (void)a[1].force(); }), "element evaluated") << "only demanding an element raises";
@@ -261,11 +266,11 @@ TEST(ArrayBuilders, AnElementThatThrowsMidwayLeaksNothing) {
     std::function<void()> build;
   };
   const Case cases[] = {
-      {"arrayFromListN", [&] { arrayFromListN(4, src); }},
+      {"arrayFromListN", [&] { (void)arrayFromListN(4, src); }},
       {"fmap", [&] { (void)fmap([](const Fragile& f) { return f; }, a); }},
       {"stimes", [&] { stimes(2, a); }},
       {"bind", [&] { bind(a, [&](const Fragile&) { return a; }); }},
-      {"cloneArray", [&] { cloneArray(a, 0, 4); }},
+      {"cloneArray", [&] { (void)cloneArray(a, 0, 4); }},
       {"apLeft", [&] { apLeft(a, a); }},
   };
   for (const auto& c : cases) {
@@ -283,7 +288,7 @@ TEST(ArrayBuilders, CreateAndUnsafeFromListN) {
 
   auto u = unsafeArrayFromListNStrict(3, 7, V{9});
   EXPECT_EQ(toList(u), (V{7, 9, 7}));
-  EXPECT_EQ(fatal([] { unsafeArrayFromListNStrict(2, LazyInt(0), std::vector{poisoned()}); }), "element evaluated")
+  EXPECT_EQ(fatal([] { (void)unsafeArrayFromListNStrict(2, LazyInt(0), std::vector{poisoned()}); }), "element evaluated")
       << "the rest's elements are evaluated while building";
   auto keepsY = unsafeArrayFromListNStrict(2, poisoned(), std::vector{LazyInt(3)});
   EXPECT_EQ(keepsY[1].force(), 3);
@@ -293,7 +298,7 @@ TEST(ArrayBuilders, CreateAndUnsafeFromListN) {
 TEST(ArrayBuilders, MapStrictStopsAtTheFirstFailure) {
   std::vector<int> seen;
   EXPECT_EQ(fatal([&] {
-              mapArrayStrict(
+              (void)mapArrayStrict(
                   [&](int x) {
                     seen.push_back(x);
                     return x == 2 ? poisoned() : LazyInt(x);

@@ -210,9 +210,9 @@ TEST(ArrayErrors, EachMessageIsRaisedByItsOperation) {
     const char* message;
   };
   const Case cases[] = {
-      {[] { arrayFromListN(3, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length less than specified size"},
-      {[] { arrayFromListN(1, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
-      {[] { arrayFromListN(-1, V{}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {[] { (void)arrayFromListN(3, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {[] { (void)arrayFromListN(1, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {[] { (void)arrayFromListN(-1, V{}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
       {[] { (void)badTraverseValue<support::Lazy<int>>().force(); }, "Data.Primitive.Array.traverse: bad indexing"},
       {[] { (void)badTraverseValue<int>(); }, "Data.Primitive.Array.traverse: bad indexing"},
       {[&] { stimes(-1, some3); }, "Data.Primitive.Array.stimes: negative multiplier"},
@@ -222,7 +222,7 @@ TEST(ArrayErrors, EachMessageIsRaisedByItsOperation) {
       {[&] { minimum(none); }, "Data.Primitive.Array.minimum: empty array"},
       {[&] { some(some3); }, "Data.Primitive.Array.some: infinite arrays are not well defined"},
       {[&] { many(some3); }, "Data.Primitive.Array.many: infinite arrays are not well defined"},
-      {[] { unsafeArrayFromListNStrict(2, 0, V{1, 2}); },
+      {[] { (void)unsafeArrayFromListNStrict(2, 0, V{1, 2}); },
        "Data.Primitive.Array.unsafeArrayFromListN': list length greater than specified size"},
   };
   for (const auto& c : cases) EXPECT_EQ(fatal(c.raise), c.message);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <compare>
 #include <string>
+#include <unordered_set>
 
 #include "Helpers.hpp"
 #include "support/Hashable.hpp"
@@ -88,6 +89,16 @@ TEST(Hash, FollowsTheNormalForm) {
   // A big coefficient that normalises into the machine range hashes as that range does.
   EXPECT_EQ(hash(S("1" + std::string(30, '0'), 0)), hash(scientific(1, 30)));
   EXPECT_EQ(support::hash(scientific(5, 2)), hash(scientific(500, 0)));
+}
+
+// std::hash is the suite's hash, so one number in several stored forms is one
+// element of a standard set, whether its coefficient is a machine integer or big.
+TEST(Hash, StdHashKeysStandardContainersByTheNumber) {
+  EXPECT_EQ(std::hash<Scientific>()(scientific(5, 2)), static_cast<std::size_t>(hash(scientific(5, 2))));
+  const std::unordered_set<Scientific> set{scientific(5, 2), scientific(500, 0), S("5" + std::string(30, '0'), -28),
+                                           scientific(5, 3)};
+  EXPECT_EQ(set.size(), 2u);
+  EXPECT_EQ(set.count(scientific(50, 1)), 1u);
 }
 
 TEST(Hash, MixesCoefficientAndExponentAsIntegers) {

@@ -2,7 +2,10 @@
 // lazy and strict folds, early stopping, ties, and the empty-structure errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +32,22 @@ Map sample() {
   return m;
 }
 const std::vector<std::string> order = {"b1", "b2", "c", "d", "e"};
+
+// Maps and node arrays are forward ranges whether const or not, so std::ranges
+// algorithms take them as they are.
+static_assert(std::ranges::forward_range<fixture::Map>);
+static_assert(std::ranges::forward_range<const fixture::Map>);
+static_assert(std::ranges::forward_range<Array::Array<int>>);
+static_assert(std::ranges::forward_range<const Array::Array<int>>);
+
+TEST(Fold, RangeAlgorithmsWalkANonConstMapInTrieOrder) {
+  fixture::Map m = insert(key(1, 1), 10, insert(key(33, 2), 20, insert(key(2, 3), 30, fixture::Map())));
+  const auto found = std::ranges::find_if(m, [](const auto& e) { return e.value.force() == 20; });
+  ASSERT_NE(found, std::ranges::end(m));
+  EXPECT_EQ(found->key, key(33, 2));
+  EXPECT_EQ(std::ranges::distance(m), 3);
+  EXPECT_EQ(std::ranges::next(std::ranges::begin(m), 2)->key.tag, fixture::entries(m).back().first);
+}
 
 TEST(Fold, EveryViewAndFoldVisitsEntriesInTrieOrder) {
   const Map m = sample();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,17 @@ TEST(Hashing, EqualMapsHashAlike) {
   EXPECT_EQ(liftHashWithSalt2(own, own, 9, forward), liftHashWithSalt2(own, own, 9, backward));
   fixture::Map changed = insert(key(keys[10].first, 10), 0, forward);
   EXPECT_NE(hashWithSalt(-3, forward), hashWithSalt(-3, changed));
+}
+
+// std::hash is the suite's hash, so equal maps built in different orders collapse
+// into one element of a standard set.
+TEST(Hashing, StdHashIsTheSuiteHash) {
+  const fixture::Map a = insert(key(1, 1), 1, insert(key(1, 2), 2, fixture::Map()));
+  const fixture::Map b = insert(key(1, 2), 2, insert(key(1, 1), 1, fixture::Map()));
+  EXPECT_EQ(std::hash<fixture::Map>()(a), static_cast<std::size_t>(hash(a)));
+  const std::unordered_set<fixture::Map> set{a, b, insert(key(2, 3), 3, a)};
+  EXPECT_EQ(set.size(), 2u);
+  EXPECT_EQ(set.count(b), 1u);
 }
 
 // Maps are Hashable, so a map can key another map.

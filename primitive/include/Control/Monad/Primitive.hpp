@@ -166,11 +166,11 @@ struct TokenMonad {
   using Erased = std::function<A(Token<S>)>;
 
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](Token<S>) { return a; };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](Token<S> t) { return k(m(t))(t); };
   }
   // A plain loop: each step runs at once, in order, with the same token.
@@ -247,11 +247,11 @@ struct ContextMonad<LazyST<S>> {
   using Erased = std::function<Outcome<A>(LazyState<S>)>;
 
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](LazyState<S> s) { return Outcome<A>(support::Lazy<A>(a), std::move(s)); };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](LazyState<S> s) {
       auto first = m(std::move(s));
       using Next = decltype(k(first.first.force())(first.second));
@@ -293,7 +293,7 @@ struct Prim<LazyST<S>> {
   using state = S;
   // Demands the incoming state first, then runs act on it at once.
   template <StateAction<S> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](LazyState<S> s) {
       using A = StateResult<F, S>;
       auto step = support::Lazy<std::pair<A, Token<S>>>::defer([act, s] {
@@ -309,7 +309,7 @@ struct Prim<LazyST<S>> {
   // Lazy-to-strict: runs the action from the given state; its final state is
   // demanded first, so every action in it has run when the result is handed back.
   template <class MA>
-  static auto internal(MA action) {
+  [[nodiscard]] static auto internal(MA action) {
     return [action = std::move(action)](Token<S> t) {
       auto out = action(LazyState<S>(t));
       (void)out.second.force();
@@ -326,11 +326,11 @@ auto runLazyST(F&& action) {
 }
 
 template <class S, StateAction<S> F>
-auto strictToLazyST(F act) {
+[[nodiscard]] auto strictToLazyST(F act) {
   return Prim<LazyST<S>>::primitive(std::move(act));
 }
 template <class S, class MA>
-auto lazyToStrictST(MA action) {
+[[nodiscard]] auto lazyToStrictST(MA action) {
   return Prim<LazyST<S>>::internal(std::move(action));
 }
 
@@ -349,7 +349,7 @@ decltype(auto) internal(MA&& action) {
 
 // Runs a state action that yields nothing of interest; the action yields unit.
 template <PrimMonad M, class F>
-auto primitive_(F act) {
+[[nodiscard]] auto primitive_(F act) {
   return Prim<M>::primitive([act = std::move(act)](Token<PrimState<M>> t) {
     act(t);
     return Unit{};
@@ -393,31 +393,31 @@ namespace detail {
 // A state action of one state type seen as one of another: the token carries no
 // data, so only the type changes.
 template <class From, class To, class F>
-auto retoken(F act) {
+[[nodiscard]] auto retoken(F act) {
   return [act = std::move(act)](Token<To>) { return act(Token<From>{}); };
 }
 }  // namespace detail
 
 // The unsafe conversions skip the state-type check.
 template <PrimBase M1, PrimMonad M2, class MA>
-auto unsafePrimToPrim(MA action) {
+[[nodiscard]] auto unsafePrimToPrim(MA action) {
   return Prim<M2>::primitive(
       detail::retoken<PrimState<M1>, PrimState<M2>>(Prim<M1>::internal(std::move(action))));
 }
 template <class S, PrimBase M, class MA>
-auto unsafePrimToST(MA action) {
+[[nodiscard]] auto unsafePrimToST(MA action) {
   return detail::retoken<PrimState<M>, S>(Prim<M>::internal(std::move(action)));
 }
 template <PrimBase M, class MA>
-auto unsafePrimToIO(MA action) {
+[[nodiscard]] auto unsafePrimToIO(MA action) {
   return unsafePrimToST<RealWorld, M>(std::move(action));
 }
 template <PrimMonad M, class S, class F>
-auto unsafeSTToPrim(F act) {
+[[nodiscard]] auto unsafeSTToPrim(F act) {
   return Prim<M>::primitive(detail::retoken<S, PrimState<M>>(std::move(act)));
 }
 template <PrimMonad M, class F>
-auto unsafeIOToPrim(F act) {
+[[nodiscard]] auto unsafeIOToPrim(F act) {
   return unsafeSTToPrim<M, RealWorld>(std::move(act));
 }
 
@@ -434,7 +434,7 @@ void touchRaw(const X& x) noexcept {
 // Runs k(x) with x held by the action itself, so x lives at least until k's action
 // has finished; yields k's result.
 template <PrimBase M, class X, class K>
-auto keepAlive(X x, K k) {
+[[nodiscard]] auto keepAlive(X x, K k) {
   return Prim<M>::primitive([x = std::move(x), k = std::move(k)](Token<PrimState<M>> t) {
     auto result = Prim<M>::internal(k(x))(t);
     touchRaw(x);
@@ -444,7 +444,7 @@ auto keepAlive(X x, K k) {
 
 // Counts as a use of x at this point of the action sequence; yields unit.
 template <PrimMonad M, class X>
-auto touch(const X& x) {
+[[nodiscard]] auto touch(const X& x) {
   return Prim<M>::primitive([&x](Token<PrimState<M>>) {
     touchRaw(x);
     return Unit{};
@@ -454,7 +454,7 @@ auto touch(const X& x) {
 // When the action runs (not when it is built), evaluates x (forces it when it is a
 // support::Lazy) and yields it.
 template <PrimMonad M, class X>
-auto evalPrim(X x) {
+[[nodiscard]] auto evalPrim(X x) {
   return Prim<M>::primitive([x = std::move(x)](Token<PrimState<M>>) {
     (void)support::evaluate(x);
     return x;
@@ -485,7 +485,7 @@ auto unsafeInlinePrim(MA&& action) {
 // it together, so there is no duplicate evaluation to stop: noDuplicate only yields
 // unit, and both interleaves give the same guarantee.
 template <PrimMonad M>
-auto noDuplicate() {
+[[nodiscard]] auto noDuplicate() {
   return Prim<M>::primitive([](Token<PrimState<M>>) { return Unit{}; });
 }
 
@@ -493,7 +493,7 @@ auto noDuplicate() {
 // demand runs `action` (on the state the deferred action received) and its result
 // is shared from then on. If the result is never demanded, `action` never runs.
 template <PrimBase M, class MA>
-auto unsafeDupableInterleave(MA action) {
+[[nodiscard]] auto unsafeDupableInterleave(MA action) {
   using S = PrimState<M>;
   auto run = Prim<M>::internal(std::move(action));
   using A = StateResult<decltype(run), S>;
@@ -502,7 +502,7 @@ auto unsafeDupableInterleave(MA action) {
   });
 }
 template <PrimBase M, class MA>
-auto unsafeInterleave(MA action) {
+[[nodiscard]] auto unsafeInterleave(MA action) {
   return unsafeDupableInterleave<M>(std::move(action));
 }
 

@@ -68,7 +68,7 @@ class Boxed final : public support::RefCounted {
 
   // Room for n slots; none is constructed yet. A count whose size cannot be
   // allocated throws std::bad_array_new_length.
-  static Boxed* allocate(std::int64_t n) {
+  [[nodiscard]] static Boxed* allocate(std::int64_t n) {
     const std::size_t bytes = support::blockBytes(slotOffset(), sizeof(E), n);
     // The plain allocator is faster; the aligned one only for over-aligned elements.
     void* raw = overAligned ? ::operator new(bytes, std::align_val_t(alignment)) : ::operator new(bytes);
@@ -95,7 +95,7 @@ class Boxed final : public support::RefCounted {
  private:
   static constexpr std::size_t alignment = alignof(E) > alignof(std::max_align_t) ? alignof(E) : alignof(std::max_align_t);
   static constexpr bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-  static constexpr std::size_t slotOffset() noexcept { return support::alignUp(sizeof(Boxed), alignof(E)); }
+  [[nodiscard]] static constexpr std::size_t slotOffset() noexcept { return support::alignUp(sizeof(Boxed), alignof(E)); }
 };
 
 // The storage of the shared empty array: constant-initialised with a count that is
@@ -111,7 +111,7 @@ using RuntimeArray = support::Ref<detail::Boxed<E>>;
 
 // The runtime array inside emptyArray.
 template <class E>
-RuntimeArray<E> emptyArrayRaw() noexcept {
+[[nodiscard]] RuntimeArray<E> emptyArrayRaw() noexcept {
   return RuntimeArray<E>::share(&detail::emptyBoxed<E>);
 }
 
@@ -125,13 +125,13 @@ struct Array {
   RuntimeArray<E> arrayRaw = emptyArrayRaw<E>();
 
   using value_type = E;
-  std::int64_t size() const noexcept { return arrayRaw->length; }
+  [[nodiscard]] std::int64_t size() const noexcept { return arrayRaw->length; }
   const E& operator[](std::int64_t i) const noexcept {
     assert(0 <= i && i < size());
     return arrayRaw->slots()[i];
   }
-  const E* begin() const noexcept { return arrayRaw->slots(); }
-  const E* end() const noexcept { return arrayRaw->slots() + size(); }
+  [[nodiscard]] const E* begin() const noexcept { return arrayRaw->slots(); }
+  [[nodiscard]] const E* end() const noexcept { return arrayRaw->slots() + size(); }
 };
 
 // A mutable array of state type S. Copies are the same storage; two are equal
@@ -148,7 +148,7 @@ struct MutableArray {
 // The shared empty array: every Array of count 0 made by a building operation holds
 // this one storage.
 template <class E>
-Array<E> emptyArray() noexcept {
+[[nodiscard]] Array<E> emptyArray() noexcept {
   return Array<E>{};
 }
 
@@ -172,7 +172,7 @@ class Filling {
     if (s_) Boxed<E>::destroyRef(s_);
   }
 
-  std::int64_t made() const noexcept { return s_ ? s_->length : 0; }
+  [[nodiscard]] std::int64_t made() const noexcept { return s_ ? s_->length : 0; }
   template <class X>
   void push(X&& x) {
     assert(made() < n_);
@@ -206,13 +206,13 @@ class Filling {
 };
 
 template <class E>
-RuntimeArray<E> filled(std::int64_t n, const E& x, bool fresh) {
+[[nodiscard]] RuntimeArray<E> filled(std::int64_t n, const E& x, bool fresh) {
   Filling<E> out(n, fresh);
   out.pushFill(x, n);
   return out.finish();
 }
 template <class E>
-RuntimeArray<E> copied(const E* from, std::int64_t n) {
+[[nodiscard]] RuntimeArray<E> copied(const E* from, std::int64_t n) {
   Filling<E> out(n, true);
   out.pushCopies(from, n);
   return out.finish();
@@ -253,7 +253,7 @@ using ContextFor = std::conditional_t<std::is_void_v<M>, typename DefaultContext
 // content as stored, writes store x as handed over.
 
 template <PrimMonad M, class E>
-auto newArray(std::int64_t n, E x) {
+[[nodiscard]] auto newArray(std::int64_t n, E x) {
   using S = PrimState<M>;
   return Prim<M>::primitive(
       [n, x = std::move(x)](Token<S>) { return MutableArray<S, E>{detail::filled(n, x, true)}; });
@@ -261,7 +261,7 @@ auto newArray(std::int64_t n, E x) {
 
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-auto readArray(const MutableArray<S, E>& ma, std::int64_t i) {
+[[nodiscard]] auto readArray(const MutableArray<S, E>& ma, std::int64_t i) {
   assert(0 <= i && i < ma.marrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.marrayRaw.get(), i](Token<S>) -> E { return p->slots()[i]; });
 }
@@ -270,7 +270,7 @@ void readArray(MutableArray<S, E>&&, std::int64_t) = delete;
 
 template <class M = void, class S, class E, class X, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx> && std::constructible_from<E, X>
-auto writeArray(const MutableArray<S, E>& ma, std::int64_t i, X&& x) {
+[[nodiscard]] auto writeArray(const MutableArray<S, E>& ma, std::int64_t i, X&& x) {
   assert(0 <= i && i < ma.marrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.marrayRaw.get(), i, x = E(std::forward<X>(x))](Token<S>) {
     p->slots()[i] = x;
@@ -291,26 +291,26 @@ decltype(auto) indexArray(const Array<E>& a, std::int64_t i) {
 }
 // The element at i as stored, not evaluated.
 template <class E>
-const E& indexArrayRaw(const Array<E>& a, std::int64_t i) noexcept {
+[[nodiscard]] const E& indexArrayRaw(const Array<E>& a, std::int64_t i) noexcept {
   return a[i];
 }
 // Fetches at once (when the action is formed) and yields the element as stored, so
 // the action does not keep the array reachable.
 template <class M, class E>
-auto indexArrayM(const Array<E>& a, std::int64_t i) {
+[[nodiscard]] auto indexArrayM(const Array<E>& a, std::int64_t i) {
   return ContextMonad<M>::pure(E(a[i]));
 }
 
 template <class E>
-std::int64_t sizeofArray(const Array<E>& a) noexcept {
+[[nodiscard]] std::int64_t sizeofArray(const Array<E>& a) noexcept {
   return a.size();
 }
 template <class S, class E>
-std::int64_t sizeofMutableArray(const MutableArray<S, E>& ma) noexcept {
+[[nodiscard]] std::int64_t sizeofMutableArray(const MutableArray<S, E>& ma) noexcept {
   return ma.marrayRaw->length;
 }
 template <class S, class E>
-bool sameMutableArray(const MutableArray<S, E>& a, const MutableArray<S, E>& b) noexcept {
+[[nodiscard]] bool sameMutableArray(const MutableArray<S, E>& a, const MutableArray<S, E>& b) noexcept {
   return a == b;
 }
 
@@ -323,7 +323,7 @@ bool sameMutableArray(const MutableArray<S, E>& a, const MutableArray<S, E>& b) 
 
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-auto freezeArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t length) {
+[[nodiscard]] auto freezeArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t length) {
   assert(0 <= offset && 0 <= length && offset + length <= ma.marrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.marrayRaw.get(), offset, length](Token<S>) {
     return Array<E>{detail::copied(p->slots() + offset, length)};
@@ -331,11 +331,11 @@ auto freezeArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t
 }
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-auto unsafeFreezeArray(const MutableArray<S, E>& ma) {
+[[nodiscard]] auto unsafeFreezeArray(const MutableArray<S, E>& ma) {
   return Prim<Ctx>::primitive([r = ma.marrayRaw](Token<S>) { return Array<E>{r}; });
 }
 template <PrimMonad M, class E>
-auto thawArray(const Array<E>& a, std::int64_t offset, std::int64_t length) {
+[[nodiscard]] auto thawArray(const Array<E>& a, std::int64_t offset, std::int64_t length) {
   assert(0 <= offset && 0 <= length && offset + length <= a.size());
   using S = PrimState<M>;
   return Prim<M>::primitive([a, offset, length](Token<S>) {
@@ -343,7 +343,7 @@ auto thawArray(const Array<E>& a, std::int64_t offset, std::int64_t length) {
   });
 }
 template <PrimMonad M, class E>
-auto unsafeThawArray(const Array<E>& a) {
+[[nodiscard]] auto unsafeThawArray(const Array<E>& a) {
   using S = PrimState<M>;
   return Prim<M>::primitive([r = a.arrayRaw](Token<S>) { return MutableArray<S, E>{r}; });
 }
@@ -357,7 +357,7 @@ auto unsafeThawArray(const Array<E>& a) {
 
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-auto copyArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const Array<E>& src, std::int64_t srcOffset,
+[[nodiscard]] auto copyArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const Array<E>& src, std::int64_t srcOffset,
                std::int64_t length) {
   assert(0 <= length && dstOffset + length <= dst.marrayRaw->length && srcOffset + length <= src.size());
   return Prim<Ctx>::primitive([d = dst.marrayRaw.get(), dstOffset, s = src.arrayRaw.get(), srcOffset, length](Token<S>) {
@@ -367,7 +367,7 @@ auto copyArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const Arra
 }
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-auto copyMutableArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const MutableArray<S, E>& src,
+[[nodiscard]] auto copyMutableArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const MutableArray<S, E>& src,
                       std::int64_t srcOffset, std::int64_t length) {
   assert(0 <= length && dstOffset + length <= dst.marrayRaw->length && srcOffset + length <= src.marrayRaw->length);
   return Prim<Ctx>::primitive([d = dst.marrayRaw.get(), dstOffset, s = src.marrayRaw.get(), srcOffset, length](Token<S>) {
@@ -377,14 +377,14 @@ auto copyMutableArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, con
 }
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-auto cloneMutableArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t length) {
+[[nodiscard]] auto cloneMutableArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t length) {
   assert(0 <= offset && 0 <= length && offset + length <= ma.marrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.marrayRaw.get(), offset, length](Token<S>) {
     return MutableArray<S, E>{detail::copied(p->slots() + offset, length)};
   });
 }
 template <class E>
-Array<E> cloneArray(const Array<E>& a, std::int64_t offset, std::int64_t length) {
+[[nodiscard]] Array<E> cloneArray(const Array<E>& a, std::int64_t offset, std::int64_t length) {
   assert(0 <= offset && 0 <= length && offset + length <= a.size());
   return Array<E>{detail::copied(a.arrayRaw->slots() + offset, length)};
 }
@@ -396,7 +396,7 @@ Array<E> cloneArray(const Array<E>& a, std::int64_t offset, std::int64_t length)
 // Runs a strict ST action (a generic callable on Token<S>) yielding a mutable
 // array, and freezes that array in place.
 template <class F>
-auto runArray(F&& action) {
+[[nodiscard]] auto runArray(F&& action) {
   return runST([&](auto t) {
     auto ma = action(t);
     return Array<typename decltype(ma)::value_type>{std::move(ma.marrayRaw)};
@@ -406,7 +406,7 @@ auto runArray(F&& action) {
 // n slots holding x, then fill(ma) (a strict ST action) run on them, then frozen.
 // For n = 0, the shared empty array: fill does not run.
 template <class E, class F>
-Array<E> createArray(std::int64_t n, E x, F&& fill) {
+[[nodiscard]] Array<E> createArray(std::int64_t n, E x, F&& fill) {
   if (n == 0) return Array<E>{};
   return runST([&]<class S>(Token<S> t) {
     MutableArray<S, E> ma{detail::filled(n, x, false)};
@@ -427,7 +427,7 @@ using RangeElement = std::remove_cvref_t<decltype(*std::begin(std::declval<Range
 // before anything is allocated, and any other list is walked one cell at a time (at
 // most n + 1 cells) into storage that grows with what it actually gives.
 template <class Range>
-auto arrayFromListN(std::int64_t n, Range&& list) {
+[[nodiscard]] auto arrayFromListN(std::int64_t n, Range&& list) {
   using E = detail::RangeElement<Range>;
   if (n == 0) return Array<E>{};
   if (n < 0) die("fromListN", "list length greater than specified size");
@@ -453,14 +453,14 @@ auto arrayFromListN(std::int64_t n, Range&& list) {
   }
 }
 template <class E>
-Array<E> arrayFromListN(std::int64_t n, std::initializer_list<E> list) {
+[[nodiscard]] Array<E> arrayFromListN(std::int64_t n, std::initializer_list<E> list) {
   return arrayFromListN(n, std::vector<E>(list));
 }
 
 // The list's elements: counted by one walk, then stored by a second (a single-pass
 // range is gathered first).
 template <class Range>
-auto arrayFromList(Range&& list) {
+[[nodiscard]] auto arrayFromList(Range&& list) {
   if constexpr (std::forward_iterator<decltype(std::begin(list))>) {
     const auto n = static_cast<std::int64_t>(std::distance(std::begin(list), std::end(list)));
     return arrayFromListN(n, list);
@@ -470,7 +470,7 @@ auto arrayFromList(Range&& list) {
   }
 }
 template <class E>
-Array<E> arrayFromList(std::initializer_list<E> list) {
+[[nodiscard]] Array<E> arrayFromList(std::initializer_list<E> list) {
   return arrayFromList(std::vector<E>(list));
 }
 
@@ -479,7 +479,7 @@ Array<E> arrayFromList(std::initializer_list<E> list) {
 // of n or more elements is refused with die("unsafeArrayFromListN'", "list length
 // greater than specified size") before anything is written past the end.
 template <class E, class Range>
-Array<E> unsafeArrayFromListNStrict(std::int64_t n, E y, Range&& rest) {
+[[nodiscard]] Array<E> unsafeArrayFromListNStrict(std::int64_t n, E y, Range&& rest) {
   if (n == 0) return Array<E>{};
   RuntimeArray<E> r = detail::filled(n, y, false);
   std::int64_t i = 1;
@@ -495,7 +495,7 @@ Array<E> unsafeArrayFromListNStrict(std::int64_t n, E y, Range&& rest) {
 // f applied to each element in position order, each result evaluated before the
 // next position is reached.
 template <class E, class F>
-auto mapArrayStrict(F&& f, const Array<E>& a) {
+[[nodiscard]] auto mapArrayStrict(F&& f, const Array<E>& a) {
   using U = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
   detail::Filling<U> out(a.size());
   for (const E& x : a) {

@@ -55,7 +55,7 @@ using support::Either;
 
 namespace detail {
 template <class M, class A>
-auto innerPure(A a) {
+[[nodiscard]] auto innerPure(A a) {
   return ContextMonad<M>::pure(std::move(a));
 }
 // The inner action m, then `after` applied to its result.
@@ -67,7 +67,7 @@ template <class M, class MA, class After>
 }
 // The inner state action, lifted into M, then `after` applied to its result.
 template <class M, class F, class After>
-auto liftThen(const F& act, After after) {
+[[nodiscard]] auto liftThen(const F& act, After after) {
   return innerMap<M>(Prim<M>::primitive(act), std::move(after));
 }
 // A loop step's result with the transformer's own part beside it: Left (x, part...)
@@ -92,12 +92,12 @@ template <PrimMonad M>
 struct Prim<IdentityT<M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return Prim<M>::primitive(std::move(act));
   }
   template <class MA>
     requires PrimBase<M>
-  static auto internal(MA action) {
+  [[nodiscard]] static auto internal(MA action) {
     return Prim<M>::internal(std::move(action));
   }
 };
@@ -111,11 +111,11 @@ struct ReaderT {};
 template <class R, class M>
 struct ContextMonad<ReaderT<R, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](const R&) { return ContextMonad<M>::pure(a); };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](const R& r) {
       return ContextMonad<M>::bind(m(r), [k, r](auto a) { return k(std::move(a))(r); });
     };
@@ -133,7 +133,7 @@ template <class R, PrimMonad M>
 struct Prim<ReaderT<R, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [inner = Prim<M>::primitive(std::move(act))](const R&) { return inner; };
   }
 };
@@ -147,11 +147,11 @@ struct StateT {};
 template <class S2, class M>
 struct ContextMonad<StateT<S2, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](S2 s) { return ContextMonad<M>::pure(std::pair<A, S2>(a, std::move(s))); };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](S2 s) {
       return ContextMonad<M>::bind(m(std::move(s)), [k](auto p) { return k(std::move(p.first))(std::move(p.second)); });
     };
@@ -176,7 +176,7 @@ template <class S2, PrimMonad M>
 struct Prim<StateT<S2, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](S2 s) {
       return detail::liftThen<M>(act, [s](auto a) { return std::pair<decltype(a), S2>(std::move(a), s); });
     };
@@ -192,11 +192,11 @@ struct WriterT {};
 template <class W, class M>
 struct ContextMonad<WriterT<W, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return ContextMonad<M>::pure(std::pair<A, W>(std::move(a), support::mempty<W>()));
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return ContextMonad<M>::bind(std::move(m), [k = std::move(k)](auto p) {
       return ContextMonad<M>::bind(k(std::move(p.first)), [w = std::move(p.second)](auto q) {
         return ContextMonad<M>::pure(std::pair(std::move(q.first), support::mappend(w, q.second)));
@@ -222,7 +222,7 @@ template <support::IsMonoid W, PrimMonad M>
 struct Prim<WriterT<W, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return detail::liftThen<M>(act, [](auto a) { return std::pair<decltype(a), W>(std::move(a), support::mempty<W>()); });
   }
 };
@@ -234,11 +234,11 @@ struct WriterTCPS {};
 template <class W, class M>
 struct ContextMonad<WriterTCPS<W, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](W w) { return ContextMonad<M>::pure(std::pair<A, W>(a, std::move(w))); };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](W w) {
       return ContextMonad<M>::bind(m(std::move(w)), [k](auto p) { return k(std::move(p.first))(std::move(p.second)); });
     };
@@ -262,7 +262,7 @@ template <class W, PrimMonad M>
 struct Prim<WriterTCPS<W, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](W w) {
       return detail::liftThen<M>(act, [w](auto a) { return std::pair<decltype(a), W>(std::move(a), w); });
     };
@@ -279,13 +279,13 @@ struct RWST {};
 template <class R, class W, class S2, class M>
 struct ContextMonad<RWST<R, W, S2, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](const R&, S2 s) {
       return ContextMonad<M>::pure(std::tuple<A, S2, W>(a, std::move(s), support::mempty<W>()));
     };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](const R& r, S2 s) {
       return ContextMonad<M>::bind(m(r, std::move(s)), [k, r](auto t) {
         return ContextMonad<M>::bind(k(std::move(std::get<0>(t)))(r, std::move(std::get<1>(t))),
@@ -318,7 +318,7 @@ template <class R, support::IsMonoid W, class S2, PrimMonad M>
 struct Prim<RWST<R, W, S2, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](const R&, S2 s) {
       return detail::liftThen<M>(act, [s](auto a) { return std::tuple<decltype(a), S2, W>(std::move(a), s, support::mempty<W>()); });
     };
@@ -330,13 +330,13 @@ struct RWSTCPS {};
 template <class R, class W, class S2, class M>
 struct ContextMonad<RWSTCPS<R, W, S2, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](const R&, S2 s, W w) {
       return ContextMonad<M>::pure(std::tuple<A, S2, W>(a, std::move(s), std::move(w)));
     };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](const R& r, S2 s, W w) {
       return ContextMonad<M>::bind(m(r, std::move(s), std::move(w)), [k, r](auto t) {
         return k(std::move(std::get<0>(t)))(r, std::move(std::get<1>(t)), std::move(std::get<2>(t)));
@@ -363,7 +363,7 @@ template <class R, class W, class S2, PrimMonad M>
 struct Prim<RWSTCPS<R, W, S2, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](const R&, S2 s, W w) {
       return detail::liftThen<M>(act, [s, w](auto a) { return std::tuple<decltype(a), S2, W>(std::move(a), s, w); });
     };
@@ -379,11 +379,11 @@ struct AccumT {};
 template <class W, class M>
 struct ContextMonad<AccumT<W, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](const W&) { return ContextMonad<M>::pure(std::pair<A, W>(a, support::mempty<W>())); };
   }
   template <class MA, class K>
-  static auto bind(MA m, K k) {
+  [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](const W& w) {
       return ContextMonad<M>::bind(m(w), [k, w](auto p) {
         return ContextMonad<M>::bind(k(std::move(p.first))(support::mappend(w, p.second)), [w1 = p.second](auto q) {
@@ -413,7 +413,7 @@ template <support::IsMonoid W, PrimMonad M>
 struct Prim<AccumT<W, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](const W&) {
       return detail::liftThen<M>(act, [](auto a) { return std::pair<decltype(a), W>(std::move(a), support::mempty<W>()); });
     };
@@ -429,11 +429,11 @@ struct ContT {};
 template <class R, class M>
 struct ContextMonad<ContT<R, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](auto k) { return k(a); };
   }
   template <class MA, class K>
-  static auto bind(MA m, K f) {
+  [[nodiscard]] static auto bind(MA m, K f) {
     return [m = std::move(m), f = std::move(f)](auto k) { return m([f, k](auto a) { return f(std::move(a))(k); }); };
   }
   // The continuation that hands its argument back as the inner action's result.
@@ -458,7 +458,7 @@ template <class R, PrimMonad M>
 struct Prim<ContT<R, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](auto k) { return ContextMonad<M>::bind(Prim<M>::primitive(act), std::move(k)); };
   }
 };
@@ -472,7 +472,7 @@ struct SelectT {};
 template <class R, class M>
 struct ContextMonad<SelectT<R, M>> {
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return [a = std::move(a)](const auto&) { return ContextMonad<M>::pure(a); };
   }
   // m is given the selection that scores a candidate by running the rest of the
@@ -505,7 +505,7 @@ template <class R, PrimMonad M>
 struct Prim<SelectT<R, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return [inner = Prim<M>::primitive(std::move(act))](const auto&) { return inner; };
   }
 };
@@ -522,7 +522,7 @@ struct ContextMonad<MaybeT<M>> {
   using Result = typename ContextMonad<M>::template Result<MA>::value_type;
 
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return ContextMonad<M>::pure(std::optional<A>(std::move(a)));
   }
   // Nothing stops the chain: k is not called and Nothing is the result.
@@ -555,7 +555,7 @@ template <PrimMonad M>
 struct Prim<MaybeT<M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return detail::liftThen<M>(act, [](auto a) { return std::optional<decltype(a)>(std::move(a)); });
   }
 };
@@ -570,7 +570,7 @@ struct ContextMonad<ExceptT<E, M>> {
   using Result = typename detail::EitherSides<typename ContextMonad<M>::template Result<MA>>::right;
 
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return ContextMonad<M>::pure(Either<E, A>::Right(std::move(a)));
   }
   // A Left stops the chain: k is not called and the Left is the result.
@@ -605,7 +605,7 @@ template <class E, PrimMonad M>
 struct Prim<ExceptT<E, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return detail::liftThen<M>(act, [](auto a) { return Either<E, decltype(a)>::Right(std::move(a)); });
   }
 };
@@ -706,7 +706,7 @@ struct ContextMonad<ListT<M>> {
   using Result = typename ContextMonad<M>::template Result<MA>::value_type;
 
   template <class A>
-  static auto pure(A a) {
+  [[nodiscard]] static auto pure(A a) {
     return ContextMonad<M>::pure(std::vector<A>{std::move(a)});
   }
   // k runs once per result of m, in the order of the results, each run to its end
@@ -729,7 +729,7 @@ template <PrimMonad M>
 struct Prim<ListT<M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
-  static auto primitive(F act) {
+  [[nodiscard]] static auto primitive(F act) {
     return detail::liftThen<M>(act, [](auto a) { return std::vector<decltype(a)>{std::move(a)}; });
   }
 };
