@@ -1,5 +1,5 @@
 // Data/Jsonglow.hpp: indented JSON output of the JSON value model, and the model
-// itself (values, conversion from C++ values, parsing JSON text).
+// itself (values, conversion from C++ values, parsing JSON text). Page: docs/jsonglow.md.
 //
 //   using namespace Data::Jsonglow;
 //   std::string text = encodePretty(std::map<std::string, int>{{"b", 1}, {"a", 2}});

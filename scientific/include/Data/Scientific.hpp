@@ -2,7 +2,7 @@
 // times ten to a signed 64-bit exponent, with normalisation, equality, ordering,
 // hashing, exact arithmetic, rational conversion with repeating decimals, the binary
 // encoding, conversion to bounded integers and floating point, rounding to integers,
-// the decimal text forms and reading them back.
+// the decimal text forms and reading them back. Page: docs/scientific.md.
 //
 //   using namespace Data::Scientific;
 //   Scientific x = scientific(15, -1) + scientific(3, 0);   // stored as 45 x 10^-1

@@ -1,5 +1,5 @@
 // Control/Monad/Primitive.hpp: state contexts, the compile-time vocabulary in which
-// mutable memory is created and changed.
+// mutable memory is created and changed. Page: docs/primitive.md.
 //
 // A state action over state type S is any callable taking a zero-width Token<S> and
 // returning its result; the token proves that the caller runs in a context of state

@@ -1,5 +1,6 @@
 // Data/Primitive/Array.hpp: boxed arrays, the immutable Array<E> and the mutable
 // MutableArray<S, E> that belongs to the state context (state type S) that made it.
+// Page: docs/primitive.md.
 //
 //   Array<int> a = arrayFromListN(3, std::vector{1, 2, 3});
 //   auto m = runIO(thawArray<IO>(a, 0, 3));        // a fresh mutable copy

@@ -1,5 +1,5 @@
 // System/IO/Temp.hpp: uniquely named temporary files and directories, either kept
-// for the caller or removed when an action ends, however it ends.
+// for the caller or removed when an action ends, however it ends. Page: docs/temporary.md.
 //
 //   using namespace System::IO::Temp;
 //   int n = withSystemTempDirectory("build", [](const std::string& dir) { return work(dir); });

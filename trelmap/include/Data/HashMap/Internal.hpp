@@ -1,5 +1,5 @@
 // Data/HashMap/Internal.hpp: the persistent hash map, its trie nodes and every
-// operation on them.
+// operation on them. Page: docs/trelmap.md.
 //
 // A HashMap<K, V> is a hash array mapped trie over the 64-bit hashes of its keys,
 // five hash bits per level, lowest bits first. It is a value: copying shares the

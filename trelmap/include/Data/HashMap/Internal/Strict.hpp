@@ -1,5 +1,5 @@
 // Data/HashMap/Internal/Strict.hpp: the value-strict interface to the persistent
-// hash map. Module Data.HashMap.Internal.Strict.
+// hash map. Module Data.HashMap.Internal.Strict. Page: docs/trelmap.md.
 //
 // The same HashMap<K, V>, the same nodes, hashing and trie order as
 // <Data/HashMap/Internal.hpp>; what this interface adds is one guarantee: every
