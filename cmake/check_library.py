@@ -29,8 +29,9 @@ def main():
         problems.append(f"SONAME is {field('SONAME')}, expected [{name}]")
     if field("RUNPATH") != ["$ORIGIN"]:
         problems.append(f"RUNPATH is {field('RUNPATH')}, expected ['$ORIGIN']")
+    # Debian libraries a library uses privately (utf8proc) count as system libraries.
     ours = sorted(n for n in field("NEEDED") if n.startswith("libgmp") or
-                  not re.match(r"(lib(c|m|gcc_s|stdc\+\+|asan|ubsan|pthread|dl|rt)|ld-linux(-x86-64)?)\.so", n))
+                  not re.match(r"(lib(c|m|gcc_s|stdc\+\+|asan|ubsan|pthread|dl|rt|utf8proc)|ld-linux(-x86-64)?)\.so", n))
     if ours != expected:
         problems.append(f"NEEDED (suite and GMP) is {ours}, expected {expected}")
     # g++ and clang++ name a translation unit's static initialiser _GLOBAL__sub_I_...
