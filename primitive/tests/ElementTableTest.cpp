@@ -156,6 +156,14 @@ TEST(FillRoutines, LongFillsCoverEveryElementAndNoMore) {
     EXPECT_EQ(region.back(), 5u);
     for (std::int64_t i = 1; i <= n; ++i) ASSERT_EQ(region[static_cast<std::size_t>(i)], 0xDEADBEEFu) << n << " " << i;
   }
+  // Larger than the caches (written past them), from an address that is not a
+  // multiple of the element size, with a tail shorter than a block.
+  const std::int64_t big = (std::int64_t{9} << 20) / 4 + 5;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(big * 4 + 8), 0x77);
+  setOffAddrRaw<std::uint32_t>(bytes.data() + 3, 0, big, 0x11223344);
+  EXPECT_EQ(bytes[2], 0x77);
+  EXPECT_EQ(bytes[static_cast<std::size_t>(big * 4 + 3)], 0x77);
+  for (std::int64_t i = 0; i < big; ++i) ASSERT_EQ(indexOffAddrRaw<std::uint32_t>(bytes.data() + 3, i), 0x11223344u) << i;
 }
 
 TEST(FillRoutines, NegativeCountIsRefusedAndDefaultLoopWritesInOrder) {

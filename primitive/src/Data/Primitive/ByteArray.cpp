@@ -26,6 +26,7 @@ namespace {
   support::raiseAt(message, "primitive", module);
 }
 constexpr std::int64_t kMinAlign = 16;
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kMinAlign);
 }  // namespace
 
 constinit Bytes emptyBytes{0, 0, sizeof(Bytes), kMinAlign};
@@ -49,15 +50,21 @@ Bytes* Bytes::allocate(std::string_view module, std::string_view operation, std:
   } catch (const std::bad_array_new_length&) {
     raise(module, operation, "size " + std::to_string(n) + " does not fit");
   }
-  void* raw = ::operator new(total, std::align_val_t(static_cast<std::size_t>(align)));
+  // The plain allocator already gives 16-byte alignment, and reuses large blocks
+  // where the aligned one may map fresh pages each time.
+  void* raw = align > kMinAlign ? ::operator new(total, std::align_val_t(static_cast<std::size_t>(align)))
+                                : ::operator new(total);
   return new (raw) Bytes(n, n, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(align));
 }
 
 void Bytes::destroyRef(const Bytes* b) noexcept {
   Bytes* self = const_cast<Bytes*>(b);
-  const auto align = static_cast<std::align_val_t>(self->align);
+  const std::int64_t align = self->align;
   self->~Bytes();
-  ::operator delete(self, align);
+  if (align > kMinAlign)
+    ::operator delete(self, static_cast<std::align_val_t>(align));
+  else
+    ::operator delete(self);
 }
 
 support::Ref<Bytes> fresh(std::string_view module, std::string_view operation, std::int64_t n, std::int64_t align) {
