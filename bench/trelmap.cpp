@@ -4,7 +4,8 @@
 // intersection and difference of two maps sharing half their keys, and iteration
 // over every entry, beside the same work on std::unordered_map. The value-strict
 // map's unionWith and intersectionWith of those maps, and its fromList of 1e6
-// pairs, beside the lazy map's and std::unordered_map's.
+// pairs, beside the lazy map's and std::unordered_map's. The hash set's insertion,
+// fromList, membership, union and intersection beside std::unordered_set's.
 // Allocations per operation are counted by replacing the global allocator.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -17,11 +18,13 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Strict.hpp"
+#include "Data/HashSet/Internal.hpp"
 #include "Ratios.hpp"
 
 // ---------------------------------------------------------------------------
@@ -454,9 +457,123 @@ void registerBulk(const char* type) {
       ->Arg(1000000)->Unit(benchmark::kMillisecond);
 }
 
+// ---------------------------------------------------------------------------
+// Hash sets beside std::unordered_set
+// ---------------------------------------------------------------------------
+
+namespace Set = ::Data::HashSet::Internal;
+
+// Two sets of n elements sharing half of them, as a hash set and as std::unordered_set.
+template <class K>
+struct SetPair {
+  Set::HashSet<K> a, b;
+  std::unordered_set<K> ua, ub;
+
+  static const SetPair& of(std::int64_t n) {
+    static std::map<std::int64_t, SetPair> cache;
+    auto it = cache.find(n);
+    if (it != cache.end()) return it->second;
+    SetPair& p = cache[n];
+    const auto& d = Data<K>::of(n);
+    std::vector<K> second(d.present.begin(), d.present.begin() + n / 2);
+    second.insert(second.end(), d.absent.begin(), d.absent.begin() + (n - n / 2));
+    p.a = Set::fromList(d.present);
+    p.b = Set::fromList(second);
+    p.ua.insert(d.present.begin(), d.present.end());
+    p.ub.insert(second.begin(), second.end());
+    return p;
+  }
+};
+
+enum class SetOp { Insert, FromList, Member, Union, Intersection };
+
+template <class K>
+void setTrie(benchmark::State& state, SetOp op) {
+  const auto& d = Data<K>::of(state.range(0));
+  const auto& p = SetPair<K>::of(state.range(0));
+  for (auto _ : state) {
+    switch (op) {
+      case SetOp::Insert: {
+        Set::HashSet<K> s;
+        for (const K& k : d.present) s = Set::insert(k, std::move(s));
+        benchmark::DoNotOptimize(s);
+        break;
+      }
+      case SetOp::FromList: benchmark::DoNotOptimize(Set::fromList(d.present)); break;
+      case SetOp::Member: {
+        std::int64_t found = 0;
+        for (const K& k : d.present) found += Set::member(k, p.a);
+        benchmark::DoNotOptimize(found);
+        break;
+      }
+      case SetOp::Union: benchmark::DoNotOptimize(Set::union_(p.a, p.b)); break;
+      case SetOp::Intersection: benchmark::DoNotOptimize(Set::intersection(p.a, p.b)); break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The natural way with std::unordered_set: a new set holding the result.
+template <class K>
+void setUnordered(benchmark::State& state, SetOp op) {
+  const auto& d = Data<K>::of(state.range(0));
+  const auto& p = SetPair<K>::of(state.range(0));
+  using U = std::unordered_set<K>;
+  for (auto _ : state) {
+    switch (op) {
+      case SetOp::Insert: {
+        U s;
+        for (const K& k : d.present) s.insert(k);
+        benchmark::DoNotOptimize(s);
+        break;
+      }
+      case SetOp::FromList: benchmark::DoNotOptimize(U(d.present.begin(), d.present.end())); break;
+      case SetOp::Member: {
+        std::int64_t found = 0;
+        for (const K& k : d.present) found += static_cast<std::int64_t>(p.ua.count(k));
+        benchmark::DoNotOptimize(found);
+        break;
+      }
+      case SetOp::Union: {
+        U out = p.ua;
+        out.insert(p.ub.begin(), p.ub.end());
+        benchmark::DoNotOptimize(out);
+        break;
+      }
+      case SetOp::Intersection: {
+        U out;
+        for (const K& k : p.ua)
+          if (p.ub.count(k)) out.insert(k);
+        benchmark::DoNotOptimize(out);
+        break;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class K>
+void registerSets(const char* type) {
+  auto name = [&](const char* op, const char* subject) { return std::string(op) + "/" + subject + "/" + type; };
+  const std::pair<const char*, SetOp> ops[] = {{"SetInsert", SetOp::Insert},
+                                               {"SetFromList", SetOp::FromList},
+                                               {"SetMember", SetOp::Member},
+                                               {"SetUnion", SetOp::Union},
+                                               {"SetIntersection", SetOp::Intersection}};
+  for (auto [op, setOp] : ops) {
+    benchmark::RegisterBenchmark(name(op, "trelmap").c_str(),
+                                 [setOp = setOp](benchmark::State& s) { setTrie<K>(s, setOp); })
+        ->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name(op, "unordered_set").c_str(),
+                                 [setOp = setOp](benchmark::State& s) { setUnordered<K>(s, setOp); })
+        ->Arg(100000)->Unit(benchmark::kMillisecond);
+  }
+}
+
 const bool registered = (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"),
                          registerBulk<std::int64_t>("int64"), registerBulk<std::string>("string"),
-                         registerStrict<std::int64_t>("int64"), registerStrict<std::string>("string"), true);
+                         registerStrict<std::int64_t>("int64"), registerStrict<std::string>("string"),
+                         registerSets<std::int64_t>("int64"), registerSets<std::string>("string"), true);
 
 }  // namespace
 

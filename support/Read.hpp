@@ -616,6 +616,24 @@ struct Read<std::vector<T, Allocator>> {
   }
 };
 
+// The list form that support::showList writes: "[a, b]", and for char32_t elements
+// also a string literal, read as its code points. The whole may be parenthesised.
+template <Readable E>
+std::optional<std::vector<E>> readList(Input& in) {
+  if constexpr (std::is_same_v<E, char32_t>) {
+    if (std::optional<std::string> s = support::readPrec<std::string>(in, 0)) {
+      std::vector<char32_t> cs;
+      for (std::size_t i = 0; i < s->size();) {
+        const Utf8Step step = decodeUtf8(*s, i);
+        cs.push_back(step.codePoint);
+        i += step.length;
+      }
+      return cs;
+    }
+  }
+  return readListWith(in, support::readPrec<E>);
+}
+
 template <Readable T>
 struct Read<std::optional<T>> {
   static std::optional<std::optional<T>> readPrec(Input& in, int prec) {

@@ -178,6 +178,14 @@ inline EscapeTail appendLiteralChar(std::string& out, char32_t c, char quote) {
   return EscapeTail::None;
 }
 
+// Appends code point c inside a string literal whose last character ended as
+// `tail` says, separating it with "\&" where it would otherwise extend that end.
+inline EscapeTail appendStringChar(std::string& out, char32_t c, EscapeTail tail) {
+  if ((tail == EscapeTail::Numeric && c >= '0' && c <= '9') || (tail == EscapeTail::SO && c == 'H'))
+    out.append("\\&");
+  return appendLiteralChar(out, c, '"');
+}
+
 }  // namespace textform_detail
 
 // ---------------------------------------------------------------------------
@@ -246,11 +254,8 @@ struct Show<std::string> {
     EscapeTail tail = EscapeTail::None;
     for (std::size_t i = 0; i < s.size();) {
       const Utf8Step step = decodeUtf8(s, i);
-      const char32_t c = step.codePoint;  // for an invalid byte, the byte value
-      if ((tail == EscapeTail::Numeric && c >= '0' && c <= '9') ||
-          (tail == EscapeTail::SO && c == 'H'))
-        out.append("\\&");
-      tail = textform_detail::appendLiteralChar(out, c, '"');
+      // For an invalid byte, the code point is the byte value.
+      tail = textform_detail::appendStringChar(out, step.codePoint, tail);
       i += step.length;
     }
     out.push_back('"');
@@ -299,6 +304,22 @@ struct Show<std::vector<T, Allocator>> {
     showListWith(out, v, [](std::string& o, const T& x) { support::showsPrec(o, 0, x); });
   }
 };
+
+// The list form a container whose text holds a bare list of its elements writes
+// them in: a string literal of the characters for char32_t elements ("\"ab\""), "[a,b]"
+// with each element at precedence 0 for every other type. (A std::vector<char32_t>
+// on its own is a list of character literals.)
+template <Showable E, class Range>
+void showList(std::string& out, const Range& elements) {
+  if constexpr (std::is_same_v<E, char32_t>) {
+    out.push_back('"');
+    textform_detail::EscapeTail tail = textform_detail::EscapeTail::None;
+    for (char32_t c : elements) tail = textform_detail::appendStringChar(out, c, tail);
+    out.push_back('"');
+  } else {
+    showListWith(out, elements, [](std::string& o, const E& x) { support::showsPrec(o, 0, x); });
+  }
+}
 
 // "Nothing" or "Just x", x at the precedence of a constructor argument.
 template <Showable T>

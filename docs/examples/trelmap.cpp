@@ -1,9 +1,10 @@
 // docs/examples/trelmap.cpp: a persistent hash map built, updated and combined; the
 // original maps stay as they were, a combined value is computed on first use, a
 // missing key is an error with a fixed message, and a map drops into std::ranges and
-// a standard hash set. Prints what it sees; exits non-zero when a result is not the
-// expected one.
+// a standard hash set; a hash set built from a list combines, compares and prints.
+// Prints what it sees; exits non-zero when a result is not the expected one.
 #include <Data/HashMap/Internal.hpp>
+#include <Data/HashSet/Internal.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +44,21 @@ int main() {
 
   const std::unordered_set<HashMap<std::string, int>> seen{stock, more, stock};
   check(seen.size() == 2, "maps key a standard hash set");
+
+  // Sets: maps from element to unit, with the same trie order and text form.
+  namespace Set = Data::HashSet::Internal;
+  const auto fruit = Set::fromList(std::vector<std::string>{"pear", "plum", "pear"});
+  const auto tart = Set::fromList(std::vector<std::string>{"plum", "sloe"});
+  check(Set::size(fruit) == 2 && Set::member(std::string("plum"), fruit), "a set holds each element once");
+  check(Set::size(Set::union_(fruit, tart)) == 3 && Set::size(Set::intersection(fruit, tart)) == 1,
+        "sets combine");
+  check(Set::insert(std::string("sloe"), Set::delete_(std::string("pear"), fruit)) ==
+            Set::fromList(std::vector<std::string>{"sloe", "plum"}),
+        "sets built along different roads are equal");
+  const std::string text = support::show(Set::singleton(std::string("fig")));
+  std::printf("%s\n", text.c_str());
+  check(text == "fromList [\"fig\"]" && support::read<Set::HashSet<std::string>>(text) == Set::singleton(std::string("fig")),
+        "a set prints and reads back");
 
   try {
     (void)at(stock, "kiwi");

@@ -1,6 +1,6 @@
 // Docwell/Internal.hpp: module Docwell.Internal, the document core: documents and
 // laid-out streams, flattening and grouping, the combinators, the fitting tests and
-// the string renderer.
+// the string renderer. Page: docs/docwell.md.
 //
 //   using namespace Docwell::Internal;
 //   Doc<Void> d = group(unsafeTextWithoutNewlines("hello") + line() + Text(5, "world"));

@@ -1,5 +1,5 @@
 // Docwell/Render/String.hpp: module Docwell.Render.String, a laid-out stream to a
-// std::string.
+// std::string. Page: docs/docwell.md.
 #pragma once
 
 #include <string>

@@ -706,19 +706,7 @@ void showElement(std::string& out, int prec, const E& x) {
 }
 template <class E>
 void showElementList(std::string& out, std::span<const E> xs) {
-  if constexpr (std::is_same_v<E, char32_t>) {
-    using support::textform_detail::EscapeTail;
-    out.push_back('"');
-    EscapeTail tail = EscapeTail::None;
-    for (char32_t c : xs) {
-      if ((tail == EscapeTail::Numeric && c >= '0' && c <= '9') || (tail == EscapeTail::SO && c == 'H'))
-        out.append("\\&");
-      tail = support::textform_detail::appendLiteralChar(out, c, '"');
-    }
-    out.push_back('"');
-  } else {
-    support::showListWith(out, xs.begin(), xs.end(), [](std::string& o, const E& x) { support::showsPrec(o, 0, x); });
-  }
+  support::showList<E>(out, xs);
 }
 template <class E>
 std::optional<E> readElement(support::Input& in, int prec) {
@@ -726,18 +714,7 @@ std::optional<E> readElement(support::Input& in, int prec) {
 }
 template <class E>
 std::optional<std::vector<E>> readElementList(support::Input& in, int) {
-  if constexpr (std::is_same_v<E, char32_t>) {
-    if (auto s = support::readPrec<std::string>(in, 0)) {
-      std::vector<char32_t> cs;
-      for (std::size_t i = 0; i < s->size();) {
-        auto step = support::decodeUtf8(*s, i);
-        cs.push_back(step.codePoint);
-        i += step.length;
-      }
-      return cs;
-    }
-  }
-  return support::readListWith(in, support::readPrec<E>);
+  return support::readList<E>(in);
 }
 
 }  // namespace detail
