@@ -1,5 +1,6 @@
 // Docwell/Render/Util/Panic.hpp: module Docwell.Render.Util.Panic, the six fixed
 // errors that renderers raise on a malformed laid-out stream or style stack.
+// Page: docs/docwell.md.
 //
 // Each raises support::FatalError with its exact message (built once, on first use)
 // and the record of its raising line in this module. They never return, so a
