@@ -1,5 +1,5 @@
 // Data/HashSet/Internal.hpp: the persistent hash set, a hash map from element to
-// unit. Module Data.HashSet.Internal.
+// unit. Module Data.HashSet.Internal. Page: docs/trelmap.md.
 //
 // A HashSet<A> is one field, asMap: a HashMap<A, support::Unit> whose keys are the
 // elements. Every set operation is the map's operation on that field, with one
