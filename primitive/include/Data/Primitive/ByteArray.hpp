@@ -1,6 +1,7 @@
 // Data/Primitive/ByteArray.hpp: untyped byte arrays, the immutable ByteArray and the
 // mutable MutableByteArray<S> of state type S, with typed element access through the
 // element-type table (Data/Primitive/Types.hpp).
+// Page: docs/primitive.md.
 //
 //   ByteArray b = runByteArray([]<class S>(Token<S> s) {
 //     auto m = newByteArray<ST<S>>(8)(s);

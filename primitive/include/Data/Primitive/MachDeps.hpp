@@ -1,5 +1,6 @@
 // Data/Primitive/MachDeps.hpp: the size and alignment, in bytes, of the basic element
 // types, as named constants (they equal sizeOf and alignment of Data/Primitive/Types.hpp).
+// Page: docs/primitive.md.
 #pragma once
 
 #include <cstdint>

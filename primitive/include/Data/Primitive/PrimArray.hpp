@@ -1,6 +1,7 @@
 // Data/Primitive/PrimArray.hpp: typed unboxed arrays, PrimArray<T> (immutable) and
 // MutablePrimArray<S, T>, holding elements of one element type T of the element-type
 // table back to back in one byte array (Data/Primitive/ByteArray.hpp).
+// Page: docs/primitive.md.
 //
 //   PrimArray<std::int32_t> a = primArrayFromList<std::int32_t>({1, 2, 3});
 //   auto doubled = mapPrimArray([](std::int32_t x) { return 2 * x; }, a);

@@ -1,6 +1,7 @@
 // Data/Primitive/Ptr.hpp: typed addresses. A T* of an element type T addresses
 // memory as elements of T: arithmetic in whole elements, element access by index,
 // and copy, move and fill of runs of elements, in any state context.
+// Page: docs/primitive.md.
 //
 //   std::int32_t buf[4];
 //   std::int32_t* p = advancePtr(buf, 1);                 // 4 bytes on

@@ -1,5 +1,6 @@
 // Data/Primitive/Types.hpp: the element-type table, which says how each element type
 // is stored unboxed as raw bytes (in byte arrays, typed arrays and at raw addresses).
+// Page: docs/primitive.md.
 //
 //   static_assert(sizeOf<std::int16_t>() == 2);
 //   unsigned char buf[8];

@@ -1,6 +1,8 @@
 /* Data/Primitive/Internal/Operations.h: the exported fill, copy and compare routines,
  * callable from C and C++ under their plain names.
  *
+ * Page: docs/primitive.md.
+ *
  *   uint16_t buf[8];
  *   primitive_memset_Word16(buf, 1, 3, 0xBEEF);     fills buf[1..3]
  *   primitive_memcpy(dst, 3, src, 5, 2);            copies src bytes 5,6 to dst bytes 3,4
