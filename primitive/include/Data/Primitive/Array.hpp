@@ -23,7 +23,7 @@
 // `#` or `##` becomes `Raw` (emptyArrayRaw, indexArrayRaw); a trailing prime, which
 // marks the variant that evaluates, becomes `Strict` (mapArrayStrict,
 // unsafeArrayFromListNStrict). The class instances are in
-// Data/Primitive/Array/Instances.hpp, included at the end of this header.
+// Data/Primitive/Array/parts/Instances.hpp, included at the end of this header.
 #pragma once
 
 #include <cassert>
@@ -587,4 +587,4 @@ template <PrimMonad M, class E, class F>
 
 }  // namespace Data::Primitive::Array
 
-#include "Data/Primitive/Array/Instances.hpp"
+#include "Data/Primitive/Array/parts/Instances.hpp"

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "Data/Scientific.hpp"
-#include "Data/Scientific/Builder.hpp"
+#include "Data/Scientific/parts/Builder.hpp"
 #include "Data/Scientific/Utils.hpp"
 
 namespace Data::Scientific {

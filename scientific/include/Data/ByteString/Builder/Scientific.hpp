@@ -5,7 +5,7 @@
 //   std::string bytes;
 //   formatScientificBuilder(FloatFormat::Fixed, 2, x).appendTo(bytes);  // e.g. "12.35"
 //
-// A byte string is a std::string; the builder (Data/Scientific/Builder.hpp) appends
+// A byte string is a std::string; the builder (Data/Scientific/parts/Builder.hpp) appends
 // to one. The characters are exactly those of Data::Scientific::formatScientific for
 // the same notation, count of decimals and value, with its sign rule, rounding and
 // limits (Overflow for a text beyond Utils::maxComputedExponent characters, raised
@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "Data/Scientific.hpp"
-#include "Data/Scientific/Builder.hpp"
+#include "Data/Scientific/parts/Builder.hpp"
 
 namespace Data::ByteString::Builder::Scientific {
 

@@ -1,4 +1,4 @@
-// Decimal numbers as byte builders: the shared layout of Data/Scientific/Builder.hpp.
+// Decimal numbers as byte builders: the shared layout of Data/Scientific/parts/Builder.hpp.
 #include "Data/ByteString/Builder/Scientific.hpp"
 
 namespace Data::ByteString::Builder::Scientific {

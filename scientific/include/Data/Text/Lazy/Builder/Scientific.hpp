@@ -6,7 +6,7 @@
 //   formatScientificBuilder(FloatFormat::Exponent, std::nullopt, mpz_class(-5), -2).appendTo(text);
 //   // "[-5.0e-2"
 //
-// Text is a std::string of UTF-8; the builder (Data/Scientific/Builder.hpp) appends
+// Text is a std::string of UTF-8; the builder (Data/Scientific/parts/Builder.hpp) appends
 // to one. The characters are exactly those of Data::Scientific::formatScientific for
 // the same notation, count of decimals and value, with its sign rule, rounding and
 // limits (Overflow for a text beyond Utils::maxComputedExponent characters, raised
@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "Data/Scientific.hpp"
-#include "Data/Scientific/Builder.hpp"
+#include "Data/Scientific/parts/Builder.hpp"
 
 namespace Data::Text::Lazy::Builder::Scientific {
 

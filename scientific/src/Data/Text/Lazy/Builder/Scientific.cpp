@@ -1,4 +1,4 @@
-// Decimal numbers as text builders: the shared layout of Data/Scientific/Builder.hpp.
+// Decimal numbers as text builders: the shared layout of Data/Scientific/parts/Builder.hpp.
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
 
 namespace Data::Text::Lazy::Builder::Scientific {

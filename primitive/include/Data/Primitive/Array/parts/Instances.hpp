@@ -1,4 +1,4 @@
-// Data/Primitive/Array/Instances.hpp: what boxed arrays offer as values: equality
+// Data/Primitive/Array/parts/Instances.hpp: what boxed arrays offer as values: equality
 // and ordering, folds, the functor / applicative / monad / alternative / zip
 // structure, concatenation and repetition, traversal under any applicative, and
 // the text form "fromListN n [...]" with its reader. Included by

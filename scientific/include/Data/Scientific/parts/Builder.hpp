@@ -1,4 +1,4 @@
-// Data/Scientific/Builder.hpp: the appender that the byte-builder and text-builder
+// Data/Scientific/parts/Builder.hpp: the appender that the byte-builder and text-builder
 // renderings of decimal numbers return, and the laid-out form of one number they and
 // formatScientific share. Users include Data/ByteString/Builder/Scientific.hpp or
 // Data/Text/Lazy/Builder/Scientific.hpp; this header is their common part.
