@@ -41,7 +41,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const auto& [ours, time] : bySubject) {
         if (ours.rfind(subject_, 0) != 0) continue;
         for (const auto& [peer, t] : bySubject)
-          if (peer != ours) std::printf("  %-40s %s/%s %.2f\n", op.c_str(), ours.c_str(), peer.c_str(), time / t);
+          if (peer != ours)
+            std::printf("  %-40s %s/%s %.2f\n", op.c_str(), ours.c_str(), peer.c_str(), time / t);
       }
     }
   }
@@ -53,11 +54,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace suite_bench
 
-#define SUITE_BENCHMARK_MAIN(subject)                       \
-  int main(int argc, char** argv) {                         \
-    benchmark::Initialize(&argc, argv);                     \
-    suite_bench::RatioReporter reporter(subject);           \
-    benchmark::RunSpecifiedBenchmarks(&reporter);           \
-    benchmark::Shutdown();                                  \
-    return 0;                                               \
+#define SUITE_BENCHMARK_MAIN(subject)             \
+  int main(int argc, char** argv) {               \
+    benchmark::Initialize(&argc, argv);           \
+    suite_bench::RatioReporter reporter(subject); \
+    benchmark::RunSpecifiedBenchmarks(&reporter); \
+    benchmark::Shutdown();                        \
+    return 0;                                     \
   }

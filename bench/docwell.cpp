@@ -31,8 +31,10 @@ std::string appended(std::int64_t lines) {
   for (std::int64_t l = 0; l < lines; ++l) {
     out.append("\n    ");
     for (int w = 0; w < wordsPerLine; ++w) {
-      if (w % 2) out.push_back('x');
-      else out.append("words").push_back(' ');
+      if (w % 2)
+        out.push_back('x');
+      else
+        out.append("words").push_back(' ');
     }
   }
   return out;
@@ -41,12 +43,14 @@ std::string appended(std::int64_t lines) {
 void BM_RenderOurs(benchmark::State& state) {
   const auto s = stream(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(renderString(s));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(appended(state.range(0)).size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(appended(state.range(0)).size()));
 }
 
 void BM_RenderAppends(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(appended(state.range(0)));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(appended(state.range(0)).size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(appended(state.range(0)).size()));
 }
 
 BENCHMARK(BM_RenderOurs)->Name("RenderString/docwell/lines")->Arg(100)->Arg(10000);

@@ -4,8 +4,8 @@
 // foreground and background (ten parameters, the channels converted from floats).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,18 +20,21 @@ namespace ansi = System::Console::ANSI;
 std::vector<ansi::SGR> commands(bool trueColour) {
   if (!trueColour)
     return {ansi::SetIntensity{ansi::IntensityBold},
-            ansi::SetStandardColor{ansi::LayerForeground, ansi::BrightnessStandard, ansi::AnsiColor::Red}};
+            ansi::SetStandardColor{ansi::LayerForeground, ansi::BrightnessStandard,
+                                   ansi::AnsiColor::Red}};
   return {ansi::SetTrueColor{ansi::LayerForeground, ansi::sRGB(1.0f, 0.5f, 0.25f)},
           ansi::SetTrueColor{ansi::LayerBackground, ansi::sRGB(0.1f, 0.2f, 0.3f)}};
 }
 
 // The same bytes by hand, the channels rounded as the library does.
-int channel(float x) { return static_cast<int>(std::nearbyint((x < 0 ? 0 : x > 1 ? 1 : x) * 255.0)); }
+int channel(float x) {
+  return static_cast<int>(std::nearbyint((x < 0 ? 0 : x > 1 ? 1 : x) * 255.0));
+}
 
 int printSgr(char* buf, std::size_t size, bool trueColour) {
   if (!trueColour) return std::snprintf(buf, size, "\x1b[%d;%dm", 1, 30 + 1);
-  return std::snprintf(buf, size, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", channel(1.0f), channel(0.5f), channel(0.25f),
-                       channel(0.1f), channel(0.2f), channel(0.3f));
+  return std::snprintf(buf, size, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", channel(1.0f), channel(0.5f),
+                       channel(0.25f), channel(0.1f), channel(0.2f), channel(0.3f));
 }
 
 void BM_BuildOurs(benchmark::State& state) {
@@ -74,8 +77,9 @@ void BM_WriteFprintf(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(std::fprintf(out, "\x1b[%d;%dm", 1, 30 + 1));
   } else {
     for (auto _ : state)
-      benchmark::DoNotOptimize(std::fprintf(out, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", channel(1.0f), channel(0.5f),
-                                            channel(0.25f), channel(0.1f), channel(0.2f), channel(0.3f)));
+      benchmark::DoNotOptimize(std::fprintf(out, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", channel(1.0f),
+                                            channel(0.5f), channel(0.25f), channel(0.1f),
+                                            channel(0.2f), channel(0.3f)));
   }
 }
 

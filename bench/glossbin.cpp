@@ -1,7 +1,7 @@
 // Benchmarks of glossbin: writing and reading a text beside the plain work it stands
 // for: a big-endian length and a memcpy to write (with and without a hand-written
-// UTF-8 validation loop); reading the length, a copy and the validation loop to read. Texts of ASCII and of mixed 1- to 4-byte
-// characters, short and long.
+// UTF-8 validation loop); reading the length, a copy and the validation loop to read. Texts of
+// ASCII and of mixed 1- to 4-byte characters, short and long.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -36,17 +36,21 @@ bool validUtf8(const unsigned char* s, std::size_t n) {
     }
     std::size_t len;
     std::uint32_t cp;
-    if ((b & 0xE0) == 0xC0) len = 2, cp = b & 0x1F;
-    else if ((b & 0xF0) == 0xE0) len = 3, cp = b & 0x0F;
-    else if ((b & 0xF8) == 0xF0) len = 4, cp = b & 0x07;
-    else return false;
+    if ((b & 0xE0) == 0xC0)
+      len = 2, cp = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0)
+      len = 3, cp = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0)
+      len = 4, cp = b & 0x07;
+    else
+      return false;
     if (n - i < len) return false;
     for (std::size_t k = 1; k < len; ++k) {
       if ((s[i + k] & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (s[i + k] & 0x3F);
     }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
       return false;
     i += len;
   }
@@ -82,7 +86,8 @@ void BM_PutMemcpy(benchmark::State& state) {
 void BM_PutMemcpyValidate(benchmark::State& state) {
   const std::string text = sampleFor(state);
   for (auto _ : state) {
-    if (!validUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) state.SkipWithError("bad");
+    if (!validUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()))
+      state.SkipWithError("bad");
     benchmark::DoNotOptimize(framedCopy(text));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
@@ -105,7 +110,8 @@ void BM_GetMemcpyValidate(benchmark::State& state) {
     n = __builtin_bswap64(n);
     if (n > bytes.size() - 8) state.SkipWithError("short");
     std::string text(bytes.data() + 8, n);
-    if (!validUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) state.SkipWithError("bad");
+    if (!validUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()))
+      state.SkipWithError("bad");
     benchmark::DoNotOptimize(text);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));

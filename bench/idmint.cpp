@@ -40,7 +40,8 @@ const Corpus& corpus() {
       std::memcpy(out.raw[static_cast<std::size_t>(i)].data(), bytes.data(), 16);
       std::array<char, 37> text{};
       toChars(text.data(), u);
-      if (i % 2) for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (i % 2)
+        for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       out.texts.push_back(text);
     }
     return out;
@@ -48,7 +49,9 @@ const Corpus& corpus() {
   return c;
 }
 
-void perUUID(benchmark::State& s) { s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations()) * count); }
+void perUUID(benchmark::State& s) {
+  s.SetItemsProcessed(static_cast<std::int64_t>(s.iterations()) * count);
+}
 
 void registerAll() {
   const auto add = [](const char* name, auto body) {
@@ -59,7 +62,8 @@ void registerAll() {
     const Corpus& c = corpus();
     for (auto _ : s) {
       std::uint64_t sum = 0;
-      for (const auto& text : c.texts) sum += fromASCIIBytes(std::string_view(text.data(), 36))->low();
+      for (const auto& text : c.texts)
+        sum += fromASCIIBytes(std::string_view(text.data(), 36))->low();
       benchmark::DoNotOptimize(sum);
     }
     perUUID(s);

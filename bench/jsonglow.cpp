@@ -43,7 +43,10 @@ std::vector<Record> makeRecords(std::size_t n) {
     std::string w;
     for (int i = 4 + static_cast<int>(rng() % 12); i > 0; --i) {
       const std::size_t k = rng() % (sizeof letters - 3);
-      if (k == sizeof letters - 4) w += "\xc3\xa9"; else w += letters[k];
+      if (k == sizeof letters - 4)
+        w += "\xc3\xa9";
+      else
+        w += letters[k];
     }
     return w;
   };
@@ -57,7 +60,8 @@ std::vector<Record> makeRecords(std::size_t n) {
     r.active = rng() % 2 == 0;
     r.x = static_cast<std::int64_t>(rng() % 2000000) - 1000000;
     r.milli = static_cast<std::int64_t>(rng() % 100000000) + 100;
-    for (int t = static_cast<int>(rng() % 6); t > 0; --t) r.list.push_back(static_cast<std::int64_t>(rng() % 100000));
+    for (int t = static_cast<int>(rng() % 6); t > 0; --t)
+      r.list.push_back(static_cast<std::int64_t>(rng() % 100000));
     rs.push_back(std::move(r));
   }
   return rs;
@@ -105,14 +109,17 @@ void toRapid(const std::vector<Record>& rs, rapidjson::Document& d) {
   auto& a = d.GetAllocator();
   d.SetArray();
   for (const Record& r : rs) {
-    rapidjson::Value o(rapidjson::kObjectType), tags(rapidjson::kArrayType), list(rapidjson::kArrayType),
-        nested(rapidjson::kObjectType);
-    for (const auto& t : r.tags) tags.PushBack(rapidjson::Value(t.c_str(), static_cast<rapidjson::SizeType>(t.size()), a), a);
+    rapidjson::Value o(rapidjson::kObjectType), tags(rapidjson::kArrayType),
+        list(rapidjson::kArrayType), nested(rapidjson::kObjectType);
+    for (const auto& t : r.tags)
+      tags.PushBack(rapidjson::Value(t.c_str(), static_cast<rapidjson::SizeType>(t.size()), a), a);
     for (auto l : r.list) list.PushBack(rapidjson::Value(static_cast<int64_t>(l)), a);
     // Members in ascending key order, as the other two write them.
     o.AddMember("active", rapidjson::Value(r.active), a);
     o.AddMember("id", rapidjson::Value(static_cast<int64_t>(r.id)), a);
-    o.AddMember("name", rapidjson::Value(r.name.c_str(), static_cast<rapidjson::SizeType>(r.name.size()), a), a);
+    o.AddMember(
+        "name",
+        rapidjson::Value(r.name.c_str(), static_cast<rapidjson::SizeType>(r.name.size()), a), a);
     nested.AddMember("list", list, a);
     nested.AddMember("x", rapidjson::Value(static_cast<int64_t>(r.x)), a);
     nested.AddMember("y", rapidjson::Value(static_cast<double>(r.milli) / 1000), a);
@@ -125,7 +132,8 @@ void toRapid(const std::vector<Record>& rs, rapidjson::Document& d) {
 }
 
 struct Document {
-  Document() : records(makeRecords(recordCount)), value(toValue(records)), nlohmann(toNlohmann(records)) {
+  Document()
+      : records(makeRecords(recordCount)), value(toValue(records)), nlohmann(toNlohmann(records)) {
     toRapid(records, rapid);
     outputBytes = static_cast<std::int64_t>(Data::Jsonglow::encodePretty(value).size());
   }

@@ -61,7 +61,8 @@ void BM_MapFoldOurs(benchmark::State& state) {
   const Map& m = bigMap();
   for (auto _ : state)
     benchmark::DoNotOptimize(support::ifoldlStrict(
-        [](I k, const support::Lazy<I>& acc, const support::Lazy<I>& v) { return *acc + k + *v; }, I{0}, m));
+        [](I k, const support::Lazy<I>& acc, const support::Lazy<I>& v) { return *acc + k + *v; },
+        I{0}, m));
 }
 void BM_MapFoldTrelmap(benchmark::State& state) {
   const Map& m = bigMap();
@@ -81,13 +82,14 @@ void BM_MapFoldUnordered(benchmark::State& state) {
 void BM_MapTraverseOurs(benchmark::State& state) {
   const Map& m = bigMap();
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        support::itraverse([](I k, const support::Lazy<I>& v) { return support::Identity<I>{k + *v}; }, m));
+    benchmark::DoNotOptimize(support::itraverse(
+        [](I k, const support::Lazy<I>& v) { return support::Identity<I>{k + *v}; }, m));
 }
 void BM_MapTraverseTrelmap(benchmark::State& state) {
   const Map& m = bigMap();
   for (auto _ : state)
-    benchmark::DoNotOptimize(Data::HashMap::Internal::mapWithKey([](I k, I v) { return k + v; }, m));
+    benchmark::DoNotOptimize(
+        Data::HashMap::Internal::mapWithKey([](I k, I v) { return k + v; }, m));
 }
 void BM_MapTraverseUnordered(benchmark::State& state) {
   const auto& m = bigUnordered();
@@ -103,7 +105,8 @@ void BM_VectorFoldOurs(benchmark::State& state) {
   const auto& v = bigVector();
   for (auto _ : state)
     benchmark::DoNotOptimize(support::ifoldlStrict(
-        [](I i, const support::Lazy<I>& acc, const support::Lazy<I>& x) { return *acc + i * *x; }, I{0}, v));
+        [](I i, const support::Lazy<I>& acc, const support::Lazy<I>& x) { return *acc + i * *x; },
+        I{0}, v));
 }
 void BM_VectorFoldLoop(benchmark::State& state) {
   const auto& v = bigStdVector();
@@ -127,7 +130,8 @@ void BM_VectorMapFoldOurs(benchmark::State& state) {
   for (auto _ : state) {
     auto w = support::imap([](I i, I x) { return i + x; }, v);
     benchmark::DoNotOptimize(support::ifoldlStrict(
-        [](I i, const support::Lazy<I>& acc, const support::Lazy<I>& x) { return *acc + i * *x; }, I{0}, w));
+        [](I i, const support::Lazy<I>& acc, const support::Lazy<I>& x) { return *acc + i * *x; },
+        I{0}, w));
   }
 }
 void BM_VectorMapFoldLoop(benchmark::State& state) {
@@ -153,17 +157,39 @@ void BM_VectorMapFoldEnumerate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MapFoldOurs)->Name("IfoldlStrict/posweave/map/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapFoldTrelmap)->Name("IfoldlStrict/trelmap_foldlWithKeyStrict/map/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapFoldUnordered)->Name("IfoldlStrict/unordered_map_loop/map/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapTraverseOurs)->Name("ItraverseIdentity/posweave/map/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapTraverseTrelmap)->Name("ItraverseIdentity/trelmap_mapWithKey/map/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapTraverseUnordered)->Name("ItraverseIdentity/unordered_map_loop/map/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorFoldOurs)->Name("IfoldlStrict/posweave/vector/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorFoldLoop)->Name("IfoldlStrict/std_vector_loop/vector/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorFoldEnumerate)->Name("IfoldlStrict/range_v3_enumerate/vector/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorMapFoldOurs)->Name("ImapIfoldlStrict/posweave/vector/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorMapFoldLoop)->Name("ImapIfoldlStrict/std_vector_loop/vector/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorMapFoldEnumerate)->Name("ImapIfoldlStrict/range_v3_enumerate/vector/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFoldTrelmap)
+    ->Name("IfoldlStrict/trelmap_foldlWithKeyStrict/map/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFoldUnordered)
+    ->Name("IfoldlStrict/unordered_map_loop/map/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapTraverseOurs)
+    ->Name("ItraverseIdentity/posweave/map/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapTraverseTrelmap)
+    ->Name("ItraverseIdentity/trelmap_mapWithKey/map/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapTraverseUnordered)
+    ->Name("ItraverseIdentity/unordered_map_loop/map/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorFoldOurs)
+    ->Name("IfoldlStrict/posweave/vector/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorFoldLoop)
+    ->Name("IfoldlStrict/std_vector_loop/vector/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorFoldEnumerate)
+    ->Name("IfoldlStrict/range_v3_enumerate/vector/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorMapFoldOurs)
+    ->Name("ImapIfoldlStrict/posweave/vector/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorMapFoldLoop)
+    ->Name("ImapIfoldlStrict/std_vector_loop/vector/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorMapFoldEnumerate)
+    ->Name("ImapIfoldlStrict/range_v3_enumerate/vector/1000000")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -77,10 +77,12 @@ void BM_IndexArray(benchmark::State& state) {
   }
 }
 void BM_ReadArrayIO(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(runIO([](Token<RealWorld> w) { return sumRead<IO>(w); }));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(runIO([](Token<RealWorld> w) { return sumRead<IO>(w); }));
 }
 void BM_ReadArrayST(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(runST([]<class S>(Token<S> s) { return sumRead<ST<S>>(s); }));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(runST([]<class S>(Token<S> s) { return sumRead<ST<S>>(s); }));
 }
 void BM_IndexVector(benchmark::State& state) {
   const auto& v = sampleVector();
@@ -135,8 +137,12 @@ BENCHMARK(BM_ReadArrayIO)->Name("Index/primitive_readArrayIO/1e6")->Unit(benchma
 BENCHMARK(BM_ReadArrayST)->Name("Index/primitive_readArrayST/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexVector)->Name("Index/vector/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapArray)->Name("Map/primitive_fmap/1e6")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapArrayStrict)->Name("Map/primitive_mapArrayStrict/1e6")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TraverseArrayIO)->Name("Map/primitive_traverseArrayPIO/1e6")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapArrayStrict)
+    ->Name("Map/primitive_mapArrayStrict/1e6")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TraverseArrayIO)
+    ->Name("Map/primitive_traverseArrayPIO/1e6")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapVector)->Name("Map/vector/1e6")->Unit(benchmark::kMicrosecond);
 
 namespace {
@@ -213,8 +219,8 @@ const PA::PrimArray<std::int64_t>& primSample() {
 void BM_FoldPrimArray(benchmark::State& state) {
   const auto& a = primSample();
   for (auto _ : state)
-    benchmark::DoNotOptimize(PA::foldlPrimArrayStrict([](std::int64_t acc, std::int64_t x) { return acc + x; },
-                                                      std::int64_t{0}, a));
+    benchmark::DoNotOptimize(PA::foldlPrimArrayStrict(
+        [](std::int64_t acc, std::int64_t x) { return acc + x; }, std::int64_t{0}, a));
 }
 void BM_FoldVector(benchmark::State& state) {
   const auto& v = sampleVector();

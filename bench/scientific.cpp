@@ -125,10 +125,14 @@ void overTexts(benchmark::State& state, Op op) {
 
 void registerAll() {
   const Corpus& c = corpus();
-  auto add = [](const std::string& name, auto fn) { benchmark::RegisterBenchmark(name.c_str(), fn); };
+  auto add = [](const std::string& name, auto fn) {
+    benchmark::RegisterBenchmark(name.c_str(), fn);
+  };
 
   add("Compare/scientific/json", [&c](benchmark::State& s) {
-    overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) { return Data::Scientific::compare(a, b) < 0; });
+    overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) {
+      return Data::Scientific::compare(a, b) < 0;
+    });
   });
   add("Compare/mpq/json", [&c](benchmark::State& s) {
     overPairs(s, c.rational, [](const mpq_class& a, const mpq_class& b) { return cmp(a, b) < 0; });
@@ -138,10 +142,13 @@ void registerAll() {
   });
 
   add("HashWithSalt/scientific/json", [&c](benchmark::State& s) {
-    overPairs(s, c.scientific, [](const Scientific& a, const Scientific&) { return Data::Scientific::hashWithSalt(17, a); });
+    overPairs(s, c.scientific, [](const Scientific& a, const Scientific&) {
+      return Data::Scientific::hashWithSalt(17, a);
+    });
   });
   add("HashWithSalt/mpq/json", [&c](benchmark::State& s) {
-    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class&) { return hashRational(17, a); });
+    overPairs(s, c.rational,
+              [](const mpq_class& a, const mpq_class&) { return hashRational(17, a); });
   });
   add("HashWithSalt/double/json", [&c](benchmark::State& s) {
     overPairs(s, c.floating, [](double a, double) { return std::hash<double>()(a); });
@@ -151,15 +158,19 @@ void registerAll() {
     overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) { return a + b; });
   });
   add("Add/mpq/json", [&c](benchmark::State& s) {
-    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class& b) { return mpq_class(a + b); });
+    overPairs(s, c.rational,
+              [](const mpq_class& a, const mpq_class& b) { return mpq_class(a + b); });
   });
-  add("Add/double/json", [&c](benchmark::State& s) { overPairs(s, c.floating, [](double a, double b) { return a + b; }); });
+  add("Add/double/json", [&c](benchmark::State& s) {
+    overPairs(s, c.floating, [](double a, double b) { return a + b; });
+  });
 
   add("Multiply/scientific/json", [&c](benchmark::State& s) {
     overPairs(s, c.scientific, [](const Scientific& a, const Scientific& b) { return a * b; });
   });
   add("Multiply/mpq/json", [&c](benchmark::State& s) {
-    overPairs(s, c.rational, [](const mpq_class& a, const mpq_class& b) { return mpq_class(a * b); });
+    overPairs(s, c.rational,
+              [](const mpq_class& a, const mpq_class& b) { return mpq_class(a * b); });
   });
   add("Multiply/double/json", [&c](benchmark::State& s) {
     overPairs(s, c.floating, [](double a, double b) { return a * b; });
@@ -168,7 +179,8 @@ void registerAll() {
   using Data::Scientific::FloatFormat;
   add("ParseFormat/scientific/json", [](benchmark::State& s) {
     overTexts(s, [](const std::string& text, std::string& out) {
-      out = Data::Scientific::formatScientific(FloatFormat::Generic, std::nullopt, *Data::Scientific::readScientific(text));
+      out = Data::Scientific::formatScientific(FloatFormat::Generic, std::nullopt,
+                                               *Data::Scientific::readScientific(text));
     });
   });
   add("ParseFormat/charconv/json", [](benchmark::State& s) {
@@ -181,7 +193,9 @@ void registerAll() {
   });
   add("ParseAppend/scientific/json", [](benchmark::State& s) {
     overTexts(s, [](const std::string& text, std::string& out) {
-      Data::Text::Lazy::Builder::Scientific::scientificBuilder(*Data::Scientific::readScientific(text)).appendTo(out);
+      Data::Text::Lazy::Builder::Scientific::scientificBuilder(
+          *Data::Scientific::readScientific(text))
+          .appendTo(out);
     });
   });
   add("ParseAppend/charconv/json", [](benchmark::State& s) {

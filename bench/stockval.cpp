@@ -29,7 +29,14 @@ void BM_DefaultOurs(benchmark::State& state) {
 
 void BM_DefaultByHand(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(Config{0, 0.0, std::nullopt, {}, {}, support::All{true}, support::Product<long>{1}, {0, std::nullopt}});
+    benchmark::DoNotOptimize(Config{0,
+                                    0.0,
+                                    std::nullopt,
+                                    {},
+                                    {},
+                                    support::All{true},
+                                    support::Product<long>{1},
+                                    {0, std::nullopt}});
 }
 
 void BM_DefaultValueInit(benchmark::State& state) {

@@ -29,7 +29,9 @@ const std::string& scratch() {
 
 void BM_DirectoryOurs(benchmark::State& state) {
   const std::string& parent = scratch();
-  for (auto _ : state) withTempDirectory(parent, "d", [](const std::string& path) { benchmark::DoNotOptimize(path.data()); });
+  for (auto _ : state)
+    withTempDirectory(parent, "d",
+                      [](const std::string& path) { benchmark::DoNotOptimize(path.data()); });
 }
 void BM_DirectoryLibc(benchmark::State& state) {
   const std::string pattern = scratch() + "/d-XXXXXX";
@@ -44,7 +46,9 @@ void BM_DirectoryLibc(benchmark::State& state) {
 void BM_FileOurs(benchmark::State& state) {
   const std::string& parent = scratch();
   for (auto _ : state)
-    withTempFile(parent, "f.tmp", [](const std::string& path, Handle& h) { benchmark::DoNotOptimize(h.fd() + path.size()); });
+    withTempFile(parent, "f.tmp", [](const std::string& path, Handle& h) {
+      benchmark::DoNotOptimize(h.fd() + path.size());
+    });
 }
 void BM_FileLibc(benchmark::State& state) {
   const std::string pattern = scratch() + "/f-XXXXXX.tmp";

@@ -46,9 +46,9 @@ void* operator new(std::size_t n) {
 }
 void* operator new(std::size_t n, std::align_val_t a) {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) /
-                                                                    static_cast<std::size_t>(a) *
-                                                                    static_cast<std::size_t>(a)))
+  if (void* p = std::aligned_alloc(static_cast<std::size_t>(a),
+                                   (n + static_cast<std::size_t>(a) - 1) /
+                                       static_cast<std::size_t>(a) * static_cast<std::size_t>(a)))
     return p;
   throw std::bad_alloc();
 }
@@ -118,8 +118,8 @@ void lookupTrie(benchmark::State& state, bool hit) {
     benchmark::DoNotOptimize(lookupRaw(keys[i], d.trie));
     if (++i == keys.size()) i = 0;
   }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                   benchmark::Counter::kAvgIterations);
 }
 
 template <class K, class M>
@@ -173,7 +173,8 @@ template <class K>
 void fromListTrie(benchmark::State& state) {
   const auto& d = Data<K>::of(state.range(0));
   std::vector<std::pair<K, std::int64_t>> pairs;
-  for (std::size_t i = 0; i < d.present.size(); ++i) pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
+  for (std::size_t i = 0; i < d.present.size(); ++i)
+    pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
   for (auto _ : state) benchmark::DoNotOptimize(fromList(pairs));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -326,7 +327,8 @@ void combiningTrie(benchmark::State& state, Combining op, bool strict) {
   const auto& p = Pair<K>::of(state.range(0));
   for (auto _ : state) {
     if (op == Combining::UnionWith)
-      benchmark::DoNotOptimize(strict ? Strict::unionWith(combine, p.a, p.b) : unionWith(combine, p.a, p.b));
+      benchmark::DoNotOptimize(strict ? Strict::unionWith(combine, p.a, p.b)
+                                      : unionWith(combine, p.a, p.b));
     else
       benchmark::DoNotOptimize(strict ? Strict::intersectionWith(combine, p.a, p.b)
                                       : intersectionWith(combine, p.a, p.b));
@@ -356,7 +358,8 @@ template <class K>
 void fromListStrictOrLazy(benchmark::State& state, bool strict) {
   const auto& d = Data<K>::of(state.range(0));
   std::vector<std::pair<K, std::int64_t>> pairs;
-  for (std::size_t i = 0; i < d.present.size(); ++i) pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
+  for (std::size_t i = 0; i < d.present.size(); ++i)
+    pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
   for (auto _ : state) benchmark::DoNotOptimize(strict ? Strict::fromList(pairs) : fromList(pairs));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -365,31 +368,41 @@ template <class K>
 void fromListUnordered(benchmark::State& state) {
   const auto& d = Data<K>::of(state.range(0));
   std::vector<std::pair<K, std::int64_t>> pairs;
-  for (std::size_t i = 0; i < d.present.size(); ++i) pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
-  for (auto _ : state) benchmark::DoNotOptimize(std::unordered_map<K, std::int64_t>(pairs.begin(), pairs.end()));
+  for (std::size_t i = 0; i < d.present.size(); ++i)
+    pairs.emplace_back(d.present[i], static_cast<std::int64_t>(i));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(std::unordered_map<K, std::int64_t>(pairs.begin(), pairs.end()));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 template <class K>
 void registerStrict(const char* type) {
-  auto name = [&](const char* op, const char* subject) { return std::string(op) + "/" + subject + "/" + type; };
-  const std::pair<const char*, Combining> ops[] = {{"UnionWith", Combining::UnionWith},
-                                                   {"IntersectionWith", Combining::IntersectionWith}};
+  auto name = [&](const char* op, const char* subject) {
+    return std::string(op) + "/" + subject + "/" + type;
+  };
+  const std::pair<const char*, Combining> ops[] = {
+      {"UnionWith", Combining::UnionWith}, {"IntersectionWith", Combining::IntersectionWith}};
   for (auto [op, c] : ops) {
     for (bool strict : {true, false})
-      benchmark::RegisterBenchmark(name(op, strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
-                                   [c = c, strict](benchmark::State& s) { combiningTrie<K>(s, c, strict); })
-          ->Arg(100000)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(
+          name(op, strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
+          [c = c, strict](benchmark::State& s) { combiningTrie<K>(s, c, strict); })
+          ->Arg(100000)
+          ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(),
                                  [c = c](benchmark::State& s) { combiningUnordered<K>(s, c); })
-        ->Arg(100000)->Unit(benchmark::kMillisecond);
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
   }
   for (bool strict : {true, false})
-    benchmark::RegisterBenchmark(name("FromList", strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
-                                 [strict](benchmark::State& s) { fromListStrictOrLazy<K>(s, strict); })
-        ->Arg(1000000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        name("FromList", strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
+        [strict](benchmark::State& s) { fromListStrictOrLazy<K>(s, strict); })
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(name("FromList", "unordered_map").c_str(), fromListUnordered<K>)
-      ->Arg(1000000)->Unit(benchmark::kMillisecond);
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,55 +419,76 @@ void registerAll(const char* type) {
     };
     for (bool hit : {true, false}) {
       const char* op = hit ? "LookupHit" : "LookupMiss";
-      benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [hit](benchmark::State& s) { lookupTrie<K>(s, hit); })
-          ->Arg(n);
-      benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(),
-                                   [hit](benchmark::State& s) { lookupPeer<K, U>(s, unorderedOf<K>, hit); })
-          ->Arg(n);
-      benchmark::RegisterBenchmark(name(op, "flat_hash_map").c_str(),
-                                   [hit](benchmark::State& s) { lookupPeer<K, F>(s, flatOf<K>, hit); })
-          ->Arg(n);
+      benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [hit](benchmark::State& s) {
+        lookupTrie<K>(s, hit);
+      })->Arg(n);
+      benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(), [hit](benchmark::State& s) {
+        lookupPeer<K, U>(s, unorderedOf<K>, hit);
+      })->Arg(n);
+      benchmark::RegisterBenchmark(name(op, "flat_hash_map").c_str(), [hit](benchmark::State& s) {
+        lookupPeer<K, F>(s, flatOf<K>, hit);
+      })->Arg(n);
     }
-    benchmark::RegisterBenchmark(name("Insert", "trelmap").c_str(), [](benchmark::State& s) { insertTrie<K>(s, false); })
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("Insert", "trelmap").c_str(),
+                                 [](benchmark::State& s) { insertTrie<K>(s, false); })
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("Insert", "trelmap_givenUp").c_str(),
                                  [](benchmark::State& s) { insertTrie<K>(s, true); })
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("Insert", "trelmap_fromList").c_str(), fromListTrie<K>)
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("Insert", "unordered_map").c_str(), insertPeer<K, U>)
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("Insert", "flat_hash_map").c_str(), insertPeer<K, F>)
-        ->Arg(n)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap").c_str(), [](benchmark::State& s) { deleteTrie<K>(s, false); })
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap").c_str(),
+                                 [](benchmark::State& s) { deleteTrie<K>(s, false); })
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("DeleteAll", "trelmap_givenUp").c_str(),
                                  [](benchmark::State& s) { deleteTrie<K>(s, true); })
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("DeleteAll", "unordered_map").c_str(),
                                  [](benchmark::State& s) { deletePeer<K, U>(s, unorderedOf<K>); })
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name("DeleteAll", "flat_hash_map").c_str(),
                                  [](benchmark::State& s) { deletePeer<K, F>(s, flatOf<K>); })
-        ->Arg(n)->Unit(benchmark::kMillisecond);
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
   }
 }
 
 template <class K>
 void registerBulk(const char* type) {
-  auto name = [&](const char* op, const char* subject) { return std::string(op) + "/" + subject + "/" + type; };
-  const std::pair<const char*, Bulk> ops[] = {
-      {"Union", Bulk::Union}, {"Intersection", Bulk::Intersection}, {"Difference", Bulk::Difference}};
+  auto name = [&](const char* op, const char* subject) {
+    return std::string(op) + "/" + subject + "/" + type;
+  };
+  const std::pair<const char*, Bulk> ops[] = {{"Union", Bulk::Union},
+                                              {"Intersection", Bulk::Intersection},
+                                              {"Difference", Bulk::Difference}};
   for (auto [op, bulk] : ops) {
-    benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [bulk = bulk](benchmark::State& s) { bulkTrie<K>(s, bulk); })
-        ->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name(op, "trelmap").c_str(),
+                                 [bulk = bulk](benchmark::State& s) { bulkTrie<K>(s, bulk); })
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(),
                                  [bulk = bulk](benchmark::State& s) { bulkUnordered<K>(s, bulk); })
-        ->Arg(100000)->Unit(benchmark::kMillisecond);
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark(name("Iterate", "trelmap").c_str(), iterateTrie<K>)->Arg(1000000)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(name("Iterate", "trelmap").c_str(), iterateTrie<K>)
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(name("Iterate", "unordered_map").c_str(), iterateUnordered<K>)
-      ->Arg(1000000)->Unit(benchmark::kMillisecond);
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond);
 }
 
 // ---------------------------------------------------------------------------
@@ -554,7 +588,9 @@ void setUnordered(benchmark::State& state, SetOp op) {
 
 template <class K>
 void registerSets(const char* type) {
-  auto name = [&](const char* op, const char* subject) { return std::string(op) + "/" + subject + "/" + type; };
+  auto name = [&](const char* op, const char* subject) {
+    return std::string(op) + "/" + subject + "/" + type;
+  };
   const std::pair<const char*, SetOp> ops[] = {{"SetInsert", SetOp::Insert},
                                                {"SetFromList", SetOp::FromList},
                                                {"SetMember", SetOp::Member},
@@ -563,17 +599,21 @@ void registerSets(const char* type) {
   for (auto [op, setOp] : ops) {
     benchmark::RegisterBenchmark(name(op, "trelmap").c_str(),
                                  [setOp = setOp](benchmark::State& s) { setTrie<K>(s, setOp); })
-        ->Arg(100000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name(op, "unordered_set").c_str(),
-                                 [setOp = setOp](benchmark::State& s) { setUnordered<K>(s, setOp); })
-        ->Arg(100000)->Unit(benchmark::kMillisecond);
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        name(op, "unordered_set").c_str(),
+        [setOp = setOp](benchmark::State& s) { setUnordered<K>(s, setOp); })
+        ->Arg(100000)
+        ->Unit(benchmark::kMillisecond);
   }
 }
 
-const bool registered = (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"),
-                         registerBulk<std::int64_t>("int64"), registerBulk<std::string>("string"),
-                         registerStrict<std::int64_t>("int64"), registerStrict<std::string>("string"),
-                         registerSets<std::int64_t>("int64"), registerSets<std::string>("string"), true);
+const bool registered =
+    (registerAll<std::int64_t>("int64"), registerAll<std::string>("string"),
+     registerBulk<std::int64_t>("int64"), registerBulk<std::string>("string"),
+     registerStrict<std::int64_t>("int64"), registerStrict<std::string>("string"),
+     registerSets<std::int64_t>("int64"), registerSets<std::string>("string"), true);
 
 }  // namespace
 

@@ -60,7 +60,8 @@ class Put {
 
  private:
   void putBigEndian(std::uint64_t x, int width) {
-    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out_.push_back(static_cast<char>((x >> shift) & 0xFF));
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
+      out_.push_back(static_cast<char>((x >> shift) & 0xFF));
   }
   std::string out_;
 };
@@ -94,7 +95,9 @@ class Get {
     return take(static_cast<std::uint64_t>(n));
   }
 
-  [[noreturn]] static void fail(const std::string& message = notEnoughBytes) { throw DecodeError(message); }
+  [[noreturn]] static void fail(const std::string& message = notEnoughBytes) {
+    throw DecodeError(message);
+  }
 
  private:
   std::string_view take(std::uint64_t n) {
@@ -142,7 +145,8 @@ std::vector<T> getList(Get& in) {
   const std::int64_t n = in.getInt64be();
   if (n < 0) Get::fail();
   std::vector<T> out;
-  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(n), in.remaining())));
+  out.reserve(static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(n), in.remaining())));
   for (std::int64_t i = 0; i < n; ++i) out.push_back(Binary<T>::get(in));
   return out;
 }

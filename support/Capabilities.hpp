@@ -5,7 +5,8 @@
 // The traits are specialised here for std::optional, std::vector, the helper
 // applicatives Identity and Const and the labelled value Tagged; each library adds
 // specialisations for its own containers, including the indexed forms (imap, the
-// indexed folds, itraverse) declared at the end. Callers use the free functions or the traits' static members:
+// indexed folds, itraverse) declared at the end. Callers use the free functions or the traits'
+// static members:
 //
 //   auto halves = support::Traversable<std::vector<int>>::traverse(
 //       [](int x) { return x % 2 ? std::nullopt : std::optional<int>(x / 2); }, xs);
@@ -116,7 +117,9 @@ M mappendLazy(MakeA&& makeA, MakeB&& makeB) {
 // Whether M has its own lazy combination (so a fold that hands it deferred operands
 // can stop early) rather than the default.
 template <class M>
-concept HasLazyMappend = requires(M (*make)()) { Monoid<M>::mappendLazy(make, make); };
+concept HasLazyMappend = requires(M (*make)()) {
+  Monoid<M>::mappendLazy(make, make);
+};
 
 template <>
 struct Monoid<std::string> {
@@ -181,7 +184,9 @@ struct WrapInIdentity {
 }  // namespace detail
 
 template <class FA>
-concept IsFunctor = requires(const FA& x) { Functor<FA>::fmap(detail::ReturnArgument{}, x); };
+concept IsFunctor = requires(const FA& x) {
+  Functor<FA>::fmap(detail::ReturnArgument{}, x);
+};
 
 template <IsFunctor FA, class F>
 auto fmap(F f, const FA& x) {
@@ -258,14 +263,14 @@ using RebindOf = typename Applicative<FA>::template rebind<B>;
 }  // namespace detail
 
 template <class FA>
-concept IsApplicative =
-    IsFunctor<FA> && requires { typename Applicative<FA>::value_type; } &&
-    std::same_as<detail::RebindOf<FA, typename Applicative<FA>::value_type>, FA> &&
+concept IsApplicative = IsFunctor<FA> && requires {
+  typename Applicative<FA>::value_type;
+} && std::same_as<detail::RebindOf<FA, typename Applicative<FA>::value_type>, FA> &&
     requires(const FA& a, const typename Applicative<FA>::value_type& v) {
-      { Applicative<FA>::pure(v) } -> std::same_as<FA>;
-      { Applicative<FA>::liftA2(detail::ReturnFirst{}, a, a) } -> std::same_as<FA>;
-      { Applicative<FA>::fmap(detail::ReturnArgument{}, a) } -> std::same_as<FA>;
-    };
+  { Applicative<FA>::pure(v) } -> std::same_as<FA>;
+  { Applicative<FA>::liftA2(detail::ReturnFirst{}, a, a) } -> std::same_as<FA>;
+  { Applicative<FA>::fmap(detail::ReturnArgument{}, a) } -> std::same_as<FA>;
+};
 
 template <class F, IsApplicative FA, class FB>
 auto liftA2(F f, const FA& a, const FB& b) {
@@ -380,8 +385,7 @@ struct Applicative<Const<M, A>> : Functor<Const<M, A>> {
   }
 
   template <class F, class B>
-  static Const<M, detail::ResultOf<F, A, B>> liftA2(F, const Const<M, A>& a,
-                                                    const Const<M, B>& b) {
+  static Const<M, detail::ResultOf<F, A, B>> liftA2(F, const Const<M, A>& a, const Const<M, B>& b) {
     return {Monoid<M>::mappend(a.value, b.value)};
   }
 };
@@ -401,7 +405,9 @@ template <class TA, class = void>
 struct Foldable;
 
 template <class TA>
-concept IsFoldable = requires(const TA& x) { Foldable<TA>::toList(x); };
+concept IsFoldable = requires(const TA& x) {
+  Foldable<TA>::toList(x);
+};
 
 namespace detail {
 
@@ -510,8 +516,9 @@ template <class TA, class = void>
 struct Traversable;
 
 template <class TA>
-concept IsTraversable =
-    requires(const TA& x) { Traversable<TA>::traverse(detail::WrapInIdentity{}, x); };
+concept IsTraversable = requires(const TA& x) {
+  Traversable<TA>::traverse(detail::WrapInIdentity{}, x);
+};
 
 // The results gathered so far by a traversal, as a persistent list grown at its end.
 // A context with several results (the list applicative) copies the accumulator once
@@ -536,7 +543,8 @@ class SnocList {
   void forEach(F&& f) const {
     std::vector<const B*> reversed;
     reversed.reserve(size_);
-    for (const Node* n = last_.get(); n != nullptr; n = n->init.get()) reversed.push_back(&n->value);
+    for (const Node* n = last_.get(); n != nullptr; n = n->init.get())
+      reversed.push_back(&n->value);
     for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) f(**it);
   }
 
@@ -684,24 +692,23 @@ struct WrapIndexInIdentity {
 }  // namespace detail
 
 template <class TA>
-concept IsFunctorWithIndex =
-    IsFunctor<TA> && requires(const TA& x) {
-      typename FunctorWithIndex<TA>::index_type;
-      FunctorWithIndex<TA>::imap(detail::ReturnIndex{}, x);
-    };
+concept IsFunctorWithIndex = IsFunctor<TA> && requires(const TA& x) {
+  typename FunctorWithIndex<TA>::index_type;
+  FunctorWithIndex<TA>::imap(detail::ReturnIndex{}, x);
+};
 
 template <class TA>
-concept IsFoldableWithIndex =
-    IsFoldable<TA> && requires(const TA& x) {
-      typename FoldableWithIndex<TA>::index_type;
-      FoldableWithIndex<TA>::ifoldr(detail::ReturnZero{}, 0, x);
-      FoldableWithIndex<TA>::ifoldlStrict(detail::ReturnZero{}, 0, x);
-    };
+concept IsFoldableWithIndex = IsFoldable<TA> && requires(const TA& x) {
+  typename FoldableWithIndex<TA>::index_type;
+  FoldableWithIndex<TA>::ifoldr(detail::ReturnZero{}, 0, x);
+  FoldableWithIndex<TA>::ifoldlStrict(detail::ReturnZero{}, 0, x);
+};
 
 template <class TA>
-concept IsTraversableWithIndex =
-    IsFunctorWithIndex<TA> && IsFoldableWithIndex<TA> && IsTraversable<TA> &&
-    requires(const TA& x) { TraversableWithIndex<TA>::itraverse(detail::WrapIndexInIdentity{}, x); };
+concept IsTraversableWithIndex = IsFunctorWithIndex<TA> && IsFoldableWithIndex<TA> &&
+    IsTraversable<TA> && requires(const TA& x) {
+  TraversableWithIndex<TA>::itraverse(detail::WrapIndexInIdentity{}, x);
+};
 
 template <IsFunctorWithIndex TA, class F>
 [[nodiscard]] auto imap(F f, const TA& x) {

@@ -43,7 +43,8 @@ struct CallSite {
       : file(file_), line(line_), column(column_), function(function_) {}
 #else
   constexpr CallSite(const char* file_ = __builtin_FILE(), std::int64_t line_ = __builtin_LINE(),
-                     std::int64_t column_ = 0, const char* function_ = __builtin_FUNCTION()) noexcept
+                     std::int64_t column_ = 0,
+                     const char* function_ = __builtin_FUNCTION()) noexcept
       : file(file_), line(line_), column(column_), function(function_) {}
 #endif
 };
@@ -72,8 +73,12 @@ struct SrcLoc {
 
   // The record of `site`, inside `module` of `package`.
   static SrcLoc at(std::string_view package, std::string_view module, CallSite site) {
-    return SrcLoc{std::string(package), std::string(module), moduleRelativePath(site.file),
-                  site.line,           site.column,         site.line,
+    return SrcLoc{std::string(package),
+                  std::string(module),
+                  moduleRelativePath(site.file),
+                  site.line,
+                  site.column,
+                  site.line,
                   site.column};
   }
   // The record of the line that calls here().

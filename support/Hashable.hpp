@@ -125,7 +125,9 @@ constexpr std::int64_t hash(const T& x) {
 // The standard hash is support::hash(x) with its bits kept.
 template <Hashable T>
 struct StdHash {
-  [[nodiscard]] std::size_t operator()(const T& x) const { return static_cast<std::size_t>(support::hash(x)); }
+  [[nodiscard]] std::size_t operator()(const T& x) const {
+    return static_cast<std::size_t>(support::hash(x));
+  }
 };
 
 // ---------------------------------------------------------------------------------------

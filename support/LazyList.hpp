@@ -86,9 +86,9 @@ class LazyList {
   [[nodiscard]] static LazyList fromVector(std::vector<T> items) {
     auto shared = std::make_shared<const std::vector<T>>(std::move(items));
     return unfold(std::size_t{0}, [shared](std::size_t i) {
-      return i < shared->size() ? std::optional<std::pair<T, std::size_t>>(
-                                      std::in_place, (*shared)[i], i + 1)
-                                : std::nullopt;
+      return i < shared->size()
+                 ? std::optional<std::pair<T, std::size_t>>(std::in_place, (*shared)[i], i + 1)
+                 : std::nullopt;
     });
   }
 

@@ -85,7 +85,7 @@ concept Numeric = requires(const T& a, const T& b) {
   T(0);
   T(1);
   { a + b } -> std::convertible_to<T>;
-  { a * b } -> std::convertible_to<T>;
+  { a* b } -> std::convertible_to<T>;
 };
 
 template <>
@@ -147,7 +147,9 @@ struct Monoid<Last<T>> {
 template <IsMonoid T>
 struct Monoid<Dual<T>> {
   static Dual<T> mempty() { return {Monoid<T>::mempty()}; }
-  static Dual<T> mappend(const Dual<T>& a, const Dual<T>& b) { return {Monoid<T>::mappend(b.getDual, a.getDual)}; }
+  static Dual<T> mappend(const Dual<T>& a, const Dual<T>& b) {
+    return {Monoid<T>::mappend(b.getDual, a.getDual)};
+  }
 };
 
 template <class A>

@@ -202,10 +202,8 @@ inline std::optional<Token> lexStringLiteral(std::string_view s, std::size_t& i)
       ++j;
       char32_t cp;
       switch (lexEscape(s, j, cp)) {
-        case EscapeResult::Fail:
-          return std::nullopt;
-        case EscapeResult::Empty:
-          break;
+        case EscapeResult::Fail: return std::nullopt;
+        case EscapeResult::Empty: break;
         case EscapeResult::CodePoint:
           if (cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;
           appendUtf8(t.text, cp);
@@ -339,7 +337,9 @@ class Input {
   std::string_view rest() const noexcept { return text_.substr(pos_); }
   // Moves past the next n characters of the unread text (at most all of it), for
   // readers of a type whose written form is read character by character.
-  void advance(std::size_t n) noexcept { pos_ += n < text_.size() - pos_ ? n : text_.size() - pos_; }
+  void advance(std::size_t n) noexcept {
+    pos_ += n < text_.size() - pos_ ? n : text_.size() - pos_;
+  }
   std::size_t position() const noexcept { return pos_; }
 
   // The nesting of parentheses opened by parens(); used by parens() alone.
@@ -582,7 +582,8 @@ struct Read<std::pair<A, B>> {
 };
 
 template <Readable... Ts>
-requires(sizeof...(Ts) >= 2) struct Read<std::tuple<Ts...>> {
+  requires(sizeof...(Ts) >= 2)
+struct Read<std::tuple<Ts...>> {
   static std::optional<std::tuple<Ts...>> readPrec(Input& in, int prec) {
     return parens(in, prec, [](Input& i, int) -> std::optional<std::tuple<Ts...>> {
       std::tuple<std::optional<Ts>...> parts;

@@ -26,9 +26,7 @@ class RefCounted {
 
   void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
   // True when this was the last owner; the caller then destroys the object.
-  bool releaseIsLast() const noexcept {
-    return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1;
-  }
+  bool releaseIsLast() const noexcept { return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
   // True when the caller holds the only reference (so it may write in place).
   bool unique() const noexcept { return refs_.load(std::memory_order_acquire) == 1; }
 
@@ -55,11 +53,13 @@ class Ref {
  public:
   constexpr Ref() noexcept = default;
   constexpr Ref(std::nullptr_t) noexcept {}
-  Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) p_->retain(); }
+  Ref(const Ref& o) noexcept : p_(o.p_) {
+    if (p_) p_->retain();
+  }
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(Ref<U> o) noexcept : p_(o.release()) {}
+    requires std::is_convertible_v<U*, T*> Ref(Ref<U> o)
+  noexcept : p_(o.release()) {}
   ~Ref() { reset(); }
 
   Ref& operator=(Ref o) noexcept {

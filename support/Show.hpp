@@ -108,10 +108,10 @@ void showListWith(std::string& out, It first, Sentinel last, F&& elementWriter) 
 }
 
 template <class Range, class F>
-requires requires(const Range& r) {
-  std::begin(r);
-  std::end(r);
-}
+  requires requires(const Range& r) {
+    std::begin(r);
+    std::end(r);
+  }
 void showListWith(std::string& out, const Range& range, F&& elementWriter) {
   showListWith(out, std::begin(range), std::end(range), std::forward<F>(elementWriter));
 }
@@ -284,7 +284,8 @@ struct Show<std::pair<A, B>> {
 };
 
 template <Showable... Ts>
-requires(sizeof...(Ts) >= 2) struct Show<std::tuple<Ts...>> {
+  requires(sizeof...(Ts) >= 2)
+struct Show<std::tuple<Ts...>> {
   static void showsPrec(std::string& out, int, const std::tuple<Ts...>& t) {
     out.push_back('(');
     std::apply(

@@ -74,7 +74,9 @@ struct Utf8Step {
     // Outside constant evaluation, eight ASCII bytes are passed with one test.
     if (!std::is_constant_evaluated()) {
       std::uint64_t word;
-      while (s.size() - i >= 8 && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080u) == 0)) i += 8;
+      while (s.size() - i >= 8 &&
+             (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080u) == 0))
+        i += 8;
       if (i == s.size()) break;
     }
     if (static_cast<unsigned char>(s[i]) < 0x80) {

@@ -39,7 +39,8 @@ class Vector {
   // n slots of Lazy<T> in one block; all of them constructed once a Builder freezes.
   struct Slots : RefCounted {
     explicit Slots(std::int64_t n)
-        : data(static_cast<Lazy<T>*>(::operator new(sizeof(Lazy<T>) * static_cast<std::size_t>(n)))),
+        : data(
+              static_cast<Lazy<T>*>(::operator new(sizeof(Lazy<T>) * static_cast<std::size_t>(n)))),
           size(n) {}
     ~Slots() {
       for (std::int64_t i = 0; i < size; ++i) data[i].~Lazy<T>();
@@ -138,13 +139,15 @@ class Vector {
   // Element i, forced.
   [[nodiscard]] const T& at(std::int64_t i) const { return index(i).force(); }
   // Element i without the bounds check; i must be in [0, length()).
-  [[nodiscard]] const Lazy<T>& unsafeIndex(std::int64_t i) const noexcept { return slots_->data[offset_ + i]; }
+  [[nodiscard]] const Lazy<T>& unsafeIndex(std::int64_t i) const noexcept {
+    return slots_->data[offset_ + i];
+  }
 
   // The n elements from i, sharing this vector's array.
   [[nodiscard]] Vector slice(std::int64_t i, std::int64_t n) const {
     if (i < 0 || n < 0 || i > length_ || n > length_ - i)
-      throw FatalError("support::Vector::slice: slice (" + std::to_string(i) + ", " + std::to_string(n) +
-                       ") out of bounds for length " + std::to_string(length_));
+      throw FatalError("support::Vector::slice: slice (" + std::to_string(i) + ", " +
+                       std::to_string(n) + ") out of bounds for length " + std::to_string(length_));
     Vector v = *this;
     v.offset_ = offset_ + i;
     v.length_ = n;
@@ -152,7 +155,9 @@ class Vector {
     return v;
   }
 
-  [[nodiscard]] const_iterator begin() const noexcept { return slots_ ? slots_->data + offset_ : nullptr; }
+  [[nodiscard]] const_iterator begin() const noexcept {
+    return slots_ ? slots_->data + offset_ : nullptr;
+  }
   [[nodiscard]] const_iterator end() const noexcept { return begin() + length_; }
 
   // Whether a and b are slices of one array (empty vectors have none).
@@ -161,9 +166,7 @@ class Vector {
   }
 
   // Equal lengths and equal forced elements.
-  friend bool operator==(const Vector& a, const Vector& b)
-    requires std::equality_comparable<T>
-  {
+  friend bool operator==(const Vector& a, const Vector& b) requires std::equality_comparable<T> {
     if (a.length_ != b.length_) return false;
     for (std::int64_t i = 0; i < a.length_; ++i)
       if (!(a.unsafeIndex(i).force() == b.unsafeIndex(i).force())) return false;
@@ -180,8 +183,8 @@ class Vector {
   }
 
   [[noreturn]] static void outOfBounds(const char* where, std::int64_t i, std::int64_t n) {
-    throw FatalError(std::string(where) + ": index " + std::to_string(i) + " out of bounds for length " +
-                     std::to_string(n));
+    throw FatalError(std::string(where) + ": index " + std::to_string(i) +
+                     " out of bounds for length " + std::to_string(n));
   }
 
   Ref<Slots> slots_;
@@ -231,7 +234,9 @@ struct Functor<Vector<T>> {
     auto shared = std::make_shared<F>(std::move(f));
     typename Vector<B>::Builder out(v.length());
     for (std::int64_t i = 0; i < v.length(); ++i)
-      out.write(i, Lazy<B>::defer([shared, x = v.unsafeIndex(i)] { return B(std::invoke(*shared, x.force())); }));
+      out.write(i, Lazy<B>::defer([shared, x = v.unsafeIndex(i)] {
+                  return B(std::invoke(*shared, x.force()));
+                }));
     return std::move(out).freeze();
   }
 };
@@ -239,7 +244,8 @@ struct Functor<Vector<T>> {
 // The folds hand out the stored elements (Lazy<T>), as the other containers with
 // deferred elements do.
 template <class T>
-struct Foldable<Vector<T>> : detail::FoldableFromElements<Vector<T>, Lazy<T>, detail::VectorSlots<T>> {};
+struct Foldable<Vector<T>>
+    : detail::FoldableFromElements<Vector<T>, Lazy<T>, detail::VectorSlots<T>> {};
 
 // f(stored element) gives an action; the actions run in index order.
 template <class T>

@@ -14,10 +14,12 @@ int main() {
   // A price too large for a double survives parsing, the map and the text form.
   const auto doc = Data::Jsonglow::parse(R"({"pear": 2.50, "plum": 1e400})");
   HashMap<std::string, Scientific> prices;
-  for (const auto& member : doc.asObject()) prices = insert(member.key, member.value.asNumber(), prices);
-  const std::string line = Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt,
-                                                              at(prices, "plum")) +
-                           " and " + std::to_string(size(prices)) + " prices";
+  for (const auto& member : doc.asObject())
+    prices = insert(member.key, member.value.asNumber(), prices);
+  const std::string line =
+      Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt,
+                                         at(prices, "plum")) +
+      " and " + std::to_string(size(prices)) + " prices";
   std::puts(line.c_str());
   return line == "1.0e400 and 2 prices" ? 0 : 1;
 }

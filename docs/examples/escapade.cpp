@@ -21,9 +21,10 @@ void check(bool ok, const char* what) {
 
 int main() {
   // Builders: exact bytes, nothing written.
-  const std::string bold = ansi::setSGRCode(
-      {ansi::SetIntensity{ansi::IntensityBold},
-       ansi::SetStandardColor{ansi::LayerForeground, ansi::BrightnessStandard, ansi::AnsiColor::Red}});
+  const std::string bold =
+      ansi::setSGRCode({ansi::SetIntensity{ansi::IntensityBold},
+                        ansi::SetStandardColor{ansi::LayerForeground, ansi::BrightnessStandard,
+                                               ansi::AnsiColor::Red}});
   check(bold == "\x1b[1;31m", "bold red is ESC[1;31m");
   check(ansi::setCursorPositionCode(0, 0) == "\x1b[1;1H", "positions are 0-based, sent 1-based");
   check(ansi::cursorUpCode(0).empty(), "a zero move is no sequence at all");
@@ -49,8 +50,10 @@ int main() {
 
   // Replies as a terminal sends them.
   const auto position = ansi::cursorPosition("\x1b[12;40R");
-  check(position && position->value == std::pair<std::int64_t, std::int64_t>{12, 40}, "cursor report (12, 40)");
+  check(position && position->value == std::pair<std::int64_t, std::int64_t>{12, 40},
+        "cursor report (12, 40)");
   const auto colour = ansi::layerColor(ansi::LayerBackground, "\x1b]11;rgb:ff/80/00\x07");
-  check(colour && colour->value == ansi::RGB<std::uint16_t>{0xFF00, 0x8000, 0x0000}, "background colour report");
+  check(colour && colour->value == ansi::RGB<std::uint16_t>{0xFF00, 0x8000, 0x0000},
+        "background colour report");
   return failures == 0 ? 0 : 1;
 }

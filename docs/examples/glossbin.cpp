@@ -39,10 +39,12 @@ int main() {
   support::Get in(bytes);
   const std::uint32_t count = in.getWord32be();
   const std::string first = Text::get(in), second = Text::get(in);
-  check(count == 2 && first == "naïve" && second == "😀" && in.remaining() == 0, "texts read back as written");
+  check(count == 2 && first == "naïve" && second == "😀" && in.remaining() == 0,
+        "texts read back as written");
 
   // A text's form is its UTF-8 byte string's form.
-  check(Text::encode("naïve") == support::encode(std::string("naïve")), "same bytes as the byte string");
+  check(Text::encode("naïve") == support::encode(std::string("naïve")),
+        "same bytes as the byte string");
 
   // Refused reads: ill-formed UTF-8, and input that ends too early.
   std::string invalid, truncated;

@@ -28,7 +28,8 @@ int main() {
   std::printf("random: %s\n", text.c_str());
   check(text.size() == 36 && text[14] == '4', "a random UUID is version 4");
   check(fromText(text) == id, "its text parses back");
-  check(!fromText("{" + text + "}") && !fromText(text + " "), "braces and trailing space are refused");
+  check(!fromText("{" + text + "}") && !fromText(text + " "),
+        "braces and trailing space are refused");
 
   const UUID fixed = fromWords64(0x0123456789ABCDEF, 0xFEDCBA9876543210);
   check(toString(fixed) == "01234567-89ab-cdef-fedc-ba9876543210", "the canonical text");
@@ -42,7 +43,8 @@ int main() {
   digest.fill(0xFF);
   const UUID stamped = buildFromBytes(5, digest);
   std::printf("stamped: %s\n", toString(stamped).c_str());
-  check(toString(stamped) == "ffffffff-ffff-5fff-bfff-ffffffffffff", "version 5 and the variant stamped");
+  check(toString(stamped) == "ffffffff-ffff-5fff-bfff-ffffffffffff",
+        "version 5 and the variant stamped");
 
   const std::unordered_set<UUID> seen{id, fixed, stamped};
   check(seen.count(fixed) == 1 && seen.size() == 3, "UUIDs key a standard set");
@@ -55,7 +57,8 @@ int main() {
     (void)support::decode<UUID>(wire.substr(0, 10));
     check(false, "a short input fails");
   } catch (const support::DecodeError& e) {
-    check(std::string(e.what()) == "not enough bytes", "a short input fails with \"not enough bytes\"");
+    check(std::string(e.what()) == "not enough bytes",
+          "a short input fails with \"not enough bytes\"");
   }
   return failures == 0 ? 0 : 1;
 }

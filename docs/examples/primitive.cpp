@@ -36,19 +36,22 @@ int main() {
     return unsafeFreezeArray(m)(s);
   });
   std::printf("doubled: %s\n", support::show(doubled).c_str());
-  check(support::show(doubled) == "fromListN 3 [2,4,6]", "the frozen copy holds the doubled values");
+  check(support::show(doubled) == "fromListN 3 [2,4,6]",
+        "the frozen copy holds the doubled values");
   check(support::show(a) == "fromListN 3 [1,2,3]", "the original is unchanged");
 
   const auto cells = runIO(newArray<IO>(2, std::string("-")));
   runIO(writeArray(cells, 1, std::string("x")));
-  check(runIO(readArray(cells, 0)) == "-" && runIO(readArray(cells, 1)) == "x", "a mutable array in IO");
+  check(runIO(readArray(cells, 0)) == "-" && runIO(readArray(cells, 1)) == "x",
+        "a mutable array in IO");
 
   try {
     (void)arrayFromListN(4, std::vector<int>{1, 2});
     check(false, "a short list is an error");
   } catch (const support::FatalError& e) {
     std::printf("arrayFromListN(4, [1,2]): %s\n", e.what());
-    check(std::string(e.what()) == "Data.Primitive.Array.fromListN: list length less than specified size",
+    check(std::string(e.what()) ==
+              "Data.Primitive.Array.fromListN: list length less than specified size",
           "a short list throws support::FatalError with the fixed message");
   }
 
@@ -60,18 +63,21 @@ int main() {
     BA::setByteArray<std::uint8_t>(m, 2, 2, 0xFF)(s);
     return m;
   });
-  check(BA::indexByteArray<std::uint8_t>(bytes, 0) == 2 && BA::indexByteArray<std::uint8_t>(bytes, 1) == 1 &&
+  check(BA::indexByteArray<std::uint8_t>(bytes, 0) == 2 &&
+            BA::indexByteArray<std::uint8_t>(bytes, 1) == 1 &&
             BA::indexByteArray<std::int16_t>(bytes, 1) == -1,
         "a byte array read back by element type");
 
   // A typed unboxed array: map, filter, strict fold, text form.
   namespace PA = Data::Primitive::PrimArray;
   const auto xs = PA::primArrayFromList<std::int32_t>({1, 2, 3, 4});
-  const auto odd = PA::filterPrimArray([](std::int32_t x) { return x % 2 == 1; },
-                                       PA::mapPrimArray([](std::int32_t x) { return 2 * x + 1; }, xs));
+  const auto odd =
+      PA::filterPrimArray([](std::int32_t x) { return x % 2 == 1; },
+                          PA::mapPrimArray([](std::int32_t x) { return 2 * x + 1; }, xs));
   std::printf("%s\n", support::show(odd).c_str());
   check(support::show(odd) == "fromListN 4 [3,5,7,9]", "map then filter keeps all four");
-  check(PA::foldlPrimArrayStrict([](std::int64_t acc, std::int32_t x) { return acc + x; }, std::int64_t{0}, odd) == 24,
+  check(PA::foldlPrimArrayStrict([](std::int64_t acc, std::int32_t x) { return acc + x; },
+                                 std::int64_t{0}, odd) == 24,
         "a strict left fold");
   return failures == 0 ? 0 : 1;
 }

@@ -46,7 +46,8 @@ class Repeat {
 }  // namespace
 
 int main() {
-  check(superscript(U'2') == U'²' && subscript(U'x') == U'ₓ', "superscript 2 is ², subscript x is ₓ");
+  check(superscript(U'2') == U'²' && subscript(U'x') == U'ₓ',
+        "superscript 2 is ², subscript x is ₓ");
   check(superscript(U'q') == U'q', "a character without a superscript form stays itself");
 
   const std::string formula = formatSupsub("E = mc^2, H_2O, e^{i+1}");

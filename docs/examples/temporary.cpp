@@ -42,7 +42,8 @@ int main() {
     scratch = dir;
     std::printf("scratch directory: %s\n", dir.c_str());
     kept = writeTempFile(dir, "notes.txt", "kept until the directory goes\n");
-    check(contents(kept) == "kept until the directory goes\n", "writeTempFile holds exactly its text");
+    check(contents(kept) == "kept until the directory goes\n",
+          "writeTempFile holds exactly its text");
 
     std::string seen;
     std::size_t n = withTempFile(dir, "part.bin", [&](const std::string& path, Handle& h) {
@@ -62,7 +63,8 @@ int main() {
     return n;
   });
   check(written == 3, "the action's result came back");
-  check(!exists(scratch) && !exists(kept), "withSystemTempDirectory removed the directory and its contents");
+  check(!exists(scratch) && !exists(kept),
+        "withSystemTempDirectory removed the directory and its contents");
 
   std::string failed;
   try {

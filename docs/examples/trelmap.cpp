@@ -30,16 +30,23 @@ int main() {
   const auto more = insert(std::string("fig"), 7, stock);
   const auto fewer = delete_(std::string("pear"), more);
   check(size(stock) == 2 && size(more) == 3 && size(fewer) == 2, "each update returns a new map");
-  check(at(more, "pear") == 3 && !member(std::string("pear"), fewer), "the older maps are unchanged");
+  check(at(more, "pear") == 3 && !member(std::string("pear"), fewer),
+        "the older maps are unchanged");
   check(findWithDefault(0, std::string("kiwi"), stock) == 0, "an absent key takes the default");
 
   // The combining function runs only when the combined value is first read.
   int calls = 0;
-  const auto both = unionWith([&calls](int a, int b) { ++calls; return a + b; }, stock, more);
+  const auto both = unionWith(
+      [&calls](int a, int b) {
+        ++calls;
+        return a + b;
+      },
+      stock, more);
   check(calls == 0, "a union defers combining values");
   check(at(both, "plum") == 10 && calls == 1, "and combines a value when it is read");
 
-  const auto big = std::ranges::find_if(more, [](const auto& entry) { return entry.value.force() > 4; });
+  const auto big =
+      std::ranges::find_if(more, [](const auto& entry) { return entry.value.force() > 4; });
   check(big != std::ranges::end(more), "a map is a std::ranges range");
 
   const std::unordered_set<HashMap<std::string, int>> seen{stock, more, stock};
@@ -49,7 +56,8 @@ int main() {
   namespace Set = Data::HashSet::Internal;
   const auto fruit = Set::fromList(std::vector<std::string>{"pear", "plum", "pear"});
   const auto tart = Set::fromList(std::vector<std::string>{"plum", "sloe"});
-  check(Set::size(fruit) == 2 && Set::member(std::string("plum"), fruit), "a set holds each element once");
+  check(Set::size(fruit) == 2 && Set::member(std::string("plum"), fruit),
+        "a set holds each element once");
   check(Set::size(Set::union_(fruit, tart)) == 3 && Set::size(Set::intersection(fruit, tart)) == 1,
         "sets combine");
   check(Set::insert(std::string("sloe"), Set::delete_(std::string("pear"), fruit)) ==
@@ -57,7 +65,8 @@ int main() {
         "sets built along different roads are equal");
   const std::string text = support::show(Set::singleton(std::string("fig")));
   std::printf("%s\n", text.c_str());
-  check(text == "fromList [\"fig\"]" && support::read<Set::HashSet<std::string>>(text) == Set::singleton(std::string("fig")),
+  check(text == "fromList [\"fig\"]" &&
+            support::read<Set::HashSet<std::string>>(text) == Set::singleton(std::string("fig")),
         "a set prints and reads back");
 
   try {

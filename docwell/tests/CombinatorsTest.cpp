@@ -19,7 +19,8 @@ using docwell_test::shape;
 
 Doc<Void> t(const std::string& s) { return unsafeTextWithoutNewlines(s); }
 Doc<Void> untouchable() {
-  return Doc<Void>::defer([]() -> Doc<Void> { throw std::logic_error("read a part that must stay unread"); });
+  return Doc<Void>::defer(
+      []() -> Doc<Void> { throw std::logic_error("read a part that must stay unread"); });
 }
 
 TEST(Combinators, NodeShapes) {
@@ -45,7 +46,8 @@ TEST(Combinators, NodeShapes) {
       {"hsep of one", hsep<Void>({a}), "Char 'a'"},
       {"hsep of three", hsep<Void>({a, b, c}),
        "Cat (Char 'a') (Cat (Char ' ') (Cat (Char 'b') (Cat (Char ' ') (Char 'c'))))"},
-      {"encloseSep of none", encloseSep<Void>(Char('['), Char(']'), Char(','), std::vector<Doc<Void>>{}),
+      {"encloseSep of none",
+       encloseSep<Void>(Char('['), Char(']'), Char(','), std::vector<Doc<Void>>{}),
        "Cat (Char '[') (Char ']')"},
       {"encloseSep of one, no group", encloseSep<Void>(Char('['), Char(']'), Char(','), {a}),
        "Cat (Char '[') (Cat (Char 'a') (Char ']'))"},
@@ -59,7 +61,8 @@ TEST(Combinators, NodeShapes) {
       {"sconcat", sconcat<Void>(a, DocList<Void>::fromVector({b})), "Cat (Char 'a') (Char 'b')"},
       {"column", column([](std::int64_t) { return Doc<Void>(Empty()); }), "Column"},
       {"nesting", nesting([](std::int64_t) { return Doc<Void>(Empty()); }), "Nesting"},
-      {"pageWidth", pageWidth([](const PageWidth&) { return Doc<Void>(Empty()); }), "WithPageWidth"},
+      {"pageWidth", pageWidth([](const PageWidth&) { return Doc<Void>(Empty()); }),
+       "WithPageWidth"},
       {"align", align(a), "Column"},
   };
   for (const Case& k : cases) EXPECT_EQ(shape(k.doc), k.shape) << k.what;
@@ -80,33 +83,42 @@ TEST(Combinators, PunctuateFollowsAllButTheLast) {
 TEST(Combinators, ListFoldsReadOnlyAsFarAsTheResultIsRead) {
   // hcat of a, b and an element that must not be read: only the first two cells are
   // looked at until the inner fold is read.
-  const auto ds = DocList<Void>::cons(Char('a'), DocList<Void>::cons(Char('b'),
-      DocList<Void>::defer([]() -> DocList<Void> { throw std::logic_error("third cell read"); })));
+  const auto ds = DocList<Void>::cons(
+      Char('a'), DocList<Void>::cons(Char('b'), DocList<Void>::defer([]() -> DocList<Void> {
+                                       throw std::logic_error("third cell read");
+                                     })));
   const Doc<Void> d = hcat<Void>(ds);
   EXPECT_EQ(shape(d.first()), "Char 'a'");
   EXPECT_THROW((void)d.second().kind(), std::logic_error);
   int calls = 0;
-  const Doc<Void> none = concatWith<Void>([&](const Doc<Void>& x, const Doc<Void>&) { return ++calls, x; },
-                                          DocList<Void>());
+  const Doc<Void> none = concatWith<Void>(
+      [&](const Doc<Void>& x, const Doc<Void>&) { return ++calls, x; }, DocList<Void>());
   EXPECT_EQ(shape(none), "Empty");
   EXPECT_EQ(calls, 0);
   // The builders of one to three nodes examine none of their documents.
-  EXPECT_NO_THROW((void)enclose(untouchable(), untouchable(), catSpace(untouchable(), untouchable())));
+  EXPECT_NO_THROW(
+      (void)enclose(untouchable(), untouchable(), catSpace(untouchable(), untouchable())));
   EXPECT_NO_THROW((void)nest(2, untouchable()));
 }
 
 TEST(Combinators, LayoutStateFunctionsSeeTheirArguments) {
   // width: f receives end - start, negative when d ends left of its start.
   std::int64_t seen = 0;
-  const Doc<Void> w = width(Doc<Void>(t("abc")), [&](std::int64_t n) { seen = n; return Doc<Void>(Empty()); });
+  const Doc<Void> w = width(Doc<Void>(t("abc")), [&](std::int64_t n) {
+    seen = n;
+    return Doc<Void>(Empty());
+  });
   const Doc<Void> afterStart = w.call(std::int64_t{10});
   EXPECT_EQ(shape(afterStart.first()), "Text 3 \"abc\"");
   (void)afterStart.second().call(std::int64_t{13});
   EXPECT_EQ(seen, 3);
   (void)afterStart.second().call(std::int64_t{4});
   EXPECT_EQ(seen, -6);
-  (void)w.call(std::numeric_limits<std::int64_t>::min()).second().call(std::numeric_limits<std::int64_t>::max());
-  EXPECT_EQ(seen, std::numeric_limits<std::int64_t>::max()) << "the difference is held, not overflowed";
+  (void)w.call(std::numeric_limits<std::int64_t>::min())
+      .second()
+      .call(std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(seen, std::numeric_limits<std::int64_t>::max())
+      << "the difference is held, not overflowed";
 
   // align: the document itself where column and nesting agree, a Nest otherwise.
   const Doc<Void> d = t("xy");
@@ -118,8 +130,10 @@ TEST(Combinators, LayoutStateFunctionsSeeTheirArguments) {
 }
 
 TEST(Combinators, PluralChoosesByEqualityWithOne) {
-  const std::vector<std::pair<long, std::string>> cases = {{1, "one"}, {0, "many"}, {2, "many"}, {-1, "many"}};
-  for (const auto& [n, want] : cases) EXPECT_EQ(plural(std::string("one"), std::string("many"), n), want);
+  const std::vector<std::pair<long, std::string>> cases = {
+      {1, "one"}, {0, "many"}, {2, "many"}, {-1, "many"}};
+  for (const auto& [n, want] : cases)
+    EXPECT_EQ(plural(std::string("one"), std::string("many"), n), want);
   EXPECT_EQ(plural(1, 2, 1.0), 1);
 }
 
@@ -145,7 +159,8 @@ TEST(Stimes, CountsAndKinds) {
       {"2^64 of a line", stimes(two64, Doc<Void>(Line())), "Empty"},
       {"2^64 of a char", stimes(two64, a), "Text 0 \"\""},
       {"2^64 of a text", stimes(two64, ab), "Text 0 \"\""},
-      {"an unsigned count above 2^63 wraps negative", stimes(std::uint64_t{1} << 63, ab), "Text 0 \"\""},
+      {"an unsigned count above 2^63 wraps negative", stimes(std::uint64_t{1} << 63, ab),
+       "Text 0 \"\""},
   };
   for (const Case& k : cases) EXPECT_EQ(shape(k.doc), k.shape) << k.what;
   EXPECT_TRUE(ptrEq(stimes(1, ab), ab));
@@ -161,7 +176,8 @@ TEST(Stimes, ATextTooLargeFailsWithOverflowBeforeAnyNodeIsBuilt) {
   } catch (const support::FatalError& e) {
     EXPECT_STREQ(e.what(), "overflow");
   }
-  EXPECT_THROW((void)stimes(std::numeric_limits<std::int64_t>::max(), Doc<Void>(Char('a'))), std::bad_alloc);
+  EXPECT_THROW((void)stimes(std::numeric_limits<std::int64_t>::max(), Doc<Void>(Char('a'))),
+               std::bad_alloc);
 }
 
 }  // namespace

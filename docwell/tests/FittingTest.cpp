@@ -35,16 +35,25 @@ TEST(RemainingWidth, RibbonAndLineLength) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
-      {80, 1.0, 0, 0, 80},   {80, 0.5, 4, 10, 34}, {7, 0.5, 0, 0, 3},
-      {10, 1.5, 0, 0, 10},   {10, -0.25, 2, 1, 1}, {80, 0.5, 20, 20, 40},
-      {80, 1.0, 0, 90, -10}, {-5, 1.0, 3, 0, -5},
+      {80, 1.0, 0, 0, 80},
+      {80, 0.5, 4, 10, 34},
+      {7, 0.5, 0, 0, 3},
+      {10, 1.5, 0, 0, 10},
+      {10, -0.25, 2, 1, 1},
+      {80, 0.5, 20, 20, 40},
+      {80, 1.0, 0, 90, -10},
+      {-5, 1.0, 3, 0, -5},
       // No 64-bit ribbon: the width is that of ribbon 0.
-      {80, nan, 5, 0, 5},    {80, inf, 5, 0, 5},   {maxI, 1.0, 0, 0, 0},
+      {80, nan, 5, 0, 5},
+      {80, inf, 5, 0, 5},
+      {maxI, 1.0, 0, 0, 0},
       // Sums and differences are held at the ends of the range.
-      {maxI, 1e-30, maxI, minI, maxI}, {minI, 1.0, 0, maxI, minI},
+      {maxI, 1e-30, maxI, minI, maxI},
+      {minI, 1.0, 0, maxI, minI},
   };
   for (const Case& k : cases)
-    EXPECT_EQ(remainingWidth(k.L, k.r, k.l, k.c), k.want) << k.L << " " << k.r << " " << k.l << " " << k.c;
+    EXPECT_EQ(remainingWidth(k.L, k.r, k.l, k.c), k.want)
+        << k.L << " " << k.r << " " << k.l << " " << k.c;
 }
 
 TEST(Fits, FirstLineOnly) {
@@ -107,7 +116,8 @@ TEST(Fits, NeverForcesAPartAfterTheFirstLineBreak) {
 TEST(FirstLineIndent, SkipsMarksOnly) {
   using SI = SimpleDocStream<int>;
   EXPECT_EQ(firstLineIndent(SI(SAnnPush(1, SLine(4, SEmpty())))), std::optional<std::int64_t>(4));
-  EXPECT_EQ(firstLineIndent(SI(SAnnPop(SI(SAnnPush(2, SLine(-1, SEmpty())))))), std::optional<std::int64_t>(-1));
+  EXPECT_EQ(firstLineIndent(SI(SAnnPop(SI(SAnnPush(2, SLine(-1, SEmpty())))))),
+            std::optional<std::int64_t>(-1));
   EXPECT_EQ(firstLineIndent(SChar(U'a', SLine(4, SEmpty()))), std::nullopt);
   EXPECT_EQ(firstLineIndent(SEmpty()), std::nullopt);
   EXPECT_EQ(firstLineIndent(SFail()), std::nullopt);
@@ -121,10 +131,12 @@ TEST(RenderShowS, Output) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"chars, an indented line, the tail", SChar(U'a', SLine(2, SChar(U'b', SEmpty()))), "a\n  bx"},
+      {"chars, an indented line, the tail", SChar(U'a', SLine(2, SChar(U'b', SEmpty()))),
+       "a\n  bx"},
       {"SLine 0 and SLine -3 give a bare line feed", SLine(0, SLine(-3, SEmpty())), "\n\nx"},
       {"the whole text whatever its stored length", SText(1, "ünïcode", SEmpty()), "ünïcodex"},
-      {"annotations never reach the string", S(SAnnPush(5, SChar(U'é', SAnnPop(SI(SEmpty())))).core()), "éx"},
+      {"annotations never reach the string",
+       S(SAnnPush(5, SChar(U'é', SAnnPop(SI(SEmpty())))).core()), "éx"},
       {"a long indentation", SLine(100, SEmpty()), "\n" + std::string(100, ' ') + "x"},
   };
   for (const Case& k : cases) EXPECT_EQ(renderShowS(k.s)("x"), k.want) << k.what;
@@ -135,7 +147,8 @@ TEST(RenderShowS, Output) {
 }
 
 const std::string uncaughtFail =
-    "\u00BBSFail\u00AB must not appear in a rendered \u00BBSimpleDocStream\u00AB. This is a bug in the "
+    "\u00BBSFail\u00AB must not appear in a rendered \u00BBSimpleDocStream\u00AB. This is a bug in "
+    "the "
     "layout algorithm! Please report this as a bug";
 
 TEST(RenderShowS, AFailureIsRaisedWhereItIsReachedAfterTheOutputBeforeIt) {
@@ -162,11 +175,13 @@ TEST(Panics, ExactMessagesAndTheirRaisingRecord) {
   const std::vector<Case> cases = {
       {Panic::panicUncaughtFail, uncaughtFail},
       {Panic::panicUnpairedPop,
-       "An unpaired style terminator was encountered. This is a bug in the layout algorithm! Please report this as a bug"},
+       "An unpaired style terminator was encountered. This is a bug in the layout algorithm! "
+       "Please report this as a bug"},
       {Panic::panicSimpleDocTreeConversionFailed,
        "Conversion from SimpleDocStream to SimpleDocTree failed! Please report this as a bug"},
       {Panic::panicInputNotFullyConsumed,
-       "Conversion from SimpleDocStream to SimpleDocTree left unconsumed input! Please report this as a bug"},
+       "Conversion from SimpleDocStream to SimpleDocTree left unconsumed input! Please report this "
+       "as a bug"},
       {Panic::panicPeekedEmpty, "Peeked an empty style stack! Please report this as a bug."},
       {Panic::panicPoppedEmpty, "Popped an empty style stack! Please report this as a bug."},
   };
@@ -196,7 +211,8 @@ TEST(Size, AMillionElementDocumentIsGroupedAndFreedOnTheDefaultStack) {
   constexpr int n = 1'000'000;
   // Built lazily (hcat reads its list cell by cell) and strictly (a left-leaning chain).
   const auto items = DocList<Void>::unfold(0, [](int i) {
-    return i < n ? std::optional<std::pair<Doc<Void>, int>>(std::in_place, i % 2 ? line() : Char('a'), i + 1)
+    return i < n ? std::optional<std::pair<Doc<Void>, int>>(std::in_place,
+                                                            i % 2 ? line() : Char('a'), i + 1)
                  : std::nullopt;
   });
   const Doc<Void> lazy = group(hcat<Void>(items));

@@ -18,7 +18,8 @@ Doc<Void> text(const std::string& s) { return unsafeTextWithoutNewlines(s); }
 
 // A document that fails the test if any layout or analysis reads it.
 Doc<Void> untouchable() {
-  return Doc<Void>::defer([]() -> Doc<Void> { throw std::logic_error("read a part that must stay unread"); });
+  return Doc<Void>::defer(
+      []() -> Doc<Void> { throw std::logic_error("read a part that must stay unread"); });
 }
 
 TEST(Group, NodeShapeForEachKindOfDocument) {
@@ -35,9 +36,10 @@ TEST(Group, NodeShapeForEachKindOfDocument) {
       {"text then a hard break", Cat(text("ab"), Line()), "Cat (Text 2 \"ab\") Line"},
       {"already flat", Nest(3, Cat(Char('a'), Cat(Empty(), text("bc")))),
        "Nest 3 (Cat (Char 'a') (Cat Empty (Text 2 \"bc\")))"},
-      {"nested line", Nest(2, line()), "Union (Nest 2 (Char ' ')) (Nest 2 (FlatAlt Line (Char ' ')))"},
-      {"FlatAlt whose flat side has a hard break gives its default", FlatAlt(text("ab"), hardline()),
-       "Text 2 \"ab\""},
+      {"nested line", Nest(2, line()),
+       "Union (Nest 2 (Char ' ')) (Nest 2 (FlatAlt Line (Char ' ')))"},
+      {"FlatAlt whose flat side has a hard break gives its default",
+       FlatAlt(text("ab"), hardline()), "Text 2 \"ab\""},
       {"FlatAlt whose flat side is flat", FlatAlt(Char('a'), text("xy")),
        "Union (Text 2 \"xy\") (Char 'a')"},
       {"FlatAlt whose flat side changes", FlatAlt(Char('a'), line()),
@@ -45,12 +47,15 @@ TEST(Group, NodeShapeForEachKindOfDocument) {
       {"FlatAlt line hardline is line itself", FlatAlt(line(), hardline()),
        "FlatAlt Line (Char ' ')"},
       {"Cat of flat and changing halves", Cat(text("ab"), Cat(line(), Char('c'))),
-       "Union (Cat (Text 2 \"ab\") (Cat (Char ' ') (Char 'c'))) (Cat (Text 2 \"ab\") (Cat (FlatAlt Line (Char ' ')) (Char 'c')))"},
+       "Union (Cat (Text 2 \"ab\") (Cat (Char ' ') (Char 'c'))) (Cat (Text 2 \"ab\") (Cat (FlatAlt "
+       "Line (Char ' ')) (Char 'c')))"},
       {"a hard break inside a FlatAlt's flat side becomes Fail",
        Cat(FlatAlt(Char('a'), Cat(Char('b'), hardline())), Char('c')),
-       "Union (Cat (Cat (Char 'b') Fail) (Char 'c')) (Cat (FlatAlt (Char 'a') (Cat (Char 'b') Line)) (Char 'c'))"},
+       "Union (Cat (Cat (Char 'b') Fail) (Char 'c')) (Cat (FlatAlt (Char 'a') (Cat (Char 'b') "
+       "Line)) (Char 'c'))"},
       {"a Union inside is taken unchanged", Cat(Char('a'), Union(Cat(Char('b'), Line()), Empty())),
-       "Union (Cat (Char 'a') (Cat (Char 'b') Line)) (Cat (Char 'a') (Union (Cat (Char 'b') Line) Empty))"},
+       "Union (Cat (Char 'a') (Cat (Char 'b') Line)) (Cat (Char 'a') (Union (Cat (Char 'b') Line) "
+       "Empty))"},
   };
   for (const Case& c : cases) EXPECT_EQ(shape(group(c.doc)), c.grouped) << c.what;
 }
@@ -58,7 +63,8 @@ TEST(Group, NodeShapeForEachKindOfDocument) {
 TEST(Group, AnnotatedDocumentsKeepTheirAnnotationOnBothSides) {
   Doc<int> d = Annotated(7, Cat(Char('a'), line()));
   EXPECT_EQ(shape(group(d)),
-            "Union (Annotated 7 (Cat (Char 'a') (Char ' '))) (Annotated 7 (Cat (Char 'a') (FlatAlt Line (Char ' '))))");
+            "Union (Annotated 7 (Cat (Char 'a') (Char ' '))) (Annotated 7 (Cat (Char 'a') (FlatAlt "
+            "Line (Char ' '))))");
 }
 
 TEST(Group, GroupingIsIdempotentOnWhatGroupBuilt) {
@@ -74,9 +80,8 @@ TEST(Group, GroupingIsIdempotentOnWhatGroupBuilt) {
 
 TEST(Group, NeverCallsTheFunctionOfAFunctionNode) {
   auto refuse = [](auto) -> Doc<Void> { throw std::logic_error("function called by group"); };
-  const std::vector<Doc<Void>> docs = {
-      Column(refuse), Nesting(refuse), WithPageWidth(refuse),
-      Cat(Char('a'), Column(refuse)), Nest(1, Nesting(refuse))};
+  const std::vector<Doc<Void>> docs = {Column(refuse), Nesting(refuse), WithPageWidth(refuse),
+                                       Cat(Char('a'), Column(refuse)), Nest(1, Nesting(refuse))};
   const std::vector<std::string> shapes = {"Union Column Column", "Union Nesting Nesting",
                                            "Union WithPageWidth WithPageWidth",
                                            "Union (Cat (Char 'a') Column) (Cat (Char 'a') Column)",
@@ -85,9 +90,11 @@ TEST(Group, NeverCallsTheFunctionOfAFunctionNode) {
 }
 
 TEST(Group, FlattenedFunctionNodesFlattenTheirResults) {
-  const Doc<Void> d = group(Column([](std::int64_t c) { return Cat(text(std::to_string(c) + "x"), line()); }));
+  const Doc<Void> d =
+      group(Column([](std::int64_t c) { return Cat(text(std::to_string(c) + "x"), line()); }));
   EXPECT_EQ(shape(d.first().call(std::int64_t{42})), "Cat (Text 3 \"42x\") (Char ' ')");
-  EXPECT_EQ(shape(d.second().call(std::int64_t{42})), "Cat (Text 3 \"42x\") (FlatAlt Line (Char ' '))");
+  EXPECT_EQ(shape(d.second().call(std::int64_t{42})),
+            "Cat (Text 3 \"42x\") (FlatAlt Line (Char ' '))");
   const Doc<Void> w = group(WithPageWidth([](const PageWidth&) { return Doc<Void>(hardline()); }));
   EXPECT_EQ(shape(w.first().call(defaultPageWidth())), "Fail");
 }
@@ -110,9 +117,11 @@ TEST(ChangesUponFlattening, ResultsAndHowFarTheAnalysisLooks) {
 }
 
 TEST(ChangesUponFlattening, OfCatMatchesTheAnalysisOfTheCat) {
-  const std::vector<std::pair<Doc<Void>, Doc<Void>>> pairs = {
-      {Char('a'), line()}, {text("ab"), Empty()}, {Line(), Char('a')}, {Char('a'), Fail()},
-      {line(), lineNoSpace()}};
+  const std::vector<std::pair<Doc<Void>, Doc<Void>>> pairs = {{Char('a'), line()},
+                                                              {text("ab"), Empty()},
+                                                              {Line(), Char('a')},
+                                                              {Char('a'), Fail()},
+                                                              {line(), lineNoSpace()}};
   for (const auto& [x, y] : pairs) {
     const auto pair = changesUponFlatteningOfCat(x, y);
     const auto cat = changesUponFlattening(Cat(x, y));

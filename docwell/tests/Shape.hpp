@@ -29,16 +29,20 @@ std::string shape(const Doc<A>& d) {
       return "Char '" + c + "'";
     }
     case DocKind::Text: return "Text " + std::to_string(d.textLength()) + " \"" + d.text() + "\"";
-    case DocKind::FlatAlt: return "FlatAlt " + wrap(shape(d.first())) + " " + wrap(shape(d.second()));
+    case DocKind::FlatAlt:
+      return "FlatAlt " + wrap(shape(d.first())) + " " + wrap(shape(d.second()));
     case DocKind::Cat: return "Cat " + wrap(shape(d.first())) + " " + wrap(shape(d.second()));
     case DocKind::Union: return "Union " + wrap(shape(d.first())) + " " + wrap(shape(d.second()));
-    case DocKind::Nest: return "Nest " + std::to_string(d.increment()) + " " + wrap(shape(d.inner()));
+    case DocKind::Nest:
+      return "Nest " + std::to_string(d.increment()) + " " + wrap(shape(d.inner()));
     case DocKind::Column: return "Column";
     case DocKind::WithPageWidth: return "WithPageWidth";
     case DocKind::Nesting: return "Nesting";
     case DocKind::Annotated:
-      if constexpr (std::is_same_v<A, Void>) return "Annotated";
-      else return "Annotated " + std::to_string(d.annotation()) + " " + wrap(shape(d.inner()));
+      if constexpr (std::is_same_v<A, Void>)
+        return "Annotated";
+      else
+        return "Annotated " + std::to_string(d.annotation()) + " " + wrap(shape(d.inner()));
   }
   return "?";
 }

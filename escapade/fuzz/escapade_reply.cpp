@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(digits % 3 == 0 && digits / 3 >= 1 && digits / 3 <= 4);
     const std::uint16_t lowMask = static_cast<std::uint16_t>((1u << (4 * (4 - digits / 3))) - 1);
     const auto& c = parsed->value;
-    check((c.channelRed & lowMask) == 0 && (c.channelGreen & lowMask) == 0 && (c.channelBlue & lowMask) == 0);
+    check((c.channelRed & lowMask) == 0 && (c.channelGreen & lowMask) == 0 &&
+          (c.channelBlue & lowMask) == 0);
     const auto again = U::layerColor(layer, consumed);
     check(again && again->value == parsed->value && again->rest.empty());
   }

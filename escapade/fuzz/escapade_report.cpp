@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(text.size() > shape.start.size());
   bool terminated = false;
   for (const std::string& t : shape.terminators)
-    if (!t.empty() && text.size() - shape.start.size() >= t.size() && text.substr(text.size() - t.size()) == t)
+    if (!t.empty() && text.size() - shape.start.size() >= t.size() &&
+        text.substr(text.size() - t.size()) == t)
       terminated = true;
   check(terminated);
   return 0;

@@ -60,10 +60,14 @@ TEST(Capabilities, MatrixOfHandlesTermAndInsideEmacs) {
   };
   for (const Row& row : rows) {
     const std::string got = escapade_test::inChild([&row](int out) {
-      if (row.term != nullptr) ::setenv("TERM", row.term, 1);
-      else ::unsetenv("TERM");
-      if (row.insideEmacs) ::setenv("INSIDE_EMACS", "", 1);  // an empty value counts
-      else ::unsetenv("INSIDE_EMACS");
+      if (row.term != nullptr)
+        ::setenv("TERM", row.term, 1);
+      else
+        ::unsetenv("TERM");
+      if (row.insideEmacs)
+        ::setenv("INSIDE_EMACS", "", 1);  // an empty value counts
+      else
+        ::unsetenv("INSIDE_EMACS");
       std::FILE* h = open(row.kind);
       if (h == nullptr) return escapade_test::writeAll(out, "<no handle>");
       const std::optional<bool> withoutEmulation = hSupportsANSIWithoutEmulation(h);
@@ -74,7 +78,8 @@ TEST(Capabilities, MatrixOfHandlesTermAndInsideEmacs) {
       escapade_test::writeAll(out, r);
     });
     EXPECT_EQ(got, row.expected) << "kind " << static_cast<int>(row.kind) << " TERM "
-                                 << (row.term ? row.term : "(unset)") << " INSIDE_EMACS " << row.insideEmacs;
+                                 << (row.term ? row.term : "(unset)") << " INSIDE_EMACS "
+                                 << row.insideEmacs;
   }
 }
 
@@ -85,8 +90,11 @@ TEST(Capabilities, ReadOnlyTerminalIsNotWritableAndClosedHandleFails) {
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
     std::FILE* readOnly = ::fdopen(::open(::ttyname(slave), O_RDONLY | O_NOCTTY), "r");
     std::FILE* writable = ::fdopen(slave, "w");
-    std::string r = readOnly && hSupportsANSIWithoutEmulation(readOnly) == std::optional<bool>(false) ? "ro " : "? ";
-    r += writable && hSupportsANSIWithoutEmulation(writable) == std::optional<bool>(true) ? "rw " : "? ";
+    std::string r =
+        readOnly && hSupportsANSIWithoutEmulation(readOnly) == std::optional<bool>(false) ? "ro "
+                                                                                          : "? ";
+    r += writable && hSupportsANSIWithoutEmulation(writable) == std::optional<bool>(true) ? "rw "
+                                                                                          : "? ";
     // The descriptor under a handle closed behind its back cannot be asked.
     ::close(::fileno(writable));
     try {

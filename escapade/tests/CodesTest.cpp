@@ -48,8 +48,12 @@ TEST(Codes, EveryBuilderGivesItsExactBytes) {
       {"setCursorPositionCode 2 4", setCursorPositionCode(2, 4), "\x1b[3;5H"},
       {"setCursorPositionCode max min", setCursorPositionCode(kMax, kMin),
        "\x1b[9223372036854775808;-9223372036854775807H"},
-      {"saveCursorCode", saveCursorCode(), "\x1b" "7"},
-      {"restoreCursorCode", restoreCursorCode(), "\x1b" "8"},
+      {"saveCursorCode", saveCursorCode(),
+       "\x1b"
+       "7"},
+      {"restoreCursorCode", restoreCursorCode(),
+       "\x1b"
+       "8"},
       {"reportCursorPositionCode", reportCursorPositionCode(), "\x1b[6n"},
       {"reportLayerColorCode fg", reportLayerColorCode(LayerForeground), "\x1b]10;?\x1b\\"},
       {"reportLayerColorCode bg", reportLayerColorCode(LayerBackground), "\x1b]11;?\x1b\\"},
@@ -67,25 +71,35 @@ TEST(Codes, EveryBuilderGivesItsExactBytes) {
       {"useNormalScreenBufferCode", useNormalScreenBufferCode(), "\x1b[?1049l"},
       {"hideCursorCode", hideCursorCode(), "\x1b[?25l"},
       {"showCursorCode", showCursorCode(), "\x1b[?25h"},
-      {"setTitleCode a BEL b TAB c d", setTitleCode("a\x07" "b\tc d"), "\x1b]0;abc d\x1b\\"},
+      {"setTitleCode a BEL b TAB c d",
+       setTitleCode("a\x07"
+                    "b\tc d"),
+       "\x1b]0;abc d\x1b\\"},
       {"setTitleCode empty", setTitleCode(""), "\x1b]0;\x1b\\"},
       // Kept: letters and symbols beyond ASCII. Dropped: ESC, LF, U+200B (format), U+E000
       // (private use), U+2028 (line separator), U+0378 (unassigned), a stray byte 0xFF.
-      {"setTitleCode mixed", setTitleCode("\x1b" "é\n\u200b€\ue000\u2028\u0378x\xff😀"),
+      {"setTitleCode mixed",
+       setTitleCode("\x1b"
+                    "é\n\u200b€\ue000\u2028\u0378x\xff😀"),
        "\x1b]0;é€x😀\x1b\\"},
       {"hyperlinkCode A T", hyperlinkCode("A", "T"), "\x1b]8;;A\x1b\\T\x1b]8;;\x1b\\"},
-      {"hyperlinkWithIdCode X A T", hyperlinkWithIdCode("X", "A", "T"), "\x1b]8;id=X;A\x1b\\T\x1b]8;;\x1b\\"},
-      {"hyperlinkWithParamsCode p=1 q=2", hyperlinkWithParamsCode({{"p", "1"}, {"q", "2"}}, "A", "T"),
+      {"hyperlinkWithIdCode X A T", hyperlinkWithIdCode("X", "A", "T"),
+       "\x1b]8;id=X;A\x1b\\T\x1b]8;;\x1b\\"},
+      {"hyperlinkWithParamsCode p=1 q=2",
+       hyperlinkWithParamsCode({{"p", "1"}, {"q", "2"}}, "A", "T"),
        "\x1b]8;p=1:q=2;A\x1b\\T\x1b]8;;\x1b\\"},
-      {"hyperlinkWithParamsCode copies separators", hyperlinkWithParamsCode({{"a:b", "c;d"}}, "x=y", "\x07"),
+      {"hyperlinkWithParamsCode copies separators",
+       hyperlinkWithParamsCode({{"a:b", "c;d"}}, "x=y", "\x07"),
        "\x1b]8;a:b=c;d;x=y\x1b\\\x07\x1b]8;;\x1b\\"},
       {"setSGRCode []", setSGRCode({}), "\x1b[m"},
       {"setSGRCode ResetAll", setSGRCode({ResetAll{}}), "\x1b[0m"},
-      {"setSGRCode bold red", setSGRCode({SetIntensity{IntensityBold},
-                                          SetStandardColor{LayerForeground, BrightnessStandard, AnsiColor::Red}}),
+      {"setSGRCode bold red",
+       setSGRCode({SetIntensity{IntensityBold},
+                   SetStandardColor{LayerForeground, BrightnessStandard, AnsiColor::Red}}),
        "\x1b[1;31m"},
       {"setSGRCode true and indexed",
-       setSGRCode({SetTrueColor{LayerBackground, sRGB(0, 0.5f, 1)}, SetIndexedColor{LayerForeground, 200}}),
+       setSGRCode({SetTrueColor{LayerBackground, sRGB(0, 0.5f, 1)},
+                   SetIndexedColor{LayerForeground, 200}}),
        "\x1b[48;2;0;128;255;38;5;200m"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.built, c.expected) << c.call;
@@ -124,17 +138,20 @@ TEST(Codes, SgrParametersOfEveryCommand) {
       {SetLayerDefault{LayerForeground}, {39}},
       {SetLayerDefault{LayerBackground}, {49}},
   };
-  for (const auto& [command, params] : cases) EXPECT_EQ(sgrToCode(command), params) << setSGRCode({command});
-  const AnsiColor colours[] = {AnsiColor::Black, AnsiColor::Red,     AnsiColor::Green, AnsiColor::Yellow,
-                               AnsiColor::Blue,  AnsiColor::Magenta, AnsiColor::Cyan,  AnsiColor::White};
+  for (const auto& [command, params] : cases)
+    EXPECT_EQ(sgrToCode(command), params) << setSGRCode({command});
+  const AnsiColor colours[] = {AnsiColor::Black,  AnsiColor::Red,  AnsiColor::Green,
+                               AnsiColor::Yellow, AnsiColor::Blue, AnsiColor::Magenta,
+                               AnsiColor::Cyan,   AnsiColor::White};
   for (std::int64_t i = 0; i < 8; ++i) EXPECT_EQ(colorToCode(colours[i]), i);
 }
 
 TEST(Codes, TrueColourChannelsAreClampedAndRounded) {
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN(),
+              inf = std::numeric_limits<float>::infinity();
   const std::pair<float, std::uint8_t> cases[] = {
-      {0.0f, 0},   {1.0f, 255}, {-0.5f, 0},        {7.0f, 255}, {nan, 0},          {inf, 255},
-      {-inf, 0},   {-nan, 0},   {0.5f, 128},       {1.0f / 255, 1}, {0.499f / 255, 0}, {254.6f / 255, 255},
+      {0.0f, 0}, {1.0f, 255}, {-0.5f, 0},  {7.0f, 255},     {nan, 0},          {inf, 255},
+      {-inf, 0}, {-nan, 0},   {0.5f, 128}, {1.0f / 255, 1}, {0.499f / 255, 0}, {254.6f / 255, 255},
   };
   for (const auto& [x, expected] : cases) {
     EXPECT_EQ(toSRGBBounded(sRGB(x, 0, 1)), (RGB<std::uint8_t>{expected, 0, 255})) << x;
@@ -172,10 +189,14 @@ TEST(Codes, OverlappingBuildersMatchTputForXterm256) {
       {"indn 2", scrollPageUpCode(2)},
       {"rin 3", scrollPageDownCode(3)},
       {"civis", hideCursorCode()},
-      {"setaf 1", setSGRCode({SetStandardColor{LayerForeground, BrightnessStandard, AnsiColor::Red}})},
-      {"setab 6", setSGRCode({SetStandardColor{LayerBackground, BrightnessStandard, AnsiColor::Cyan}})},
-      {"setaf 9", setSGRCode({SetStandardColor{LayerForeground, BrightnessBright, AnsiColor::Red}})},
-      {"setab 15", setSGRCode({SetStandardColor{LayerBackground, BrightnessBright, AnsiColor::White}})},
+      {"setaf 1",
+       setSGRCode({SetStandardColor{LayerForeground, BrightnessStandard, AnsiColor::Red}})},
+      {"setab 6",
+       setSGRCode({SetStandardColor{LayerBackground, BrightnessStandard, AnsiColor::Cyan}})},
+      {"setaf 9",
+       setSGRCode({SetStandardColor{LayerForeground, BrightnessBright, AnsiColor::Red}})},
+      {"setab 15",
+       setSGRCode({SetStandardColor{LayerBackground, BrightnessBright, AnsiColor::White}})},
       {"setaf 200", setSGRCode({SetIndexedColor{LayerForeground, 200}})},
       {"setab 17", setSGRCode({SetIndexedColor{LayerBackground, 17}})},
       {"bold", setSGRCode({SetIntensity{IntensityBold}})},

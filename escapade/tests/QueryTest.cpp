@@ -68,7 +68,8 @@ ProbeRun runProbe(const char* mode, const std::string& request, const std::strin
   const auto deadline = Clock::now() + 5s;
   std::optional<Clock::time_point> requested;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd p{master, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
       ::kill(pid, SIGKILL);
@@ -122,7 +123,10 @@ TEST(Queries, AnsweredUnderAPseudoTerminal) {
 TEST(Queries, SizeProbeSavesMovesAsksAndRestoresInOrder) {
   const ProbeRun run = runProbe("size", "\x1b[6n", "\x1b[24;80R");
   EXPECT_EQ(run.result, "24 80\nmodes same\n");
-  EXPECT_EQ(run.output, "\x1b" "7\x1b[10000;10000H\x1b[6n\x1b" "8");
+  EXPECT_EQ(run.output,
+            "\x1b"
+            "7\x1b[10000;10000H\x1b[6n\x1b"
+            "8");
 }
 
 TEST(Queries, SilenceGivesAbsentAfterHalfASecondWithModesRestored) {
@@ -162,13 +166,16 @@ TEST(Queries, SizeRestoresTheCursorEvenWhenItsQuestionFails) {
     }
     std::fclose(h);
   });
-  EXPECT_EQ(got, "\x1b" "7\x1b[10000;10000H\x1b[6n\x1b" "8|end of input");
+  EXPECT_EQ(got,
+            "\x1b"
+            "7\x1b[10000;10000H\x1b[6n\x1b"
+            "8|end of input");
 }
 
 // Runs a tmux command on the test's own server; gives its output.
 std::string tmux(const Scratch& scratch, const std::string& arguments) {
-  const std::string command = "tmux -S '" + scratch.path("socket") + "' -f '" + scratch.path("tmux.conf") + "' " +
-                              arguments + " 2>&1";
+  const std::string command = "tmux -S '" + scratch.path("socket") + "' -f '" +
+                              scratch.path("tmux.conf") + "' " + arguments + " 2>&1";
   std::FILE* p = ::popen(command.c_str(), "r");
   if (p == nullptr) return "<popen failed>";
   std::string out;
@@ -182,7 +189,8 @@ TEST(Queries, EndToEndUnderTmux) {
   Scratch scratch;
   { std::ofstream(scratch.path("tmux.conf")) << "set -g status off\n"; }
   const std::string result = scratch.path("result");
-  tmux(scratch, std::string("new-session -d -x 80 -y 24 '") + ESCAPADE_PROBE + " session " + result + "'");
+  tmux(scratch,
+       std::string("new-session -d -x 80 -y 24 '") + ESCAPADE_PROBE + " session " + result + "'");
   for (const auto deadline = Clock::now() + 10s; Clock::now() < deadline && slurp(result).empty();)
     std::this_thread::sleep_for(50ms);
   const std::string state = tmux(scratch, "display-message -p '#{pane_title}|#{alternate_on}'");

@@ -35,7 +35,8 @@ struct Pipe {
     closeWrite();
     std::string out;
     char buf[64];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+      out.append(buf, static_cast<std::size_t>(n));
     return out;
   }
   ~Pipe() {
@@ -58,11 +59,16 @@ TEST(Report, EndsAtTheTerminatorOrTheFirstByteOffTheStart) {
       {"body bytes kept", "\x1b[", {"R"}, "\x1b[1;2xR", "\x1b[1;2xR", ""},
       {"another start stops at once", "\x1b]10;rgb:", kColourEnds, "\x1b]11;rgb:1/2/3\x07",
        "\x1b]11", ";rgb:1/2/3\x07"},
-      {"ESC ESC \\ BEL: the second ESC breaks ST, the backslash is body", "\x1b]10;rgb:", kColourEnds,
-       "\x1b]10;rgb:ab\x1b\x1b\\\x07z", "\x1b]10;rgb:ab\x1b\x1b\\\x07", "z"},
+      {"ESC ESC \\ BEL: the second ESC breaks ST, the backslash is body", "\x1b]10;rgb:",
+       kColourEnds, "\x1b]10;rgb:ab\x1b\x1b\\\x07z", "\x1b]10;rgb:ab\x1b\x1b\\\x07", "z"},
       {"ST ends a colour report", "\x1b]11;rgb:", kColourEnds, "\x1b]11;rgb:0/0/0\x1b\\\x07",
        "\x1b]11;rgb:0/0/0\x1b\\", "\x07"},
-      {"first terminator in list order is followed", "<", {"ab", "ac", "c"}, "<xacab!", "<xacab", "!"},
+      {"first terminator in list order is followed",
+       "<",
+       {"ab", "ac", "c"},
+       "<xacab!",
+       "<xacab",
+       "!"},
       {"empty terminators are dropped", "", {"", "."}, "abc.d", "abc.", "d"},
   };
   for (const Case& c : cases) {
@@ -74,8 +80,8 @@ TEST(Report, EndsAtTheTerminatorOrTheFirstByteOffTheStart) {
 
 TEST(Report, SilenceOrNoUsableTerminatorGivesEmptyAfterTheLimit) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"\x1b[12;4", {"R"}},              // half a report, then silence
-      {"\x1b[1;1R", {""}},               // nothing can end the report
+      {"\x1b[12;4", {"R"}},  // half a report, then silence
+      {"\x1b[1;1R", {""}},   // nothing can end the report
   };
   for (const auto& [input, terminators] : cases) {
     Pipe in(input);
@@ -154,7 +160,8 @@ TEST(Parsers, CursorPosition) {
       {"\x1b]1;2R", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(cursorPosition(text), expected) << text.substr(1);
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(cursorPosition(text), expected) << text.substr(1);
 }
 
 TEST(Parsers, LayerColor) {
@@ -175,7 +182,8 @@ TEST(Parsers, LayerColor) {
       {LayerForeground, "\x1b]10;rgb:f/f/f\x1b", std::nullopt},
       {LayerForeground, "\x1b]10;rgba:f/f/f\x07", std::nullopt},
   };
-  for (const auto& [layer, text, expected] : cases) EXPECT_EQ(layerColor(layer, text), expected) << text.substr(1);
+  for (const auto& [layer, text, expected] : cases)
+    EXPECT_EQ(layerColor(layer, text), expected) << text.substr(1);
 }
 
 }  // namespace

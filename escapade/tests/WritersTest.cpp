@@ -30,17 +30,23 @@ const std::vector<WriterCase>& writerCases() {
       {"CursorUp 0", [](Handle h) { hCursorUp(h, 0); }, [] { cursorUp(0); }, ""},
       {"CursorUp 2", [](Handle h) { hCursorUp(h, 2); }, [] { cursorUp(2); }, cursorUpCode(2)},
       {"CursorDown", [](Handle h) { hCursorDown(h, 3); }, [] { cursorDown(3); }, cursorDownCode(3)},
-      {"CursorForward", [](Handle h) { hCursorForward(h, -1); }, [] { cursorForward(-1); }, cursorForwardCode(-1)},
-      {"CursorBackward", [](Handle h) { hCursorBackward(h, 4); }, [] { cursorBackward(4); }, cursorBackwardCode(4)},
-      {"CursorDownLine 0", [](Handle h) { hCursorDownLine(h, 0); }, [] { cursorDownLine(0); }, "\x1b[1G"},
-      {"CursorUpLine", [](Handle h) { hCursorUpLine(h, 2); }, [] { cursorUpLine(2); }, cursorUpLineCode(2)},
-      {"SetCursorColumn", [](Handle h) { hSetCursorColumn(h, 7); }, [] { setCursorColumn(7); }, "\x1b[8G"},
-      {"SetCursorPosition", [](Handle h) { hSetCursorPosition(h, 1, 2); }, [] { setCursorPosition(1, 2); },
-       "\x1b[2;3H"},
+      {"CursorForward", [](Handle h) { hCursorForward(h, -1); }, [] { cursorForward(-1); },
+       cursorForwardCode(-1)},
+      {"CursorBackward", [](Handle h) { hCursorBackward(h, 4); }, [] { cursorBackward(4); },
+       cursorBackwardCode(4)},
+      {"CursorDownLine 0", [](Handle h) { hCursorDownLine(h, 0); }, [] { cursorDownLine(0); },
+       "\x1b[1G"},
+      {"CursorUpLine", [](Handle h) { hCursorUpLine(h, 2); }, [] { cursorUpLine(2); },
+       cursorUpLineCode(2)},
+      {"SetCursorColumn", [](Handle h) { hSetCursorColumn(h, 7); }, [] { setCursorColumn(7); },
+       "\x1b[8G"},
+      {"SetCursorPosition", [](Handle h) { hSetCursorPosition(h, 1, 2); },
+       [] { setCursorPosition(1, 2); }, "\x1b[2;3H"},
       {"SaveCursor", [](Handle h) { hSaveCursor(h); }, [] { saveCursor(); }, saveCursorCode()},
-      {"RestoreCursor", [](Handle h) { hRestoreCursor(h); }, [] { restoreCursor(); }, restoreCursorCode()},
-      {"ReportCursorPosition", [](Handle h) { hReportCursorPosition(h); }, [] { reportCursorPosition(); },
-       "\x1b[6n"},
+      {"RestoreCursor", [](Handle h) { hRestoreCursor(h); }, [] { restoreCursor(); },
+       restoreCursorCode()},
+      {"ReportCursorPosition", [](Handle h) { hReportCursorPosition(h); },
+       [] { reportCursorPosition(); }, "\x1b[6n"},
       {"ReportLayerColor", [](Handle h) { hReportLayerColor(h, LayerBackground); },
        [] { reportLayerColor(LayerBackground); }, "\x1b]11;?\x1b\\"},
       {"ClearFromCursorToScreenEnd", [](Handle h) { hClearFromCursorToScreenEnd(h); },
@@ -54,22 +60,39 @@ const std::vector<WriterCase>& writerCases() {
        [] { clearFromCursorToLineBeginning(); }, "\x1b[1K"},
       {"ClearLine", [](Handle h) { hClearLine(h); }, [] { clearLine(); }, "\x1b[2K"},
       {"ScrollPageUp 0", [](Handle h) { hScrollPageUp(h, 0); }, [] { scrollPageUp(0); }, ""},
-      {"ScrollPageDown", [](Handle h) { hScrollPageDown(h, 5); }, [] { scrollPageDown(5); }, "\x1b[5T"},
+      {"ScrollPageDown", [](Handle h) { hScrollPageDown(h, 5); }, [] { scrollPageDown(5); },
+       "\x1b[5T"},
       {"UseAlternateScreenBuffer", [](Handle h) { hUseAlternateScreenBuffer(h); },
        [] { useAlternateScreenBuffer(); }, "\x1b[?1049h"},
-      {"UseNormalScreenBuffer", [](Handle h) { hUseNormalScreenBuffer(h); }, [] { useNormalScreenBuffer(); },
-       "\x1b[?1049l"},
+      {"UseNormalScreenBuffer", [](Handle h) { hUseNormalScreenBuffer(h); },
+       [] { useNormalScreenBuffer(); }, "\x1b[?1049l"},
       {"HideCursor", [](Handle h) { hHideCursor(h); }, [] { hideCursor(); }, "\x1b[?25l"},
       {"ShowCursor", [](Handle h) { hShowCursor(h); }, [] { showCursor(); }, "\x1b[?25h"},
       {"SetSGR []", [](Handle h) { hSetSGR(h, {}); }, [] { setSGR({}); }, "\x1b[m"},
-      {"SetSGR span", [](Handle h) { const std::vector<SGR> v{SetItalic{true}}; hSetSGR(h, v); },
-       [] { const std::vector<SGR> v{SetItalic{true}}; setSGR(v); }, "\x1b[3m"},
-      {"SetTitle", [](Handle h) { hSetTitle(h, "t\x07i"); }, [] { setTitle("t\x07i"); }, "\x1b]0;ti\x1b\\"},
-      {"HyperlinkWithParams", [](Handle h) { hHyperlinkWithParams(h, {{"k", "v"}}, "A", "T"); },
-       [] { hyperlinkWithParams({{"k", "v"}}, "A", "T"); }, hyperlinkWithParamsCode({{"k", "v"}}, "A", "T")},
-      {"Hyperlink", [](Handle h) { hHyperlink(h, "A", "T"); }, [] { hyperlink("A", "T"); }, hyperlinkCode("A", "T")},
-      {"HyperlinkWithId", [](Handle h) { hHyperlinkWithId(h, "X", "A", "T"); }, [] { hyperlinkWithId("X", "A", "T"); },
-       hyperlinkWithIdCode("X", "A", "T")},
+      {"SetSGR span",
+       [](Handle h) {
+         const std::vector<SGR> v{SetItalic{true}};
+         hSetSGR(h, v);
+       },
+       [] {
+         const std::vector<SGR> v{SetItalic{true}};
+         setSGR(v);
+       },
+       "\x1b[3m"},
+      {"SetTitle", [](Handle h) { hSetTitle(h, "t\x07i"); }, [] { setTitle("t\x07i"); },
+       "\x1b]0;ti\x1b\\"},
+      {"HyperlinkWithParams",
+       [](Handle h) {
+         hHyperlinkWithParams(h, {{"k", "v"}}, "A", "T");
+       },
+       [] {
+         hyperlinkWithParams({{"k", "v"}}, "A", "T");
+       },
+       hyperlinkWithParamsCode({{"k", "v"}}, "A", "T")},
+      {"Hyperlink", [](Handle h) { hHyperlink(h, "A", "T"); }, [] { hyperlink("A", "T"); },
+       hyperlinkCode("A", "T")},
+      {"HyperlinkWithId", [](Handle h) { hHyperlinkWithId(h, "X", "A", "T"); },
+       [] { hyperlinkWithId("X", "A", "T"); }, hyperlinkWithIdCode("X", "A", "T")},
   };
   return cases;
 }
@@ -119,7 +142,8 @@ TEST(Writers, NeverFlushABufferedHandle) {
   std::fflush(out);
   char buf[64];
   const ssize_t n = ::read(fds[0], buf, sizeof buf);
-  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0)), "\x1b[2J\x1b[0m\x1b]0;line\x1b\\");
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0)),
+            "\x1b[2J\x1b[0m\x1b]0;line\x1b\\");
   std::fclose(out);
   ::close(fds[0]);
 }

@@ -23,7 +23,11 @@ void check(bool ok) {
 bool wellFormed(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    const std::size_t n = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
     if (n == 0 || s.size() - i < n) return false;
     char32_t cp = n == 1 ? b : b & (0x7F >> n);
     for (std::size_t k = 1; k < n; ++k) {
@@ -67,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(in.consumed() == before);
       return 0;
     } catch (const support::DecodeError& e) {
-      check(!bytesRead && std::string_view(e.what()) == support::notEnoughBytes && in.consumed() == before);
+      check(!bytesRead && std::string_view(e.what()) == support::notEnoughBytes &&
+            in.consumed() == before);
       return 0;
     }
   }

@@ -34,12 +34,12 @@ std::string failure(const std::function<void()>& f) {
 }
 
 const std::string texts[] = {
-    "",                                   // the empty text
+    "",  // the empty text
     "plain ASCII",
-    std::string("nul\0byte", 8),          // zero bytes are characters like any other
-    "\xC3\xA9t\xC3\xA9 \xCE\xBB",         // two-byte characters: été λ
+    std::string("nul\0byte", 8),               // zero bytes are characters like any other
+    "\xC3\xA9t\xC3\xA9 \xCE\xBB",              // two-byte characters: été λ
     "\xE2\x82\xAC \xE4\xB8\xAD \xEF\xBF\xBF",  // three-byte: € 中 U+FFFF
-    "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",  // four-byte: U+1F600 and the last code point
+    "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",       // four-byte: U+1F600 and the last code point
     "mixed \x41\xC3\xA9\xE2\x82\xAC\xF0\x90\x80\x80",
 };
 
@@ -108,15 +108,16 @@ TEST(Text, NamesTheOffendingByteInItsMessage) {
       {"\xE2\x82\xAC\xE2\x82", "invalid UTF-8: byte 0xE2 at offset 3"},
       {"\xFF", "invalid UTF-8: byte 0xFF at offset 0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(failure([&] { (void)T::decode(framed(c.first)); }), c.second);
+  for (const auto& c : cases)
+    EXPECT_EQ(failure([&] { (void)T::decode(framed(c.first)); }), c.second);
 }
 
 TEST(Text, TruncatedInputFailsAsTheByteStringDoes) {
   const std::string whole = framed("\xE2\x82\xAC");
   const std::string cut[] = {
-      "",                          // no length at all
-      whole.substr(0, 7),          // the length cut short
-      whole.substr(0, 10),         // the bytes cut short (inside the character)
+      "",                              // no length at all
+      whole.substr(0, 7),              // the length cut short
+      whole.substr(0, 10),             // the bytes cut short (inside the character)
       std::string(8, '\xFF') + "abc",  // a negative length
       std::string("\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8) + "abc",  // far more than is there
   };

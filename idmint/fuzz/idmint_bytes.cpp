@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::optional<UUID> u = fromByteString(bytes);
   const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
-  check(fromByteString(std::vector<std::string_view>{bytes.substr(0, cut), "", bytes.substr(cut)}) == u);
+  check(fromByteString(
+            std::vector<std::string_view>{bytes.substr(0, cut), "", bytes.substr(cut)}) == u);
   check(u.has_value() == (size == 16));
   if (u) check(toByteString(*u) == LazyByteString{std::string(bytes)});
 

@@ -31,8 +31,8 @@ void checkParsers(std::string_view text) {
   const std::optional<UUID> u = fromASCIIBytes(text);
   check(fromString(text) == u && fromText(text) == u);
   const std::size_t a = text.size() / 3, b = 2 * text.size() / 3;
-  check(fromLazyASCIIBytes(std::vector<std::string_view>{text.substr(0, a), text.substr(a, b - a), text.substr(b)}) ==
-        u);
+  check(fromLazyASCIIBytes(std::vector<std::string_view>{text.substr(0, a), text.substr(a, b - a),
+                                                         text.substr(b)}) == u);
   if (!u) return;
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

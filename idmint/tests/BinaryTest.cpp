@@ -76,7 +76,8 @@ TEST(Binary, EveryProperPrefixFails) {
     const std::string bytes = unhex(row.encoding);
     for (std::size_t n = 0; n < bytes.size(); ++n) {
       support::Get in(std::string_view(bytes).substr(0, n));
-      EXPECT_EQ(failure([&] { (void)getList(in); }), "not enough bytes") << row.encoding << " " << n;
+      EXPECT_EQ(failure([&] { (void)getList(in); }), "not enough bytes")
+          << row.encoding << " " << n;
     }
   }
 }
@@ -88,8 +89,9 @@ TEST(Binary, UntrustedCountsFailBeforeAllocating) {
     for (int i = 0; i < elements; ++i) put(out, sample);
     return std::move(out).bytes();
   };
-  for (const auto& bytes : {listWithCount(-1, 0), listWithCount(-1, 2), listWithCount(INT64_MIN, 0),
-                            listWithCount(INT64_MAX, 1), listWithCount(3, 2), listWithCount(1LL << 60, 0)}) {
+  for (const auto& bytes :
+       {listWithCount(-1, 0), listWithCount(-1, 2), listWithCount(INT64_MIN, 0),
+        listWithCount(INT64_MAX, 1), listWithCount(3, 2), listWithCount(1LL << 60, 0)}) {
     support::Get in(bytes);
     EXPECT_EQ(failure([&] { (void)getList(in); }), "not enough bytes");
   }

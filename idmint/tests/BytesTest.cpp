@@ -29,8 +29,11 @@ TEST(ByteForm, SixteenBytesInOrder) {
 
 TEST(ByteForm, ExactlySixteenBytesInAnyChunking) {
   const std::string b = unhex("0123456789abcdeffedcba9876543210");
-  EXPECT_EQ(fromByteString(std::vector<std::string>{b.substr(0, 3), "", b.substr(3, 10), b.substr(13)}), sample);
-  const std::vector<std::string> bad[] = {{}, {""}, {b.substr(0, 15)}, {b, "x"}, {b.substr(0, 8), b}};
+  EXPECT_EQ(
+      fromByteString(std::vector<std::string>{b.substr(0, 3), "", b.substr(3, 10), b.substr(13)}),
+      sample);
+  const std::vector<std::string> bad[] = {
+      {}, {""}, {b.substr(0, 15)}, {b, "x"}, {b.substr(0, 8), b}};
   for (const auto& chunks : bad) EXPECT_EQ(fromByteString(chunks), std::nullopt);
   EXPECT_EQ(fromByteString(b + "x"), std::nullopt);
   EXPECT_EQ(fromByteString(std::string_view()), std::nullopt);
@@ -56,8 +59,8 @@ TEST(Builders, StampAsPythonDoes) {
     const std::array<std::uint8_t, 16> b = arrayOf(unhex(row.material));
     const UUID expected(row.high, row.low);
     EXPECT_EQ(buildFromBytes(v, b), expected);
-    EXPECT_EQ(buildFromBytes(v, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12],
-                             b[13], b[14], b[15]),
+    EXPECT_EQ(buildFromBytes(v, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10],
+                             b[11], b[12], b[13], b[14], b[15]),
               expected);
     const auto w = toWords(fromList(b));
     EXPECT_EQ(buildFromWords(v, w[0], w[1], w[2], w[3]), expected);
@@ -87,19 +90,24 @@ TEST(Builders, VersionKeepsOnlyItsLowNibble) {
 // A consumer of N bytes that gives them back as a list.
 template <std::size_t N>
 auto collect() {
-  return B::consumeBytes<N>([](const std::array<std::uint8_t, N>& b) { return std::vector<int>(b.begin(), b.end()); });
+  return B::consumeBytes<N>(
+      [](const std::array<std::uint8_t, N>& b) { return std::vector<int>(b.begin(), b.end()); });
 }
 
 TEST(Feeding, MostSignificantByteFirst) {
-  EXPECT_EQ(B::feed(collect<8>(), std::uint64_t{0x0102030405060708}), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(B::feed(B::feed(collect<16>(), std::uint64_t{0x0102030405060708}), std::uint64_t{0x090A0B0C0D0E0F10}),
+  EXPECT_EQ(B::feed(collect<8>(), std::uint64_t{0x0102030405060708}),
+            (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(B::feed(B::feed(collect<16>(), std::uint64_t{0x0102030405060708}),
+                    std::uint64_t{0x090A0B0C0D0E0F10}),
             (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
   EXPECT_EQ(B::feed(collect<2>(), std::uint16_t{0xABCD}), (std::vector<int>{0xAB, 0xCD}));
-  EXPECT_EQ(B::feed(collect<4>(), std::uint32_t{0xDEADBEEF}), (std::vector<int>{0xDE, 0xAD, 0xBE, 0xEF}));
+  EXPECT_EQ(B::feed(collect<4>(), std::uint32_t{0xDEADBEEF}),
+            (std::vector<int>{0xDE, 0xAD, 0xBE, 0xEF}));
   EXPECT_EQ(B::feed(collect<1>(), std::uint8_t{7}), std::vector<int>{7});
   // Signed integers give the low 32 bits of their two's complement; ThreeByte 24.
   EXPECT_EQ(B::feed(collect<4>(), -1), (std::vector<int>{0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(B::feed(collect<4>(), std::int64_t{0x123456789}), (std::vector<int>{0x23, 0x45, 0x67, 0x89}));
+  EXPECT_EQ(B::feed(collect<4>(), std::int64_t{0x123456789}),
+            (std::vector<int>{0x23, 0x45, 0x67, 0x89}));
   EXPECT_EQ(B::feed(collect<3>(), ThreeByte{0x123456}), (std::vector<int>{0x12, 0x34, 0x56}));
   EXPECT_EQ(B::feed(collect<3>(), ThreeByte{-1}), (std::vector<int>{0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(B::feed(collect<3>(), ThreeByte{0x7F123456}), (std::vector<int>{0x12, 0x34, 0x56}));

@@ -26,9 +26,10 @@ struct FixtureRow {
   std::uint64_t high, low;
   UnpackedUUID fields;
   std::array<std::uint32_t, 4> words;
-  const char* bytesHex;   // uuid.bytes
-  const char* text;       // str(uuid)
-  const char* memoryHex;  // struct.pack("<IHH", ...) + clock_seq bytes + node: the little-endian layout
+  const char* bytesHex;  // uuid.bytes
+  const char* text;      // str(uuid)
+  const char*
+      memoryHex;  // struct.pack("<IHH", ...) + clock_seq bytes + node: the little-endian layout
 };
 
 inline const FixtureRow fixture[] = {

@@ -32,16 +32,19 @@ TEST(Hashing, KeysAStandardSet) {
 
 TEST(Memory, LayoutIsTheFieldsInNativeOrder) {
   static_assert(sizeOf == 16 && alignment == 4);
-  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP() << "the table holds little-endian layouts";
+  if constexpr (std::endian::native != std::endian::little)
+    GTEST_SKIP() << "the table holds little-endian layouts";
   for (const FixtureRow& row : fixture) {
     unsigned char buffer[16];
     poke(buffer, uuidOf(row));
-    EXPECT_EQ(hex(std::string_view(reinterpret_cast<char*>(buffer), 16)), row.memoryHex) << row.text;
+    EXPECT_EQ(hex(std::string_view(reinterpret_cast<char*>(buffer), 16)), row.memoryHex)
+        << row.text;
     EXPECT_EQ(peek(buffer), uuidOf(row));
   }
   unsigned char buffer[16];
   poke(buffer, sample);
-  EXPECT_EQ(hex(std::string_view(reinterpret_cast<char*>(buffer), 16)), "67452301ab89efcdfedcba9876543210");
+  EXPECT_EQ(hex(std::string_view(reinterpret_cast<char*>(buffer), 16)),
+            "67452301ab89efcdfedcba9876543210");
 }
 
 TEST(Memory, ElementsAndOffsetsAtAnyAlignment) {

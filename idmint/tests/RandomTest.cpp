@@ -40,7 +40,8 @@ TEST(Random, TwoDrawsInOrderWithVersionAndVariantForced) {
     EXPECT_EQ(gen.next, 2u);
     // The same draws fed through the version-4 byte builder.
     namespace B = Data::Idmint::Internal::Builder;
-    EXPECT_EQ(B::feed(B::feed(buildFromBytes(4), k.first), k.second), fromRandomWords(k.first, k.second));
+    EXPECT_EQ(B::feed(B::feed(buildFromBytes(4), k.first), k.second),
+              fromRandomWords(k.first, k.second));
   }
 }
 

@@ -65,14 +65,14 @@ TEST(Text, ParsersRejectEverythingButTheCanonicalForm) {
   const std::string c = "01234567-89ab-cdef-fedc-ba9876543210";
   std::vector<std::string> bad = {
       "",
-      "0123456789abcdeffedcba9876543210",   // no hyphens
-      c.substr(0, 35),                      // one digit fewer
-      c + "0",                              // one more
-      "{" + c + "}",                        // braces
+      "0123456789abcdeffedcba9876543210",  // no hyphens
+      c.substr(0, 35),                     // one digit fewer
+      c + "0",                             // one more
+      "{" + c + "}",                       // braces
       c + "\n",
       c + " ",
       " " + c,
-      c + "-",                              // a fifth hyphen
+      c + "-",                                       // a fifth hyphen
       "01234567-89ab-cdef-fedc-ba98765432\xc3\xa9",  // an accented letter for a digit
       "0123456-789ab-cdef-fedc-ba9876543210",        // hyphens moved by one
       "012345678-9ab-cdef-fedc-ba9876543210",
@@ -84,7 +84,8 @@ TEST(Text, ParsersRejectEverythingButTheCanonicalForm) {
   for (std::size_t i = 0; i < c.size(); ++i)
     if (c[i] != '-') bad.push_back(std::string(c).replace(i, 1, "g"));
   for (const std::string& text : bad)
-    for (const auto& parsed : parseAll(text)) EXPECT_EQ(parsed, std::nullopt) << "\"" << text << "\"";
+    for (const auto& parsed : parseAll(text))
+      EXPECT_EQ(parsed, std::nullopt) << "\"" << text << "\"";
 }
 
 // An endless range of ten-byte chunks that counts how many were taken.
@@ -106,8 +107,11 @@ struct EndlessChunks {
 
 TEST(Text, LazyParserFollowsChunksOnlyUntilTooLong) {
   const std::string c = "01234567-89AB-cdef-fedc-ba9876543210";
-  EXPECT_EQ(fromLazyASCIIBytes(std::vector<std::string>{c.substr(0, 10), c.substr(10, 20), c.substr(30)}), sample);
-  EXPECT_EQ(fromLazyASCIIBytes(std::vector<std::string>{"", c.substr(0, 1), "", c.substr(1), ""}), sample);
+  EXPECT_EQ(
+      fromLazyASCIIBytes(std::vector<std::string>{c.substr(0, 10), c.substr(10, 20), c.substr(30)}),
+      sample);
+  EXPECT_EQ(fromLazyASCIIBytes(std::vector<std::string>{"", c.substr(0, 1), "", c.substr(1), ""}),
+            sample);
   EXPECT_EQ(fromLazyASCIIBytes(std::vector<std::string>{c.substr(0, 10), c.substr(10)}), sample);
   EXPECT_EQ(fromLazyASCIIBytes(std::vector<std::string>{c, "0"}), std::nullopt);
   EXPECT_EQ(fromLazyASCIIBytes(std::vector<std::string>{}), std::nullopt);
@@ -237,7 +241,8 @@ TEST(UUIDForm, ListsReadBack) {
   EXPECT_EQ(support::read<std::vector<UUID>>(" [ " + c + " ,\n" + toString(nil) + " ] "),
             (std::vector<UUID>{sample, nil}));
   EXPECT_EQ(support::read<std::vector<UUID>>("[" + c + ",]"), std::nullopt);
-  for (const FixtureRow& row : fixture) EXPECT_EQ(support::read<UUID>(support::show(uuidOf(row))), uuidOf(row));
+  for (const FixtureRow& row : fixture)
+    EXPECT_EQ(support::read<UUID>(support::show(uuidOf(row))), uuidOf(row));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -255,11 +260,13 @@ TEST(RecordForm, ShowWritesEveryFieldInDecimal) {
   support::showsPrec(at11, 11, UnpackedUUID{});
   EXPECT_EQ(at10, zeroRecord);
   EXPECT_EQ(at11, "(" + zeroRecord + ")");
-  EXPECT_EQ(support::show(unpack(UUID(~0ull, ~0ull))),
-            "UnpackedUUID {time_low = 4294967295, time_mid = 65535, time_hi_and_version = 65535, "
-            "clock_seq_hi_res = 255, clock_seq_low = 255, node_0 = 255, node_1 = 255, node_2 = 255, "
-            "node_3 = 255, node_4 = 255, node_5 = 255}");
-  EXPECT_EQ(support::show(std::vector<UnpackedUUID>{{}, {}}), "[" + zeroRecord + "," + zeroRecord + "]");
+  EXPECT_EQ(
+      support::show(unpack(UUID(~0ull, ~0ull))),
+      "UnpackedUUID {time_low = 4294967295, time_mid = 65535, time_hi_and_version = 65535, "
+      "clock_seq_hi_res = 255, clock_seq_low = 255, node_0 = 255, node_1 = 255, node_2 = 255, "
+      "node_3 = 255, node_4 = 255, node_5 = 255}");
+  EXPECT_EQ(support::show(std::vector<UnpackedUUID>{{}, {}}),
+            "[" + zeroRecord + "," + zeroRecord + "]");
 }
 
 TEST(RecordForm, ReadsBackWhatShowWrites) {
@@ -319,9 +326,11 @@ TEST(RecordForm, ReaderRefusesOtherShapesAndOutOfRangeValues) {
       with("node_4 = 0", "node_4 = x"),
       with("}", ""),
   };
-  for (const std::string& text : bad) EXPECT_EQ(support::readsPrec<UnpackedUUID>(0, text), std::nullopt) << text;
+  for (const std::string& text : bad)
+    EXPECT_EQ(support::readsPrec<UnpackedUUID>(0, text), std::nullopt) << text;
   // Values at the top of each width are accepted.
-  EXPECT_EQ(support::read<UnpackedUUID>(support::show(unpack(UUID(~0ull, ~0ull)))), unpack(UUID(~0ull, ~0ull)));
+  EXPECT_EQ(support::read<UnpackedUUID>(support::show(unpack(UUID(~0ull, ~0ull)))),
+            unpack(UUID(~0ull, ~0ull)));
 }
 
 }  // namespace

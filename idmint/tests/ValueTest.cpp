@@ -43,7 +43,8 @@ TEST(Value, NilIsTheOnlyNull) {
 
 TEST(Value, AllOnesUnpacksWithoutSignExtension) {
   const UnpackedUUID r = unpack(UUID(~0ull, ~0ull));
-  EXPECT_EQ(r, (UnpackedUUID{0xFFFFFFFF, 0xFFFF, 0xFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(r, (UnpackedUUID{0xFFFFFFFF, 0xFFFF, 0xFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                             0xFF}));
 }
 
 // The order of UUIDs is the unsigned order of their 128 bits, which is also the order

@@ -51,31 +51,30 @@ Scientific makeNumber(FuzzedDataProvider& in, bool fixedPoint) {
     case 0:
       coefficient = Scientific(in.ConsumeIntegralInRange<std::int64_t>(-1000, 1000), 0);
       break;
-    case 1:
-      coefficient = Scientific(in.ConsumeIntegral<std::int64_t>(), 0);
-      break;
+    case 1: coefficient = Scientific(in.ConsumeIntegral<std::int64_t>(), 0); break;
     default: {
-      const std::vector<std::uint8_t> bytes = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange(1, 40));
+      const std::vector<std::uint8_t> bytes =
+          in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange(1, 40));
       mpz_class c;
       mpz_import(c.get_mpz_t(), bytes.size(), 1, 1, 0, 0, bytes.data());
       if (in.ConsumeBool()) c = -c;
       coefficient = Scientific(c, 0);
     }
   }
-  switch (fixedPoint ? in.ConsumeIntegralInRange<int>(0, 1) : in.ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      exponent = in.ConsumeIntegralInRange<std::int64_t>(-25, 25);
-      break;
-    case 1:
-      exponent = in.ConsumeIntegralInRange<std::int64_t>(-2000, 2000);
-      break;
+  switch (fixedPoint ? in.ConsumeIntegralInRange<int>(0, 1)
+                     : in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0: exponent = in.ConsumeIntegralInRange<std::int64_t>(-25, 25); break;
+    case 1: exponent = in.ConsumeIntegralInRange<std::int64_t>(-2000, 2000); break;
     case 2:
-      exponent = std::numeric_limits<std::int64_t>::min() + in.ConsumeIntegralInRange<std::int64_t>(0, 100);
+      exponent = std::numeric_limits<std::int64_t>::min() +
+                 in.ConsumeIntegralInRange<std::int64_t>(0, 100);
       break;
     default:
-      exponent = std::numeric_limits<std::int64_t>::max() - in.ConsumeIntegralInRange<std::int64_t>(0, 100);
+      exponent = std::numeric_limits<std::int64_t>::max() -
+                 in.ConsumeIntegralInRange<std::int64_t>(0, 100);
   }
-  if (coefficient.hasSmallCoefficient()) return Scientific(coefficient.smallCoefficient(), exponent);
+  if (coefficient.hasSmallCoefficient())
+    return Scientific(coefficient.smallCoefficient(), exponent);
   return Scientific(coefficient.bigCoefficient(), exponent);
 }
 
@@ -95,14 +94,10 @@ Value makeValue(FuzzedDataProvider& in, int depth, bool fixedPoint) {
       for (Value& e : elements) e = makeValue(in, depth + 1, fixedPoint);
       return Value::Array(std::move(elements));
     }
-    case 2:
-      return Value::String(makeText(in));
-    case 3:
-      return Value::Number(makeNumber(in, fixedPoint));
-    case 4:
-      return Value::Bool(in.ConsumeBool());
-    default:
-      return Value::Null();
+    case 2: return Value::String(makeText(in));
+    case 3: return Value::Number(makeNumber(in, fixedPoint));
+    case 4: return Value::Bool(in.ConsumeBool());
+    default: return Value::Null();
   }
 }
 
@@ -111,8 +106,9 @@ Value makeValue(FuzzedDataProvider& in, int depth, bool fixedPoint) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   Data::Jsonglow::Config config = Data::Jsonglow::defConfig();
-  config.confIndent = in.ConsumeBool() ? Data::Jsonglow::Indent::Tab()
-                                       : Data::Jsonglow::Indent::Spaces(in.ConsumeIntegralInRange<int>(-1, 4));
+  config.confIndent = in.ConsumeBool()
+                          ? Data::Jsonglow::Indent::Tab()
+                          : Data::Jsonglow::Indent::Spaces(in.ConsumeIntegralInRange<int>(-1, 4));
   config.confTrailingNewline = in.ConsumeBool();
   const int format = in.ConsumeIntegralInRange<int>(0, 2);
   config.confNumFormat = format == 0   ? Data::Jsonglow::NumberFormat::Generic()

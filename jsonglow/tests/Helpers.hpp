@@ -14,7 +14,9 @@ using Data::Jsonglow::Config;
 using Data::Jsonglow::Indent;
 using Data::Jsonglow::Value;
 
-inline Value num(std::int64_t c, std::int64_t e = 0) { return Value::Number(Data::Scientific::scientific(c, e)); }
+inline Value num(std::int64_t c, std::int64_t e = 0) {
+  return Value::Number(Data::Scientific::scientific(c, e));
+}
 inline Value bigNum(const char* digits, std::int64_t e = 0) {
   return Value::Number(Data::Scientific::Scientific(mpz_class(digits), e));
 }

@@ -44,8 +44,9 @@ TEST(Parse, KeepsNumbersExactlyAsWritten) {
 }
 
 TEST(Parse, BuildsTheModel) {
-  EXPECT_EQ(parse(" {\"b\": [true, false, null, \"\\u00e9\\n\\ud83d\\ude00\"], \"a\": {}, \"b\": 2}\n"),
-            Value::Object({{"a", Value::Object({})}, {"b", num(2)}}));
+  EXPECT_EQ(
+      parse(" {\"b\": [true, false, null, \"\\u00e9\\n\\ud83d\\ude00\"], \"a\": {}, \"b\": 2}\n"),
+      Value::Object({{"a", Value::Object({})}, {"b", num(2)}}));
   EXPECT_EQ(parse("[\"\\u00e9\\n\\ud83d\\ude00\", \"\\/\"]"),
             Value::Array({str("\xc3\xa9\n\xf0\x9f\x98\x80"), str("/")}));
   EXPECT_EQ(parse("\"a\\u0000b\"").asString(), std::string("a\0b", 3));
@@ -130,9 +131,10 @@ class RandomValues {
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   std::string text() {
-    static const char32_t samples[] = {U'a', U'Z', U'0', U' ', U'"', U'\\', U'/', U'\n', U'\t', U'\r', 0x01, 0x08,
-                                       0x0c, 0x1f, 0x7f, 0xe9, 0x7ff, 0x800, 0x2028, 0xfffd, 0xffff, 0x10000, 0x1f600,
-                                       0x10ffff, 0};
+    static const char32_t samples[] = {U'a',    U'Z',    U'0',     U' ',  U'"',   U'\\',  U'/',
+                                       U'\n',   U'\t',   U'\r',    0x01,  0x08,   0x0c,   0x1f,
+                                       0x7f,    0xe9,    0x7ff,    0x800, 0x2028, 0xfffd, 0xffff,
+                                       0x10000, 0x1f600, 0x10ffff, 0};
     std::string s;
     for (int i = pick(8); i > 0; --i) {
       const char32_t c = samples[pick(sizeof samples / sizeof samples[0])];
@@ -163,7 +165,8 @@ class RandomValues {
       for (int i = pick(40); i > 0; --i) digits += static_cast<char>('0' + pick(10));
       return Value::Number(Data::Scientific::Scientific(mpz_class(digits), e));
     }
-    return Value::Number(Data::Scientific::scientific(std::uniform_int_distribution<std::int64_t>()(rng_) >> pick(63), e));
+    return Value::Number(Data::Scientific::scientific(
+        std::uniform_int_distribution<std::int64_t>()(rng_) >> pick(63), e));
   }
 
   std::mt19937_64 rng_;
@@ -171,8 +174,10 @@ class RandomValues {
 
 TEST(Parse, ReadsBackWhatTheWriterWrites) {
   RandomValues gen(20240611);
-  const Indent indents[] = {Indent::Spaces(4), Indent::Spaces(2), Indent::Tab(), Indent::Spaces(0), Indent::Spaces(-1)};
-  const NumberFormat formats[] = {NumberFormat::Generic(), NumberFormat::Scientific(), NumberFormat::Decimal()};
+  const Indent indents[] = {Indent::Spaces(4), Indent::Spaces(2), Indent::Tab(), Indent::Spaces(0),
+                            Indent::Spaces(-1)};
+  const NumberFormat formats[] = {NumberFormat::Generic(), NumberFormat::Scientific(),
+                                  NumberFormat::Decimal()};
   for (int i = 0; i < 150; ++i) {
     const Value v = gen.value(4);
     for (const Indent& indent : indents)
@@ -190,7 +195,8 @@ TEST(Parse, ReadsBackWhatTheWriterWrites) {
 TEST(Parse, ReadsBackNumbersAtTheExponentLimits) {
   std::vector<Value> numbers;
   for (const char* c : {"1", "-7", "123456789", "-12345678901234567890", "100"})
-    for (std::int64_t e : {INT64_MIN, INT64_MIN + 1, INT64_MIN + 3, INT64_MAX - 3, INT64_MAX - 1, INT64_MAX})
+    for (std::int64_t e :
+         {INT64_MIN, INT64_MIN + 1, INT64_MIN + 3, INT64_MAX - 3, INT64_MAX - 1, INT64_MAX})
       numbers.push_back(Value::Number(Data::Scientific::Scientific(mpz_class(c), e)));
   const Value v = Value::Array(numbers);
   for (const NumberFormat& format : {NumberFormat::Generic(), NumberFormat::Scientific()}) {

@@ -35,7 +35,8 @@ TEST(ValueObject, DeliversKeysInByteOrderAndKeepsTheLastOfARepeatedKey) {
                            {"\xef\xbf\xbf", num(6)},
                            {"", num(7)},
                            {"b", num(8)}});
-  EXPECT_EQ(keysOf(v), (std::vector<std::string>{"", "b", "z", "\xc3\xa9", "\xef\xbf\xbf", "\xf0\x9f\x98\x80"}));
+  EXPECT_EQ(keysOf(v), (std::vector<std::string>{"", "b", "z", "\xc3\xa9", "\xef\xbf\xbf",
+                                                 "\xf0\x9f\x98\x80"}));
   EXPECT_EQ(v.asObject()[1].value, num(8));
   EXPECT_TRUE(Value::Object({}).asObject().empty());
 }
@@ -45,20 +46,26 @@ TEST(ValueText, RefusesInvalidUtf8InStringsAndKeys) {
     std::string text;
     std::size_t badByte;
   };
-  const Case cases[] = {{"ok\xff", 2},           {"\xc0\x80", 0},         {"a\xed\xa0\x80", 1} /* surrogate */,
-                        {"\xf4\x90\x80\x80", 0} /* > U+10FFFF */, {"ab\xe2\x82", 2} /* truncated */,
-                        {"\x80", 0},             {"\xe0\x80\x80", 0} /* overlong */};
+  const Case cases[] = {{"ok\xff", 2},
+                        {"\xc0\x80", 0},
+                        {"a\xed\xa0\x80", 1} /* surrogate */,
+                        {"\xf4\x90\x80\x80", 0} /* > U+10FFFF */,
+                        {"ab\xe2\x82", 2} /* truncated */,
+                        {"\x80", 0},
+                        {"\xe0\x80\x80", 0} /* overlong */};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     try {
       (void)Value::String(c.text);
       ADD_FAILURE() << "accepted";
     } catch (const support::FatalError& e) {
-      EXPECT_EQ(std::string(e.what()), "Data.Jsonglow.Value.String: invalid UTF-8 at byte " + std::to_string(c.badByte));
+      EXPECT_EQ(std::string(e.what()),
+                "Data.Jsonglow.Value.String: invalid UTF-8 at byte " + std::to_string(c.badByte));
     }
     EXPECT_THROW((void)Value::Object({{c.text, Value::Null()}}), support::FatalError);
   }
-  EXPECT_EQ(Value::String("\xf4\x8f\xbf\xbf\xed\x9f\xbf").asString(), "\xf4\x8f\xbf\xbf\xed\x9f\xbf");
+  EXPECT_EQ(Value::String("\xf4\x8f\xbf\xbf\xed\x9f\xbf").asString(),
+            "\xf4\x8f\xbf\xbf\xed\x9f\xbf");
 }
 
 TEST(ValueEquality, ComparesNumbersByValueAndEverythingElseExactly) {
@@ -96,8 +103,11 @@ TEST(ScalarText, EscapesQuotesBackslashesAndControlsOnly) {
       {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
       {"\n\r\t", "\"\\n\\r\\t\""},
       {std::string("\0\x01\x08\x0c\x1f", 5), "\"\\u0000\\u0001\\u0008\\u000c\\u001f\""},
-      {"/\x7f\xe2\x80\xa8\xc3\xa9", "\"/\x7f\xe2\x80\xa8\xc3\xa9\""},  // "/", DEL, U+2028, e-acute: as is
-      {"\x1a" "z", "\"\\u001az\""},
+      {"/\x7f\xe2\x80\xa8\xc3\xa9",
+       "\"/\x7f\xe2\x80\xa8\xc3\xa9\""},  // "/", DEL, U+2028, e-acute: as is
+      {"\x1a"
+       "z",
+       "\"\\u001az\""},
   };
   for (const Case& c : cases) {
     std::string out = "<";
@@ -149,7 +159,8 @@ TEST(ToJSONInstances, ConvertTheUsualValues) {
   EXPECT_EQ(toJSON("text"), str("text"));
   EXPECT_EQ(toJSON(std::string("s")), str("s"));
   EXPECT_EQ(toJSON(std::optional<int>()), Value::Null());
-  EXPECT_EQ(toJSON(std::vector<std::optional<int>>{1, std::nullopt}), Value::Array({num(1), Value::Null()}));
+  EXPECT_EQ(toJSON(std::vector<std::optional<int>>{1, std::nullopt}),
+            Value::Array({num(1), Value::Null()}));
   EXPECT_EQ(toJSON(std::map<std::string, std::vector<bool>>{{"k", {false}}}),
             Value::Object({{"k", Value::Array({Value::Bool(false)})}}));
   const Value v = Value::Array({str("shared")});

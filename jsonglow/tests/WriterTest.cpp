@@ -18,11 +18,15 @@ using jsonglow_test::num;
 using jsonglow_test::str;
 using jsonglow_test::withIndent;
 
-Value example() { return Value::Object({{"b", num(1)}, {"a", Value::Array({Value::Bool(true), Value::Null()})}}); }
+Value example() {
+  return Value::Object({{"b", num(1)}, {"a", Value::Array({Value::Bool(true), Value::Null()})}});
+}
 
 TEST(Writer, CompleteExampleUnderDefConfigAndCompact) {
-  EXPECT_EQ(encodePretty(example()), "{\n    \"a\": [\n        true,\n        null\n    ],\n    \"b\": 1\n}");
-  EXPECT_EQ(encodePrettyWith(withIndent(Indent::Spaces(0)), example()), "{\"a\":[true,null],\"b\":1}");
+  EXPECT_EQ(encodePretty(example()),
+            "{\n    \"a\": [\n        true,\n        null\n    ],\n    \"b\": 1\n}");
+  EXPECT_EQ(encodePrettyWith(withIndent(Indent::Spaces(0)), example()),
+            "{\"a\":[true,null],\"b\":1}");
   EXPECT_EQ(encodePrettyToTextBuilder(example()).toString(), encodePretty(example()));
 }
 
@@ -96,12 +100,14 @@ TEST(Writer, NumberFormats) {
     Value number;
     const char* text;
   };
-  const NumberFormat generic = NumberFormat::Generic(), sci = NumberFormat::Scientific(), dec = NumberFormat::Decimal();
+  const NumberFormat generic = NumberFormat::Generic(), sci = NumberFormat::Scientific(),
+                     dec = NumberFormat::Decimal();
   const Case cases[] = {
       // Generic: plain up to and including +-1.0e19 in any representation, exponent beyond.
       {generic, num(1, 19), "10000000000000000000"},
       {generic, num(10, 18), "10000000000000000000"},
-      {generic, bigNum("100000000000000000000", -1), "1.0e19"},  // plain text of a negative exponent is Generic
+      {generic, bigNum("100000000000000000000", -1),
+       "1.0e19"},  // plain text of a negative exponent is Generic
       {generic, num(-1, 19), "-10000000000000000000"},
       {generic, bigNum("10000000000000000001"), "1.0000000000000000001e19"},
       {generic, bigNum("-10000000000000000001"), "-1.0000000000000000001e19"},
@@ -146,7 +152,9 @@ TEST(Writer, ThrowingCustomFormatPropagatesAndAppendsNothing) {
 // {a, b, c} at depth 0, inside an object at depth 1 and inside an array in an object
 // at depth 2.
 Value nestedAbc() {
-  auto abc = [](Value inner) { return Value::Object({{"c", num(3)}, {"a", std::move(inner)}, {"b", num(2)}}); };
+  auto abc = [](Value inner) {
+    return Value::Object({{"c", num(3)}, {"a", std::move(inner)}, {"b", num(2)}});
+  };
   return abc(abc(Value::Array({abc(num(1))})));
 }
 
@@ -157,8 +165,10 @@ std::string compactWith(KeyComparison compare, const Value& v) {
 }
 
 TEST(Writer, KeyOrderAppliesAtEveryDepth) {
-  EXPECT_EQ(compactWith(keyOrder({"b"}), nestedAbc()), "{\"b\":2,\"a\":{\"b\":2,\"a\":[{\"b\":2,\"a\":1,\"c\":3}],\"c\":3},\"c\":3}");
-  EXPECT_EQ(compactWith(keyOrder({}), nestedAbc()), "{\"a\":{\"a\":[{\"a\":1,\"b\":2,\"c\":3}],\"b\":2,\"c\":3},\"b\":2,\"c\":3}");
+  EXPECT_EQ(compactWith(keyOrder({"b"}), nestedAbc()),
+            "{\"b\":2,\"a\":{\"b\":2,\"a\":[{\"b\":2,\"a\":1,\"c\":3}],\"c\":3},\"c\":3}");
+  EXPECT_EQ(compactWith(keyOrder({}), nestedAbc()),
+            "{\"a\":{\"a\":[{\"a\":1,\"b\":2,\"c\":3}],\"b\":2,\"c\":3},\"b\":2,\"c\":3}");
   EXPECT_EQ(compactWith(keyOrder({"c", "b", "c"}), nestedAbc()),
             "{\"c\":3,\"b\":2,\"a\":{\"c\":3,\"b\":2,\"a\":[{\"c\":3,\"b\":2,\"a\":1}]}}");
   const std::vector<std::string> ks{"a", "b", "a"};
@@ -171,7 +181,8 @@ TEST(Writer, KeyOrderAppliesAtEveryDepth) {
 TEST(Writer, IdFirstThenAscendingKeysUnderIndentation) {
   Config c = withIndent(Indent::Spaces(2));
   c.confCompare = keyOrder({"id"});
-  const Value v = Value::Object({{"z", num(1)}, {"id", num(7)}, {"m", Value::Object({{"q", num(2)}, {"id", num(8)}})}});
+  const Value v = Value::Object(
+      {{"z", num(1)}, {"id", num(7)}, {"m", Value::Object({{"q", num(2)}, {"id", num(8)}})}});
   EXPECT_EQ(encodePrettyWith(c, v),
             "{\n  \"id\": 7,\n  \"m\": {\n    \"id\": 8,\n    \"q\": 2\n  },\n  \"z\": 1\n}");
 }
@@ -190,7 +201,8 @@ TEST(Writer, InconsistentComparisonsKeepEveryMemberOnce) {
         return (++flip % 3 == 0) ? std::weak_ordering::greater : std::weak_ordering::less;
       },
       [](std::string_view a, std::string_view b) {
-        return (a.back() - b.back() + 10) % 10 < 5 ? std::weak_ordering::less : std::weak_ordering::greater;
+        return (a.back() - b.back() + 10) % 10 < 5 ? std::weak_ordering::less
+                                                   : std::weak_ordering::greater;
       },
   };
   for (const KeyComparison& compare : comparisons) {
@@ -208,13 +220,16 @@ TEST(Writer, InconsistentComparisonsKeepEveryMemberOnce) {
 
 TEST(Writer, StableSortKeepsModelOrderAmongEqualKeys) {
   // Rank by length only: equal lengths keep ascending key order.
-  const KeyComparison byLength = [](std::string_view a, std::string_view b) { return a.size() <=> b.size(); };
+  const KeyComparison byLength = [](std::string_view a, std::string_view b) {
+    return a.size() <=> b.size();
+  };
   std::vector<Member> members;
   for (const char* k : {"ccc", "b", "aa", "a", "bbb", "c", "ab", "x", "yy", "zzz", "w"})
     members.push_back(Member{k, Value::Null()});
-  EXPECT_EQ(compactWith(byLength, Value::Object(members)),
-            "{\"a\":null,\"b\":null,\"c\":null,\"w\":null,\"x\":null,\"aa\":null,\"ab\":null,\"yy\":null,"
-            "\"bbb\":null,\"ccc\":null,\"zzz\":null}");
+  EXPECT_EQ(
+      compactWith(byLength, Value::Object(members)),
+      "{\"a\":null,\"b\":null,\"c\":null,\"w\":null,\"x\":null,\"aa\":null,\"ab\":null,\"yy\":null,"
+      "\"bbb\":null,\"ccc\":null,\"zzz\":null}");
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ using Map = Data::HashMap::Internal::HashMap<Key, int>;
 
 template <>
 struct support::Hash<fixture::Key> {
-  static std::int64_t hashWithSalt(std::int64_t s, const fixture::Key& k) { return support::mixHash(s, k.hash); }
+  static std::int64_t hashWithSalt(std::int64_t s, const fixture::Key& k) {
+    return support::mixHash(s, k.hash);
+  }
   static std::int64_t hash(const fixture::Key& k) { return static_cast<std::int64_t>(k.hash); }
 };
 
@@ -44,7 +46,8 @@ std::string shapeOf(const Data::HashMap::Internal::HashMap<Key, V>& t) {
   switch (t.kind()) {
     case Kind::Empty: return "E";
     case Kind::Leaf:
-      return "L" + std::to_string(t.hash()) + ":" + t.leaf().key.tag + "=" + show(t.leaf().value.force());
+      return "L" + std::to_string(t.hash()) + ":" + t.leaf().key.tag + "=" +
+             show(t.leaf().value.force());
     case Kind::Collision: {
       std::string s = "C" + std::to_string(t.hash()) + "[";
       for (const auto& e : t.entries()) s += e.key.tag + "=" + show(e.value.force()) + ",";

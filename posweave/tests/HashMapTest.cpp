@@ -87,45 +87,57 @@ TEST(HashMapIndexed, EveryFoldVisitsTrieOrder) {
   const std::vector<Case> cases = {
       {"ifoldr",
        [&] {
-         return support::ifoldr([&](const Key& k, const LazyInt& v, const support::Lazy<Ids>& rest) {
-           check(k, v);
-           return appended({k.id}, *rest);
-         }, Ids{}, m);
+         return support::ifoldr(
+             [&](const Key& k, const LazyInt& v, const support::Lazy<Ids>& rest) {
+               check(k, v);
+               return appended({k.id}, *rest);
+             },
+             Ids{}, m);
        }},
       {"ifoldl",
        [&] {
-         return support::ifoldl([&](const Key& k, const support::Lazy<Ids>& acc, const LazyInt& v) {
-           check(k, v);
-           return appended(*acc, {k.id});
-         }, Ids{}, m);
+         return support::ifoldl(
+             [&](const Key& k, const support::Lazy<Ids>& acc, const LazyInt& v) {
+               check(k, v);
+               return appended(*acc, {k.id});
+             },
+             Ids{}, m);
        }},
       {"ifoldrStrict",
        [&] {
-         return support::ifoldrStrict([&](const Key& k, const LazyInt& v, const support::Lazy<Ids>& acc) {
-           check(k, v);
-           return appended({k.id}, *acc);
-         }, Ids{}, m);
+         return support::ifoldrStrict(
+             [&](const Key& k, const LazyInt& v, const support::Lazy<Ids>& acc) {
+               check(k, v);
+               return appended({k.id}, *acc);
+             },
+             Ids{}, m);
        }},
       {"ifoldlStrict",
        [&] {
-         return support::ifoldlStrict([&](const Key& k, const support::Lazy<Ids>& acc, const LazyInt& v) {
-           check(k, v);
-           return appended(*acc, {k.id});
-         }, Ids{}, m);
+         return support::ifoldlStrict(
+             [&](const Key& k, const support::Lazy<Ids>& acc, const LazyInt& v) {
+               check(k, v);
+               return appended(*acc, {k.id});
+             },
+             Ids{}, m);
        }},
       {"ifoldMap",
        [&] {
-         return support::ifoldMap<Ids>([&](const Key& k, const LazyInt& v) {
-           check(k, v);
-           return Ids{k.id};
-         }, m);
+         return support::ifoldMap<Ids>(
+             [&](const Key& k, const LazyInt& v) {
+               check(k, v);
+               return Ids{k.id};
+             },
+             m);
        }},
       {"ifoldMapStrict",
        [&] {
-         return support::ifoldMapStrict<Ids>([&](const Key& k, const LazyInt& v) {
-           check(k, v);
-           return Ids{k.id};
-         }, m);
+         return support::ifoldMapStrict<Ids>(
+             [&](const Key& k, const LazyInt& v) {
+               check(k, v);
+               return Ids{k.id};
+             },
+             m);
        }},
   };
   for (const auto& c : cases) EXPECT_EQ(c.run(), expected) << c.name;
@@ -150,18 +162,22 @@ TEST(HashMapIndexed, LazyFoldsCallFOnceWhenItIgnoresTheAccumulator) {
   const Map m = sample();
   const Ids order = trieOrder(sampleKeys());
   int calls = 0;
-  const int last = support::ifoldl([&](const Key& k, const support::Lazy<int>&, const LazyInt&) {
-    ++calls;
-    return k.id;
-  }, support::Lazy<int>::defer([]() -> int { throw std::runtime_error("z"); }), m);
+  const int last = support::ifoldl(
+      [&](const Key& k, const support::Lazy<int>&, const LazyInt&) {
+        ++calls;
+        return k.id;
+      },
+      support::Lazy<int>::defer([]() -> int { throw std::runtime_error("z"); }), m);
   EXPECT_EQ(last, order.back());
   EXPECT_EQ(calls, 1);
 
   calls = 0;
-  const int first = support::ifoldr([&](const Key& k, const LazyInt&, const support::Lazy<int>&) {
-    ++calls;
-    return k.id;
-  }, 0, m);
+  const int first = support::ifoldr(
+      [&](const Key& k, const LazyInt&, const support::Lazy<int>&) {
+        ++calls;
+        return k.id;
+      },
+      0, m);
   EXPECT_EQ(first, order.front());
   EXPECT_EQ(calls, 1);
 }
@@ -172,15 +188,18 @@ TEST(HashMapIndexed, StrictLeftFoldForcesEveryIntermediateAccumulator) {
   const Map m = sample();
   const int firstId = trieOrder(sampleKeys()).front();
   auto f = [&](const Key& k, const support::Lazy<int>&, const LazyInt&) {
-    if (k.id == firstId) return support::Lazy<int>::defer([]() -> int { throw std::runtime_error("acc"); });
+    if (k.id == firstId)
+      return support::Lazy<int>::defer([]() -> int { throw std::runtime_error("acc"); });
     return support::Lazy<int>(k.id);
   };
   EXPECT_THROW((void)support::ifoldlStrict(f, 0, m), std::runtime_error);
   EXPECT_EQ(support::ifoldl(f, 0, m), trieOrder(sampleKeys()).back());
   // The start value is forced before the first step, even though f ignores it.
   auto ignore = [](const Key& k, const support::Lazy<int>&, const LazyInt&) { return k.id; };
-  EXPECT_THROW((void)support::ifoldlStrict(ignore, support::Lazy<int>::defer([]() -> int { throw std::runtime_error("z"); }), m),
-               std::runtime_error);
+  EXPECT_THROW(
+      (void)support::ifoldlStrict(
+          ignore, support::Lazy<int>::defer([]() -> int { throw std::runtime_error("z"); }), m),
+      std::runtime_error);
 }
 
 // A monoid that keeps its first present value stops calling f after it has one.
@@ -203,7 +222,9 @@ TEST(HashMapIndexed, MonoidalFoldsStopWhereTheMonoidStopsReading) {
 
 TEST(HashMapIndexed, OptionalTraversalWithOneEmptyResultIsEmpty) {
   const Map m = sample();
-  auto f = [](const Key& k, const LazyInt& v) { return k.id == 40 ? std::nullopt : std::optional<int>(*v + 1); };
+  auto f = [](const Key& k, const LazyInt& v) {
+    return k.id == 40 ? std::nullopt : std::optional<int>(*v + 1);
+  };
   EXPECT_FALSE(support::itraverse(f, m).has_value());
   auto g = [](const Key&, const LazyInt& v) { return std::optional<int>(*v + 1); };
   const auto all = support::itraverse(g, m);
@@ -227,9 +248,9 @@ TEST(HashMapIndexed, ListTraversalGivesEveryCombinationWithArraysOfTheirOwn) {
   ASSERT_EQ(results.size(), 8u);
   std::set<const void*> roots, buckets;
   for (std::size_t r = 0; r < results.size(); ++r) {
-    std::string expected = "B6(L1:k1=" + std::to_string((r & 4) ? -10 : 10) + " C2[k8=" +
-                           std::to_string((r & 2) ? -80 : 80) + ",k7=" + std::to_string((r & 1) ? -70 : 70) +
-                           ",] )";
+    std::string expected = "B6(L1:k1=" + std::to_string((r & 4) ? -10 : 10) +
+                           " C2[k8=" + std::to_string((r & 2) ? -80 : 80) +
+                           ",k7=" + std::to_string((r & 1) ? -70 : 70) + ",] )";
     ASSERT_EQ(shapeOf(results[r]), expected) << r;
     roots.insert(storageOf(results[r].children()));
     buckets.insert(storageOf(results[r].children()[1].entries()));
@@ -243,17 +264,23 @@ TEST(HashMapIndexed, ListTraversalGivesEveryCombinationWithArraysOfTheirOwn) {
 TEST(HashMapIndexed, IdentityTraversalIsImapNodeForNode) {
   const Map m = sample();
   auto viaTraverse = support::itraverse(
-      [](const Key& k, const LazyInt& v) { return support::Identity<std::string>{k.tag + ":" + std::to_string(*v)}; }, m);
-  auto viaImap = support::imap([](const Key& k, int v) { return k.tag + ":" + std::to_string(v); }, m);
+      [](const Key& k, const LazyInt& v) {
+        return support::Identity<std::string>{k.tag + ":" + std::to_string(*v)};
+      },
+      m);
+  auto viaImap =
+      support::imap([](const Key& k, int v) { return k.tag + ":" + std::to_string(v); }, m);
   EXPECT_EQ(shapeOf(viaTraverse.value), shapeOf(viaImap));
 }
 
 TEST(HashMapIndexed, ImapDefersEachNewValue) {
   const Map m = sample();
-  const auto failing = support::imap([](const Key& k, int v) {
-    if (k.id == 40) throw std::runtime_error("40");
-    return v;
-  }, m);
+  const auto failing = support::imap(
+      [](const Key& k, int v) {
+        if (k.id == 40) throw std::runtime_error("40");
+        return v;
+      },
+      m);
   EXPECT_EQ(*lookup(Key{3, 41, ""}, failing)->operator->(), 410);
   EXPECT_THROW((void)lookup(Key{3, 40, ""}, failing)->force(), std::runtime_error);
 }
@@ -262,15 +289,18 @@ TEST(HashMapIndexed, EveryOperationOnTheEmptyMap) {
   const Map m;
   auto never = [](auto&&...) -> int { throw std::logic_error("f called"); };
   EXPECT_EQ(support::imap([](const Key&, int v) { return v; }, m).kind(), Kind::Empty);
-  EXPECT_EQ(support::ifoldMap<support::Sum<int>>([](const Key&, const LazyInt&) { return support::Sum<int>{1}; }, m),
+  EXPECT_EQ(support::ifoldMap<support::Sum<int>>(
+                [](const Key&, const LazyInt&) { return support::Sum<int>{1}; }, m),
             support::Sum<int>{0});
-  EXPECT_EQ(support::ifoldMapStrict<support::Sum<int>>([](const Key&, const LazyInt&) { return support::Sum<int>{1}; }, m),
+  EXPECT_EQ(support::ifoldMapStrict<support::Sum<int>>(
+                [](const Key&, const LazyInt&) { return support::Sum<int>{1}; }, m),
             support::Sum<int>{0});
   EXPECT_EQ(support::ifoldr(never, 5, m), 5);
   EXPECT_EQ(support::ifoldl(never, 5, m), 5);
   EXPECT_EQ(support::ifoldrStrict(never, 5, m), 5);
   EXPECT_EQ(support::ifoldlStrict(never, 5, m), 5);
-  const auto t = support::itraverse([](const Key&, const LazyInt&) { return std::optional<int>(); }, m);
+  const auto t =
+      support::itraverse([](const Key&, const LazyInt&) { return std::optional<int>(); }, m);
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->kind(), Kind::Empty);
 }

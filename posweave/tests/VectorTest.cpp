@@ -45,39 +45,44 @@ const std::vector<std::pair<const char*, Op>>& operations() {
        }},
       {"ifoldMap",
        [](const Vec& v) {
-         return support::ifoldMap<Strs>([](std::int64_t i, const LazyStr& x) { return Strs{tag(i, *x)}; }, v);
+         return support::ifoldMap<Strs>(
+             [](std::int64_t i, const LazyStr& x) { return Strs{tag(i, *x)}; }, v);
        }},
       {"ifoldMapStrict",
        [](const Vec& v) {
-         return support::ifoldMapStrict<Strs>([](std::int64_t i, const LazyStr& x) { return Strs{tag(i, *x)}; }, v);
+         return support::ifoldMapStrict<Strs>(
+             [](std::int64_t i, const LazyStr& x) { return Strs{tag(i, *x)}; }, v);
        }},
       {"ifoldr",
        [](const Vec& v) {
-         return support::ifoldr([](std::int64_t i, const LazyStr& x, const support::Lazy<Strs>& r) {
-           return cat({tag(i, *x)}, *r);
-         }, Strs{"z"}, v);
+         return support::ifoldr([](std::int64_t i, const LazyStr& x,
+                                   const support::Lazy<Strs>& r) { return cat({tag(i, *x)}, *r); },
+                                Strs{"z"}, v);
        }},
       {"ifoldrStrict",
        [](const Vec& v) {
-         return support::ifoldrStrict([](std::int64_t i, const LazyStr& x, const support::Lazy<Strs>& r) {
-           return cat({tag(i, *x)}, *r);
-         }, Strs{"z"}, v);
+         return support::ifoldrStrict(
+             [](std::int64_t i, const LazyStr& x, const support::Lazy<Strs>& r) {
+               return cat({tag(i, *x)}, *r);
+             },
+             Strs{"z"}, v);
        }},
       {"ifoldl",
        [](const Vec& v) {
-         return support::ifoldl([](std::int64_t i, const support::Lazy<Strs>& a, const LazyStr& x) {
-           return cat(*a, {tag(i, *x)});
-         }, Strs{"z"}, v);
+         return support::ifoldl([](std::int64_t i, const support::Lazy<Strs>& a,
+                                   const LazyStr& x) { return cat(*a, {tag(i, *x)}); },
+                                Strs{"z"}, v);
        }},
       {"ifoldlStrict",
        [](const Vec& v) {
-         return support::ifoldlStrict([](std::int64_t i, const support::Lazy<Strs>& a, const LazyStr& x) {
-           return cat(*a, {tag(i, *x)});
-         }, Strs{"z"}, v);
+         return support::ifoldlStrict([](std::int64_t i, const support::Lazy<Strs>& a,
+                                         const LazyStr& x) { return cat(*a, {tag(i, *x)}); },
+                                      Strs{"z"}, v);
        }},
       {"itraverse",
        [](const Vec& v) {
-         auto r = support::itraverse([](std::int64_t i, const LazyStr& x) { return std::optional(tag(i, *x)); }, v);
+         auto r = support::itraverse(
+             [](std::int64_t i, const LazyStr& x) { return std::optional(tag(i, *x)); }, v);
          return cat(forced(*r), {"offset " + std::to_string(r->offset())});
        }},
   };
@@ -88,7 +93,8 @@ TEST(VectorIndexed, EveryOperationOnEmptyWholeAndSlice) {
   const Vec whole = Vec::fromList({"a", "b", "c"});
   const Vec slice = Vec::fromList({"p", "q", "x", "y", "w", "r"}).slice(2, 3);
   ASSERT_EQ(slice.offset(), 2);
-  const std::vector<std::pair<const char*, Vec>> inputs = {{"empty", Vec()}, {"whole", whole}, {"slice", slice}};
+  const std::vector<std::pair<const char*, Vec>> inputs = {
+      {"empty", Vec()}, {"whole", whole}, {"slice", slice}};
   // expected[operation][input]
   const std::vector<std::vector<Strs>> expected = {
       {{"offset 0"}, {"0:a", "1:b", "2:c", "offset 0"}, {"0:x", "1:y", "2:w", "offset 0"}},
@@ -136,7 +142,8 @@ TEST(VectorIndexed, StrictFoldsForceZFirstThenRunInTheirOrder) {
 
   // A failing z fails the strict folds even on the empty vector, and never the lazy
   // left fold whose f ignores its accumulator.
-  auto bad = support::Lazy<std::string>::defer([]() -> std::string { throw std::runtime_error("z"); });
+  auto bad =
+      support::Lazy<std::string>::defer([]() -> std::string { throw std::runtime_error("z"); });
   EXPECT_THROW((void)support::ifoldlStrict(left, bad, Vec()), std::runtime_error);
   EXPECT_THROW((void)support::ifoldrStrict(right, bad, Vec()), std::runtime_error);
   log.clear();
@@ -155,11 +162,13 @@ TEST(VectorIndexed, LazyFoldsAndImapRunOnlyWhatIsUsed) {
   EXPECT_EQ(calls, 1);
 
   calls = 0;
-  auto mapped = support::imap([&calls](std::int64_t i, const std::string& x) {
-    ++calls;
-    if (i == 1) throw std::runtime_error("1");
-    return x + x;
-  }, v);
+  auto mapped = support::imap(
+      [&calls](std::int64_t i, const std::string& x) {
+        ++calls;
+        if (i == 1) throw std::runtime_error("1");
+        return x + x;
+      },
+      v);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(mapped.at(2), "cc");
   EXPECT_THROW((void)mapped.at(1), std::runtime_error);
@@ -193,7 +202,8 @@ TEST(VectorIndexed, ListTraversalGivesEveryCombinationEachWithItsOwnArray) {
     EXPECT_EQ(forced(results[r]), expected) << r;
     EXPECT_EQ(results[r].offset(), 0);
     EXPECT_FALSE(sameArray(results[r], v));
-    for (std::size_t s = 0; s < r; ++s) EXPECT_FALSE(sameArray(results[r], results[s])) << r << " " << s;
+    for (std::size_t s = 0; s < r; ++s)
+      EXPECT_FALSE(sameArray(results[r], results[s])) << r << " " << s;
   }
 }
 

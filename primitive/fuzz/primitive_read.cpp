@@ -32,7 +32,8 @@ void checkReader(std::string_view text) {
     return;  // a fromListN count that disagrees with its list
   }
   if (!r) return;
-  check(r->second.size() <= text.size() && r->second.data() == text.data() + (text.size() - r->second.size()));
+  check(r->second.size() <= text.size() &&
+        r->second.data() == text.data() + (text.size() - r->second.size()));
   const std::optional<A> back = support::read<A>(support::show(r->first));
   check(back && *back == r->first);
 }
@@ -43,17 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 4) {
-    case 0:
-      checkReader<Array<int>>(text);
-      break;
-    case 1:
-      checkReader<Array<char32_t>>(text);
-      break;
-    case 2:
-      checkReader<Array<std::string>>(text);
-      break;
-    default:
-      checkReader<std::vector<Array<Array<std::int64_t>>>>(text);
+    case 0: checkReader<Array<int>>(text); break;
+    case 1: checkReader<Array<char32_t>>(text); break;
+    case 2: checkReader<Array<std::string>>(text); break;
+    default: checkReader<std::vector<Array<Array<std::int64_t>>>>(text);
   }
   return 0;
 }

@@ -36,8 +36,8 @@ LazyInt poisoned() {
 // were looked at (compared with the end); a cell marked poisoned raises when looked
 // at. Its elements are deferred values that raise when evaluated.
 struct CountingList {
-  int length;          // cells holding an element
-  int poisonedCell;    // -1: none
+  int length;        // cells holding an element
+  int poisonedCell;  // -1: none
   mutable int examined = 0;
 
   struct End {};
@@ -81,15 +81,18 @@ TEST(ArrayFromListN, WalksAtMostNPlusOneCellsAndEvaluatesNoElement) {
   EXPECT_EQ(fatal([&] { (void)arrayFromListN(3, shorter); }),
             "Data.Primitive.Array.fromListN: list length less than specified size");
 
-  EXPECT_EQ(fatal([&] { (void)a[1].force(); }), "element evaluated") << "only demanding an element raises";
+  EXPECT_EQ(fatal([&] { (void)a[1].force(); }), "element evaluated")
+      << "only demanding an element raises";
   EXPECT_EQ(arrayFromList(V{}).arrayRaw, emptyArrayRaw<int>());
 }
 
 // The largest single allocation made while a watch is open, seen through the
 // sanitizer runtime's allocation hook (the test build runs under AddressSanitizer;
 // without a sanitizer runtime the hook is absent and only the errors are checked).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                                         void (*)(const volatile void*)) __attribute__((weak));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*,
+                                                                  std::size_t),
+                                                         void (*)(const volatile void*))
+    __attribute__((weak));
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largest{0};
 void onAllocate(const volatile void*, std::size_t bytes) {
@@ -100,8 +103,8 @@ void onAllocate(const volatile void*, std::size_t bytes) {
 }
 void onFree(const volatile void*) {}
 bool allocationsWatched() {
-  static const bool installed =
-      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree) != 0;
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree) != 0;
   return installed;
 }
 // The largest allocation f makes.
@@ -122,19 +125,22 @@ struct Bytes32 {
 // error before the storage is sized, so nothing larger than the list is allocated.
 template <class E>
 void checkUntrustedCounts(E x) {
-  const std::int64_t counts[] = {std::int64_t{1} << 61,       (std::int64_t{1} << 61) + 1, std::int64_t{1} << 62,
-                                 (std::int64_t{1} << 62) + 1, INT64_MAX - 1,              INT64_MAX,
+  const std::int64_t counts[] = {std::int64_t{1} << 61, (std::int64_t{1} << 61) + 1,
+                                 std::int64_t{1} << 62, (std::int64_t{1} << 62) + 1,
+                                 INT64_MAX - 1,         INT64_MAX,
                                  300000000000000000};
   const std::vector<E> three(3, x);
   for (std::int64_t n : counts) {
     std::string message;
-    const std::size_t peak = largestAllocation([&] { message = fatal([&] { (void)arrayFromListN(n, three); }); });
+    const std::size_t peak =
+        largestAllocation([&] { message = fatal([&] { (void)arrayFromListN(n, three); }); });
     EXPECT_EQ(message, "Data.Primitive.Array.fromListN: list length less than specified size") << n;
     EXPECT_LT(peak, 4096u) << n << " x " << sizeof(E);
     // newArray of a count whose byte size cannot exist refuses before allocating.
     if (static_cast<unsigned __int128>(n) * sizeof(E) + 64 > PTRDIFF_MAX) {
       const std::size_t tried = largestAllocation([&] {
-        EXPECT_THROW((void)runIO([&](Token<RealWorld> w) { return newArray<IO>(n, x)(w); }), std::bad_array_new_length);
+        EXPECT_THROW((void)runIO([&](Token<RealWorld> w) { return newArray<IO>(n, x)(w); }),
+                     std::bad_array_new_length);
       });
       EXPECT_LT(tried, 4096u);
     }
@@ -142,13 +148,15 @@ void checkUntrustedCounts(E x) {
 }
 
 TEST(ArraySizes, UntrustedCountsNeverWrapOrAllocateBeyondTheList) {
-  if (!allocationsWatched()) GTEST_LOG_(INFO) << "no sanitizer runtime: allocation sizes not watched";
+  if (!allocationsWatched())
+    GTEST_LOG_(INFO) << "no sanitizer runtime: allocation sizes not watched";
   checkUntrustedCounts<char>('c');
   checkUntrustedCounts<std::int32_t>(7);
   checkUntrustedCounts<std::int64_t>(7);
   checkUntrustedCounts<Bytes32>(Bytes32{});
   checkUntrustedCounts<std::string>("a");
-  EXPECT_THROW((void)runIO([](Token<RealWorld> w) { return newArray<IO>(-1, 0)(w); }), std::bad_array_new_length);
+  EXPECT_THROW((void)runIO([](Token<RealWorld> w) { return newArray<IO>(-1, 0)(w); }),
+               std::bad_array_new_length);
 }
 
 TEST(ArrayEmpty, SharedWhereBuildersMakeNothingFreshWhereACopyIsAsked) {
@@ -161,25 +169,44 @@ TEST(ArrayEmpty, SharedWhereBuildersMakeNothingFreshWhereACopyIsAsked) {
   };
   const Case cases[] = {
       {"emptyArray", [] { return emptyArray<int>(); }, true},
-      {"createArray", [] {
+      {"createArray",
+       [] {
          return createArray(0, 1, [](auto& m) {
            ADD_FAILURE() << "fill ran";
            return writeArray(m, 0, 1);
          });
-       }, true},
+       },
+       true},
       {"arrayFromListN", [] { return arrayFromListN(0, V{}); }, true},
       {"unsafeArrayFromListN'", [] { return unsafeArrayFromListNStrict(0, 1, V{}); }, true},
       {"mapArray'", [&] { return mapArrayStrict([](int x) { return x; }, none); }, true},
-      {"mconcat", [&] { return mconcat(std::vector<Array<int>>{none, none}); }, true},
+      {"mconcat",
+       [&] {
+         return mconcat(std::vector<Array<int>>{none, none});
+       },
+       true},
       {"cloneArray", [&] { return cloneArray(none, 0, 0); }, false},
-      {"freezeArray", [] {
+      {"freezeArray",
+       [] {
          return runST([]<class S>(Token<S> s) {
            auto m = newArray<ST<S>>(0, 1)(s);
            return freezeArray(m, 0, 0)(s);
          });
-       }, false},
-      {"newArray", [] { return runIO([](Token<RealWorld> w) { auto m = newArray<IO>(0, 1)(w); return unsafeFreezeArray(m)(w); }); }, false},
-      {"traverseArrayP", [&] { return runIO(traverseArrayP<IO>([](int x) { return ContextMonad<IO>::pure(x); }, none)); }, false},
+       },
+       false},
+      {"newArray",
+       [] {
+         return runIO([](Token<RealWorld> w) {
+           auto m = newArray<IO>(0, 1)(w);
+           return unsafeFreezeArray(m)(w);
+         });
+       },
+       false},
+      {"traverseArrayP",
+       [&] {
+         return runIO(traverseArrayP<IO>([](int x) { return ContextMonad<IO>::pure(x); }, none));
+       },
+       false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.make().arrayRaw == shared, c.isShared) << c.name;
   EXPECT_EQ(fmap([](int x) { return x; }, none).arrayRaw, emptyArrayRaw<LazyInt>()) << "fmap";
@@ -288,11 +315,13 @@ TEST(ArrayBuilders, CreateAndUnsafeFromListN) {
 
   auto u = unsafeArrayFromListNStrict(3, 7, V{9});
   EXPECT_EQ(toList(u), (V{7, 9, 7}));
-  EXPECT_EQ(fatal([] { (void)unsafeArrayFromListNStrict(2, LazyInt(0), std::vector{poisoned()}); }), "element evaluated")
+  EXPECT_EQ(fatal([] { (void)unsafeArrayFromListNStrict(2, LazyInt(0), std::vector{poisoned()}); }),
+            "element evaluated")
       << "the rest's elements are evaluated while building";
   auto keepsY = unsafeArrayFromListNStrict(2, poisoned(), std::vector{LazyInt(3)});
   EXPECT_EQ(keepsY[1].force(), 3);
-  EXPECT_EQ(fatal([&] { (void)keepsY[0].force(); }), "element evaluated") << "y itself is stored unevaluated";
+  EXPECT_EQ(fatal([&] { (void)keepsY[0].force(); }), "element evaluated")
+      << "y itself is stored unevaluated";
 }
 
 TEST(ArrayBuilders, MapStrictStopsAtTheFirstFailure) {

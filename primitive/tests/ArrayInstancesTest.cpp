@@ -35,29 +35,146 @@ struct Row {
 const Row table[] = {
     {{}, {}, {}, {}, {}, {}, {}, {}, {}, 0},
     {{}, {1}, {}, {}, {}, {}, {}, {}, {1}, -1},
-    {{}, {3,1,2}, {}, {}, {}, {}, {}, {}, {3,1,2}, -1},
-    {{}, {2,2}, {}, {}, {}, {}, {}, {}, {2,2}, -1},
-    {{}, {0,5,1,4}, {}, {}, {}, {}, {}, {}, {0,5,1,4}, -1},
-    {{1}, {}, {}, {}, {}, {1}, {}, {1,1,1}, {1}, 1},
-    {{1}, {1}, {11}, {1}, {1}, {1}, {11}, {1,1,1}, {1,1}, 0},
-    {{1}, {3,1,2}, {13,11,12}, {3,1,2}, {1,1,1}, {1}, {13}, {1,1,1}, {1,3,1,2}, -1},
-    {{1}, {2,2}, {12,12}, {2,2}, {1,1}, {1}, {12}, {1,1,1}, {1,2,2}, -1},
-    {{1}, {0,5,1,4}, {10,15,11,14}, {0,5,1,4}, {1,1,1,1}, {1}, {10}, {1,1,1}, {1,0,5,1,4}, 1},
-    {{3,1,2}, {}, {}, {}, {}, {3,3,3,1,2,2}, {}, {3,1,2,3,1,2,3,1,2}, {3,1,2}, 1},
-    {{3,1,2}, {1}, {31,11,21}, {1,1,1}, {3,1,2}, {3,3,3,1,2,2}, {31}, {3,1,2,3,1,2,3,1,2}, {3,1,2,1}, 1},
-    {{3,1,2}, {3,1,2}, {33,31,32,13,11,12,23,21,22}, {3,1,2,3,1,2,3,1,2}, {3,3,3,1,1,1,2,2,2}, {3,3,3,1,2,2}, {33,11,22}, {3,1,2,3,1,2,3,1,2}, {3,1,2,3,1,2}, 0},
-    {{3,1,2}, {2,2}, {32,32,12,12,22,22}, {2,2,2,2,2,2}, {3,3,1,1,2,2}, {3,3,3,1,2,2}, {32,12}, {3,1,2,3,1,2,3,1,2}, {3,1,2,2,2}, 1},
-    {{3,1,2}, {0,5,1,4}, {30,35,31,34,10,15,11,14,20,25,21,24}, {0,5,1,4,0,5,1,4,0,5,1,4}, {3,3,3,3,1,1,1,1,2,2,2,2}, {3,3,3,1,2,2}, {30,15,21}, {3,1,2,3,1,2,3,1,2}, {3,1,2,0,5,1,4}, 1},
-    {{2,2}, {}, {}, {}, {}, {2,2,2,2}, {}, {2,2,2,2,2,2}, {2,2}, 1},
-    {{2,2}, {1}, {21,21}, {1,1}, {2,2}, {2,2,2,2}, {21}, {2,2,2,2,2,2}, {2,2,1}, 1},
-    {{2,2}, {3,1,2}, {23,21,22,23,21,22}, {3,1,2,3,1,2}, {2,2,2,2,2,2}, {2,2,2,2}, {23,21}, {2,2,2,2,2,2}, {2,2,3,1,2}, -1},
-    {{2,2}, {2,2}, {22,22,22,22}, {2,2,2,2}, {2,2,2,2}, {2,2,2,2}, {22,22}, {2,2,2,2,2,2}, {2,2,2,2}, 0},
-    {{2,2}, {0,5,1,4}, {20,25,21,24,20,25,21,24}, {0,5,1,4,0,5,1,4}, {2,2,2,2,2,2,2,2}, {2,2,2,2}, {20,25}, {2,2,2,2,2,2}, {2,2,0,5,1,4}, 1},
-    {{0,5,1,4}, {}, {}, {}, {}, {5,5,5,5,5,1,4,4,4,4}, {}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4}, 1},
-    {{0,5,1,4}, {1}, {1,51,11,41}, {1,1,1,1}, {0,5,1,4}, {5,5,5,5,5,1,4,4,4,4}, {1}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,1}, -1},
-    {{0,5,1,4}, {3,1,2}, {3,1,2,53,51,52,13,11,12,43,41,42}, {3,1,2,3,1,2,3,1,2,3,1,2}, {0,0,0,5,5,5,1,1,1,4,4,4}, {5,5,5,5,5,1,4,4,4,4}, {3,51,12}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,3,1,2}, -1},
-    {{0,5,1,4}, {2,2}, {2,2,52,52,12,12,42,42}, {2,2,2,2,2,2,2,2}, {0,0,5,5,1,1,4,4}, {5,5,5,5,5,1,4,4,4,4}, {2,52}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,2,2}, -1},
-    {{0,5,1,4}, {0,5,1,4}, {0,5,1,4,50,55,51,54,10,15,11,14,40,45,41,44}, {0,5,1,4,0,5,1,4,0,5,1,4,0,5,1,4}, {0,0,0,0,5,5,5,5,1,1,1,1,4,4,4,4}, {5,5,5,5,5,1,4,4,4,4}, {0,55,11,44}, {0,5,1,4,0,5,1,4,0,5,1,4}, {0,5,1,4,0,5,1,4}, 0},
+    {{}, {3, 1, 2}, {}, {}, {}, {}, {}, {}, {3, 1, 2}, -1},
+    {{}, {2, 2}, {}, {}, {}, {}, {}, {}, {2, 2}, -1},
+    {{}, {0, 5, 1, 4}, {}, {}, {}, {}, {}, {}, {0, 5, 1, 4}, -1},
+    {{1}, {}, {}, {}, {}, {1}, {}, {1, 1, 1}, {1}, 1},
+    {{1}, {1}, {11}, {1}, {1}, {1}, {11}, {1, 1, 1}, {1, 1}, 0},
+    {{1}, {3, 1, 2}, {13, 11, 12}, {3, 1, 2}, {1, 1, 1}, {1}, {13}, {1, 1, 1}, {1, 3, 1, 2}, -1},
+    {{1}, {2, 2}, {12, 12}, {2, 2}, {1, 1}, {1}, {12}, {1, 1, 1}, {1, 2, 2}, -1},
+    {{1},
+     {0, 5, 1, 4},
+     {10, 15, 11, 14},
+     {0, 5, 1, 4},
+     {1, 1, 1, 1},
+     {1},
+     {10},
+     {1, 1, 1},
+     {1, 0, 5, 1, 4},
+     1},
+    {{3, 1, 2}, {}, {}, {}, {}, {3, 3, 3, 1, 2, 2}, {}, {3, 1, 2, 3, 1, 2, 3, 1, 2}, {3, 1, 2}, 1},
+    {{3, 1, 2},
+     {1},
+     {31, 11, 21},
+     {1, 1, 1},
+     {3, 1, 2},
+     {3, 3, 3, 1, 2, 2},
+     {31},
+     {3, 1, 2, 3, 1, 2, 3, 1, 2},
+     {3, 1, 2, 1},
+     1},
+    {{3, 1, 2},
+     {3, 1, 2},
+     {33, 31, 32, 13, 11, 12, 23, 21, 22},
+     {3, 1, 2, 3, 1, 2, 3, 1, 2},
+     {3, 3, 3, 1, 1, 1, 2, 2, 2},
+     {3, 3, 3, 1, 2, 2},
+     {33, 11, 22},
+     {3, 1, 2, 3, 1, 2, 3, 1, 2},
+     {3, 1, 2, 3, 1, 2},
+     0},
+    {{3, 1, 2},
+     {2, 2},
+     {32, 32, 12, 12, 22, 22},
+     {2, 2, 2, 2, 2, 2},
+     {3, 3, 1, 1, 2, 2},
+     {3, 3, 3, 1, 2, 2},
+     {32, 12},
+     {3, 1, 2, 3, 1, 2, 3, 1, 2},
+     {3, 1, 2, 2, 2},
+     1},
+    {{3, 1, 2},
+     {0, 5, 1, 4},
+     {30, 35, 31, 34, 10, 15, 11, 14, 20, 25, 21, 24},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {3, 3, 3, 3, 1, 1, 1, 1, 2, 2, 2, 2},
+     {3, 3, 3, 1, 2, 2},
+     {30, 15, 21},
+     {3, 1, 2, 3, 1, 2, 3, 1, 2},
+     {3, 1, 2, 0, 5, 1, 4},
+     1},
+    {{2, 2}, {}, {}, {}, {}, {2, 2, 2, 2}, {}, {2, 2, 2, 2, 2, 2}, {2, 2}, 1},
+    {{2, 2}, {1}, {21, 21}, {1, 1}, {2, 2}, {2, 2, 2, 2}, {21}, {2, 2, 2, 2, 2, 2}, {2, 2, 1}, 1},
+    {{2, 2},
+     {3, 1, 2},
+     {23, 21, 22, 23, 21, 22},
+     {3, 1, 2, 3, 1, 2},
+     {2, 2, 2, 2, 2, 2},
+     {2, 2, 2, 2},
+     {23, 21},
+     {2, 2, 2, 2, 2, 2},
+     {2, 2, 3, 1, 2},
+     -1},
+    {{2, 2},
+     {2, 2},
+     {22, 22, 22, 22},
+     {2, 2, 2, 2},
+     {2, 2, 2, 2},
+     {2, 2, 2, 2},
+     {22, 22},
+     {2, 2, 2, 2, 2, 2},
+     {2, 2, 2, 2},
+     0},
+    {{2, 2},
+     {0, 5, 1, 4},
+     {20, 25, 21, 24, 20, 25, 21, 24},
+     {0, 5, 1, 4, 0, 5, 1, 4},
+     {2, 2, 2, 2, 2, 2, 2, 2},
+     {2, 2, 2, 2},
+     {20, 25},
+     {2, 2, 2, 2, 2, 2},
+     {2, 2, 0, 5, 1, 4},
+     1},
+    {{0, 5, 1, 4},
+     {},
+     {},
+     {},
+     {},
+     {5, 5, 5, 5, 5, 1, 4, 4, 4, 4},
+     {},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {0, 5, 1, 4},
+     1},
+    {{0, 5, 1, 4},
+     {1},
+     {1, 51, 11, 41},
+     {1, 1, 1, 1},
+     {0, 5, 1, 4},
+     {5, 5, 5, 5, 5, 1, 4, 4, 4, 4},
+     {1},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {0, 5, 1, 4, 1},
+     -1},
+    {{0, 5, 1, 4},
+     {3, 1, 2},
+     {3, 1, 2, 53, 51, 52, 13, 11, 12, 43, 41, 42},
+     {3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2},
+     {0, 0, 0, 5, 5, 5, 1, 1, 1, 4, 4, 4},
+     {5, 5, 5, 5, 5, 1, 4, 4, 4, 4},
+     {3, 51, 12},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {0, 5, 1, 4, 3, 1, 2},
+     -1},
+    {{0, 5, 1, 4},
+     {2, 2},
+     {2, 2, 52, 52, 12, 12, 42, 42},
+     {2, 2, 2, 2, 2, 2, 2, 2},
+     {0, 0, 5, 5, 1, 1, 4, 4},
+     {5, 5, 5, 5, 5, 1, 4, 4, 4, 4},
+     {2, 52},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {0, 5, 1, 4, 2, 2},
+     -1},
+    {{0, 5, 1, 4},
+     {0, 5, 1, 4},
+     {0, 5, 1, 4, 50, 55, 51, 54, 10, 15, 11, 14, 40, 45, 41, 44},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {0, 0, 0, 0, 5, 5, 5, 5, 1, 1, 1, 1, 4, 4, 4, 4},
+     {5, 5, 5, 5, 5, 1, 4, 4, 4, 4},
+     {0, 55, 11, 44},
+     {0, 5, 1, 4, 0, 5, 1, 4, 0, 5, 1, 4},
+     {0, 5, 1, 4, 0, 5, 1, 4},
+     0},
 };
 
 TEST(ArrayAlgebra, MatchesPythonListSemantics) {
@@ -65,11 +182,15 @@ TEST(ArrayAlgebra, MatchesPythonListSemantics) {
     const auto a = arr(r.a), b = arr(r.b);
     const std::string at = ::testing::PrintToString(r.a) + " " + ::testing::PrintToString(r.b);
     EXPECT_EQ(forced(liftA2([](int x, int y) { return x * 10 + y; }, a, b)), r.ap) << at;
-    auto fs = fmap([](int x) { return std::function<int(int)>([x](int y) { return x * 10 + y; }); }, a);
+    auto fs =
+        fmap([](int x) { return std::function<int(int)>([x](int y) { return x * 10 + y; }); }, a);
     EXPECT_EQ(forced(ap(fs, b)), r.ap) << at;
     EXPECT_EQ(toList(apRight(a, b)), r.apRight) << at;
     EXPECT_EQ(toList(apLeft(a, b)), r.apLeft) << at;
-    EXPECT_EQ(toList(bind(a, [](int x) { return arrayFromList(V(static_cast<std::size_t>(x), x)); })), r.bind) << at;
+    EXPECT_EQ(
+        toList(bind(a, [](int x) { return arrayFromList(V(static_cast<std::size_t>(x), x)); })),
+        r.bind)
+        << at;
     EXPECT_EQ(forced(mzipWith([](int x, int y) { return x * 10 + y; }, a, b)), r.zip) << at;
     EXPECT_EQ(toList(stimes(3, a)), r.stimes3) << at;
     EXPECT_EQ(toList(alt(a, b)), r.alt) << at;
@@ -99,7 +220,9 @@ TEST(ArrayAlgebra, DeferredApplicationsFailOnlyWhenRead) {
   auto halves = fmap(half, xs);
   auto sums = liftA2(plus, xs, ys);
   auto zipped = mzipWith(plus, xs, ys);
-  auto fs = fmap([&half](int k) { return std::function<int(int)>([&half, k](int y) { return half(k + y); }); }, arr({0}));
+  auto fs = fmap(
+      [&half](int k) { return std::function<int(int)>([&half, k](int y) { return half(k + y); }); },
+      arr({0}));
   auto applied = ap(fs, xs);
   EXPECT_EQ(calls, 0) << "building calls nothing";
   ASSERT_EQ(halves.size(), 3);
@@ -112,8 +235,8 @@ TEST(ArrayAlgebra, DeferredApplicationsFailOnlyWhenRead) {
     std::string outcome;
   };
   const Slot slots[] = {
-      {sums[0], "5"}, {sums[1], "6"}, {sums[2], "same 3"}, {sums[3], "7"}, {sums[4], "7"}, {sums[5], "same 4"},
-      {zipped[0], "5"}, {zipped[1], "7"},
+      {sums[0], "5"},    {sums[1], "6"},        {sums[2], "same 3"}, {sums[3], "7"},
+      {sums[4], "7"},    {sums[5], "same 4"},   {zipped[0], "5"},    {zipped[1], "7"},
       {applied[0], "1"}, {applied[1], "odd 3"}, {applied[2], "2"},
   };
   for (const auto& s : slots) {
@@ -150,7 +273,8 @@ TEST(ArrayOrdering, TieRulesOfMaxMinMaximumMinimum) {
   auto x = arrayFromList({Keyed{1, 'x'}}), y = arrayFromList({Keyed{1, 'y'}});
   EXPECT_EQ(max(x, y)[0].tag, 'y') << "max of equal arrays is the second";
   EXPECT_EQ(min(x, y)[0].tag, 'x') << "min of equal arrays is the first";
-  auto ks = arrayFromList({Keyed{2, 'a'}, Keyed{5, 'b'}, Keyed{1, 'c'}, Keyed{5, 'd'}, Keyed{1, 'e'}});
+  auto ks =
+      arrayFromList({Keyed{2, 'a'}, Keyed{5, 'b'}, Keyed{1, 'c'}, Keyed{5, 'd'}, Keyed{1, 'e'}});
   EXPECT_EQ(maximum(ks).tag, 'd') << "maximum keeps the later of equal elements";
   EXPECT_EQ(minimum(ks).tag, 'c') << "minimum keeps the earlier of equal elements";
 }
@@ -176,16 +300,24 @@ TEST(ArrayOrdering, EqualityScansFromTheLastPosition) {
 
 TEST(ArrayFolds, OrderAndEdges) {
   const auto a = arr({1, 2, 3});
-  EXPECT_EQ(foldr([](int x, const support::Lazy<std::string>& rest) { return "(" + std::to_string(x) + rest.force() + ")"; },
-                  std::string("z"), a),
+  EXPECT_EQ(foldr(
+                [](int x, const support::Lazy<std::string>& rest) {
+                  return "(" + std::to_string(x) + rest.force() + ")";
+                },
+                std::string("z"), a),
             "(1(2(3z)))");
-  EXPECT_EQ(foldl([](const support::Lazy<std::string>& acc, int x) { return "(" + acc.force() + std::to_string(x) + ")"; },
+  EXPECT_EQ(foldl([](const support::Lazy<std::string>& acc,
+                     int x) { return "(" + acc.force() + std::to_string(x) + ")"; },
                   std::string("z"), a),
             "(((z1)2)3)");
   // A lazy right fold that ignores its rest stops there.
   EXPECT_EQ(foldr([](int x, const support::Lazy<int>&) { return x; }, 0, a), 1);
-  EXPECT_EQ(foldrStrict([](int x, std::string acc) { return acc + std::to_string(x); }, std::string(), a), "321");
-  EXPECT_EQ(foldlStrict([](std::string acc, int x) { return acc + std::to_string(x); }, std::string(), a), "123");
+  EXPECT_EQ(
+      foldrStrict([](int x, std::string acc) { return acc + std::to_string(x); }, std::string(), a),
+      "321");
+  EXPECT_EQ(
+      foldlStrict([](std::string acc, int x) { return acc + std::to_string(x); }, std::string(), a),
+      "123");
   EXPECT_EQ(foldr1([](int x, int y) { return x - y; }, a), 1 - (2 - 3));
   EXPECT_EQ(foldl1([](int x, int y) { return x - y; }, a), (1 - 2) - 3);
   EXPECT_EQ(foldr1([](int, int) -> int { throw std::logic_error("called"); }, arr({7})), 7);
@@ -210,10 +342,18 @@ TEST(ArrayErrors, EachMessageIsRaisedByItsOperation) {
     const char* message;
   };
   const Case cases[] = {
-      {[] { (void)arrayFromListN(3, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length less than specified size"},
-      {[] { (void)arrayFromListN(1, V{1, 2}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
-      {[] { (void)arrayFromListN(-1, V{}); }, "Data.Primitive.Array.fromListN: list length greater than specified size"},
-      {[] { (void)badTraverseValue<support::Lazy<int>>().force(); }, "Data.Primitive.Array.traverse: bad indexing"},
+      {[] {
+         (void)arrayFromListN(3, V{1, 2});
+       },
+       "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {[] {
+         (void)arrayFromListN(1, V{1, 2});
+       },
+       "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {[] { (void)arrayFromListN(-1, V{}); },
+       "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {[] { (void)badTraverseValue<support::Lazy<int>>().force(); },
+       "Data.Primitive.Array.traverse: bad indexing"},
       {[] { (void)badTraverseValue<int>(); }, "Data.Primitive.Array.traverse: bad indexing"},
       {[&] { stimes(-1, some3); }, "Data.Primitive.Array.stimes: negative multiplier"},
       {[&] { foldr1(std::plus<>{}, none); }, "Data.Primitive.Array.foldr1: empty array"},
@@ -222,7 +362,9 @@ TEST(ArrayErrors, EachMessageIsRaisedByItsOperation) {
       {[&] { minimum(none); }, "Data.Primitive.Array.minimum: empty array"},
       {[&] { some(some3); }, "Data.Primitive.Array.some: infinite arrays are not well defined"},
       {[&] { many(some3); }, "Data.Primitive.Array.many: infinite arrays are not well defined"},
-      {[] { (void)unsafeArrayFromListNStrict(2, 0, V{1, 2}); },
+      {[] {
+         (void)unsafeArrayFromListNStrict(2, 0, V{1, 2});
+       },
        "Data.Primitive.Array.unsafeArrayFromListN': list length greater than specified size"},
   };
   for (const auto& c : cases) EXPECT_EQ(fatal(c.raise), c.message);
@@ -248,8 +390,10 @@ TEST(ArrayErrors, SizeProductsThatOverflowAreRefused) {
             "Data.Primitive.Array.stimes: size overflow");
   // The products of two arrays overflow only for counts no machine can hold, so
   // they are checked through stimes-made counts' arithmetic helpers directly.
-  EXPECT_EQ(fatal([&] { Data::Primitive::Array::detail::checkedMul("<*>", big, 2); }), "Data.Primitive.Array.<*>: size overflow");
-  EXPECT_EQ(fatal([&] { Data::Primitive::Array::detail::checkedAdd(">>=", big, big); }), "Data.Primitive.Array.>>=: size overflow");
+  EXPECT_EQ(fatal([&] { Data::Primitive::Array::detail::checkedMul("<*>", big, 2); }),
+            "Data.Primitive.Array.<*>: size overflow");
+  EXPECT_EQ(fatal([&] { Data::Primitive::Array::detail::checkedAdd(">>=", big, big); }),
+            "Data.Primitive.Array.>>=: size overflow");
   EXPECT_EQ(toList(stimes(std::uint8_t{2}, two)), (V{1, 2, 1, 2}));
   EXPECT_EQ(stimes(0, two).arrayRaw, emptyArrayRaw<int>());
   EXPECT_EQ(stimes(3, arr({})).size(), 0);
@@ -324,7 +468,8 @@ TEST(ArrayTraverse, EveryResultGetsItsOwnArray) {
       arr({1, 2, 3}));
   EXPECT_FALSE(failed.has_value());
   EXPECT_EQ(calls, 2);
-  auto viaTrait = support::Traversable<Array<int>>::traverse([](int x) { return std::optional<int>(x + 1); }, arr({1, 2}));
+  auto viaTrait = support::Traversable<Array<int>>::traverse(
+      [](int x) { return std::optional<int>(x + 1); }, arr({1, 2}));
   EXPECT_EQ(toList(*viaTrait), (V{2, 3}));
 }
 
@@ -341,10 +486,12 @@ TEST(ArrayTraverse, SequenceAndMapM) {
   EXPECT_EQ(toList(lists[1]), (V{2, 3}));
 
   std::vector<int> order;
-  auto deferred = fmap([&order](int x) {
-    order.push_back(x);
-    return std::optional<int>(x * 2);
-  }, arr({3, 1, 2}));
+  auto deferred = fmap(
+      [&order](int x) {
+        order.push_back(x);
+        return std::optional<int>(x * 2);
+      },
+      arr({3, 1, 2}));
   EXPECT_EQ(toList(*sequenceA(deferred)), (V{6, 2, 4}));
   EXPECT_EQ(order, (V{3, 1, 2})) << "forced in position order";
   EXPECT_EQ(toList(*mapM([](int x) { return std::optional<int>(-x); }, arr({4, 5}))), (V{-4, -5}));

@@ -112,7 +112,8 @@ TEST(ArrayLiftedText, ReaderAcceptsTheListFormsInTheCallersSyntax) {
       {"({1})", 11, V{1}},
       {"(fromListN 1 {1})", 11, V{1}},
   };
-  for (const auto& c : cases) EXPECT_EQ(readAt(c.prec, c.text), c.expected) << c.text << " at " << c.prec;
+  for (const auto& c : cases)
+    EXPECT_EQ(readAt(c.prec, c.text), c.expected) << c.text << " at " << c.prec;
 }
 
 // Given the element type's own writers and readers, the lifted forms are the plain
@@ -120,7 +121,8 @@ TEST(ArrayLiftedText, ReaderAcceptsTheListFormsInTheCallersSyntax) {
 TEST(ArrayLiftedText, WithTheElementTypesOwnFormsTheyAreThePlainForms) {
   auto showElem = [](std::string& o, int p, const int& x) { support::showsPrec(o, p, x); };
   auto showList = [](std::string& o, std::span<const int> xs) {
-    support::showListWith(o, xs.begin(), xs.end(), [](std::string& s, int x) { support::showsPrec(s, 0, x); });
+    support::showListWith(o, xs.begin(), xs.end(),
+                          [](std::string& s, int x) { support::showsPrec(s, 0, x); });
   };
   auto readElem = [](Input& in, int p) { return support::readPrec<int>(in, p); };
   auto readList = [](Input& in, int) { return support::readListWith(in, support::readPrec<int>); };
@@ -133,7 +135,8 @@ TEST(ArrayLiftedText, WithTheElementTypesOwnFormsTheyAreThePlainForms) {
       EXPECT_EQ(lifted, plain);
     }
   }
-  for (const char* text : {"[1,2,3]", "fromList [1]", "fromListN 2 [1,2] rest", "(fromListN 1 [-1])", "fromListN3 [1]", "[1"}) {
+  for (const char* text : {"[1,2,3]", "fromList [1]", "fromListN 2 [1,2] rest",
+                           "(fromListN 1 [-1])", "fromListN3 [1]", "[1"}) {
     for (int prec : {0, 11}) {
       auto lifted = liftReadsPrec(readElem, readList, prec, text);
       auto plain = support::readsPrec<Array<int>>(prec, text);
@@ -161,7 +164,8 @@ TEST(ArrayLiftedText, ListsOfArraysRoundTrip) {
   Input in("[{1}, fromList {2;3}, (fromListN 0 {})]");
   auto viaReader = liftReadListPrec(unusedRead, readBraces)(in, 0);
   ASSERT_TRUE(viaReader);
-  EXPECT_EQ(*viaReader, (std::vector<Array<int>>{arrayFromList({1}), arrayFromList({2, 3}), Array<int>{}}));
+  EXPECT_EQ(*viaReader,
+            (std::vector<Array<int>>{arrayFromList({1}), arrayFromList({2, 3}), Array<int>{}}));
 
   auto reader = liftReadPrec(unusedRead, readBraces);
   Input one("(fromListN 2 {4;5}) more");

@@ -24,7 +24,8 @@ TEST(ArrayText, Show) {
       {at11, "(fromListN 3 [1,2,3])"},
       {support::show(Array<int>{}), "fromListN 0 []"},
       {support::show(arrayFromList({-1})), "fromListN 1 [-1]"},
-      {support::show(std::vector{arrayFromList({5}), Array<int>{}}), "[fromListN 1 [5],fromListN 0 []]"},
+      {support::show(std::vector{arrayFromList({5}), Array<int>{}}),
+       "[fromListN 1 [5],fromListN 0 []]"},
       {support::show(arrayFromList({U'a', U'b'})), "fromListN 2 \"ab\""},
       {support::show(arrayFromList({arrayFromList({1})})), "fromListN 1 [fromListN 1 [1]]"},
   };
@@ -65,7 +66,8 @@ TEST(ArrayText, ReaderAcceptsTheListFormsAndRefusesTheRest) {
     if (r && r->second.find_first_not_of(' ') == std::string_view::npos) got = toList(r->first);
     EXPECT_EQ(got, c.expected) << c.text << " at " << c.prec;
   }
-  EXPECT_EQ(toList(*support::read<Array<char32_t>>("fromList \"ab\"")), (std::vector<char32_t>{U'a', U'b'}));
+  EXPECT_EQ(toList(*support::read<Array<char32_t>>("fromList \"ab\"")),
+            (std::vector<char32_t>{U'a', U'b'}));
   auto many = support::read<std::vector<Array<int>>>("[fromListN 1 [5], [], fromList [2]]");
   ASSERT_TRUE(many);
   ASSERT_EQ(many->size(), 3u);
@@ -74,20 +76,28 @@ TEST(ArrayText, ReaderAcceptsTheListFormsAndRefusesTheRest) {
 
 TEST(ArrayText, ACountThatDisagreesRaisesWhenTheArrayIsBuilt) {
   const std::pair<const char*, const char*> cases[] = {
-      {"fromListN 2 [1,2,3]", "Data.Primitive.Array.fromListN: list length greater than specified size"},
-      {"fromListN 4 [1,2,3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
-      {"fromListN (-1) []", "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {"fromListN 2 [1,2,3]",
+       "Data.Primitive.Array.fromListN: list length greater than specified size"},
+      {"fromListN 4 [1,2,3]",
+       "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {"fromListN (-1) []",
+       "Data.Primitive.Array.fromListN: list length greater than specified size"},
       // Counts from the text are never trusted for memory: the list is measured first.
-      {"fromListN 4611686018427387904 [1,2,3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
-      {"fromListN 300000000000000000 [1,2,-3]", "Data.Primitive.Array.fromListN: list length less than specified size"},
-      {"fromListN 9223372036854775807 [1]", "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {"fromListN 4611686018427387904 [1,2,3]",
+       "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {"fromListN 300000000000000000 [1,2,-3]",
+       "Data.Primitive.Array.fromListN: list length less than specified size"},
+      {"fromListN 9223372036854775807 [1]",
+       "Data.Primitive.Array.fromListN: list length less than specified size"},
   };
   for (const auto& c : cases) {
     const char* text = c.first;
     EXPECT_EQ(fatal([&] { (void)support::read<Array<int>>(text); }), c.second) << text;
     EXPECT_EQ(fatal([&] { (void)support::read<Array<std::int64_t>>(text); }), c.second) << text;
   }
-  EXPECT_EQ(fatal([] { (void)support::read<Array<std::string>>("fromListN 576460752303423488 [\"a\",\"b\"]"); }),
+  EXPECT_EQ(fatal([] {
+              (void)support::read<Array<std::string>>("fromListN 576460752303423488 [\"a\",\"b\"]");
+            }),
             "Data.Primitive.Array.fromListN: list length less than specified size");
 }
 

@@ -67,7 +67,8 @@ TEST(ByteArray, LazyRightFoldOverWholeElements) {
     for (auto y : rest.force()) out.push_back(y);
     return out;
   };
-  EXPECT_EQ(foldrByteArray<std::uint32_t>(cons, std::vector<std::uint32_t>{}, ten), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_EQ(foldrByteArray<std::uint32_t>(cons, std::vector<std::uint32_t>{}, ten),
+            (std::vector<std::uint32_t>{1, 2}));
   EXPECT_EQ(foldrByteArray<std::uint32_t>(cons, std::vector<std::uint32_t>{7}, bytes({1, 2, 3})),
             (std::vector<std::uint32_t>{7}));
   int calls = 0;
@@ -86,13 +87,15 @@ TEST(ByteArray, ListBuildersAndTheirMessages) {
     std::vector<std::uint16_t> list;
     std::string outcome;
   };
-  for (const Case& c : std::vector<Case>{{3, {1, 2}, pre + "list length less than specified size"},
-                                         {2, {1, 2, 3}, pre + "list length greater than specified size"},
-                                         {0, {5}, pre + "list length greater than specified size"},
-                                         {0, {}, ""},
-                                         {2, {0x0102, 0x0304}, "02010403"}}) {
+  for (const Case& c :
+       std::vector<Case>{{3, {1, 2}, pre + "list length less than specified size"},
+                         {2, {1, 2, 3}, pre + "list length greater than specified size"},
+                         {0, {5}, pre + "list length greater than specified size"},
+                         {0, {}, ""},
+                         {2, {0x0102, 0x0304}, "02010403"}}) {
     std::string got;
-    const std::string raised = prim_test::fatal([&] { got = bytesOf(byteArrayFromListN(c.n, c.list)); });
+    const std::string raised =
+        prim_test::fatal([&] { got = bytesOf(byteArrayFromListN(c.n, c.list)); });
     EXPECT_EQ(raised == "(nothing raised)" ? got : raised, c.outcome) << c.n;
   }
   EXPECT_EQ(bytesOf(byteArrayFromList<std::int32_t>({-2})), "feffffff");
@@ -125,7 +128,9 @@ TEST(ByteArray, ResizeKeepsThePrefixAndAlignedAllocationsAreAligned) {
   EXPECT_EQ(sizeofMutableByteArray(grown), 2);
   for (std::int64_t align : {1, 64, 4096}) {
     auto a = runIO(newAlignedPinnedByteArray<IO>(3, align));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mutableByteArrayContents(a)) % static_cast<std::uintptr_t>(align), 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mutableByteArrayContents(a)) %
+                  static_cast<std::uintptr_t>(align),
+              0u);
     EXPECT_TRUE(isMutableByteArrayPinned(a));
   }
   EXPECT_EQ(sizeofByteArray(emptyByteArray()), 0);
@@ -174,7 +179,8 @@ TEST(TypedPointers, AccessCopyMoveAndFill) {
   runIO(setPtr<IO>(bytes8 + 1, 0, 9));
   runIO(setPtr<IO>(bytes8 + 1, 3, 9));
   EXPECT_EQ(prim_test::hex(bytes8, 6), "000909090000");
-  EXPECT_EQ(prim_test::fatal([&] { (void)setPtr<IO>(bytes8, -2, 1); }), "Data.Primitive.Ptr.setPtr: negative count -2");
+  EXPECT_EQ(prim_test::fatal([&] { (void)setPtr<IO>(bytes8, -2, 1); }),
+            "Data.Primitive.Ptr.setPtr: negative count -2");
   // In a strict ST context as well.
   EXPECT_EQ(runST([&]<class S>(Token<S> s) { return readOffPtr<ST<S>>(bytes8, 2)(s); }), 9);
 }

@@ -53,7 +53,9 @@ struct InExceptT {
   static auto run(const MA& m) {
     return runIO(m);
   }
-  static auto stop() { return ContextMonad<IO>::pure(support::Either<std::string, int>::Left("stop")); }
+  static auto stop() {
+    return ContextMonad<IO>::pure(support::Either<std::string, int>::Left("stop"));
+  }
   static auto stopped() { return support::Either<std::string, int>::Left("stop"); }
 };
 struct InErrorT : InExceptT {
@@ -102,7 +104,8 @@ TYPED_TEST(Bind, MonadLaws) {
     auto left = Mon::bind(Mon::bind(m, k), h);
     auto right = Mon::bind(m, [k, h](int x) { return Mon::bind(k(x), h); });
     EXPECT_EQ(runLogged(left), runLogged(right)) << a;
-    EXPECT_EQ(runLogged(left).second, (Log{"m", "k" + std::to_string(a), "h" + std::to_string(a * 3)}));
+    EXPECT_EQ(runLogged(left).second,
+              (Log{"m", "k" + std::to_string(a), "h" + std::to_string(a * 3)}));
   }
 }
 
@@ -113,8 +116,11 @@ TYPED_TEST(Bind, AFailureStopsTheRestOfTheChain) {
     using M = typename C::M;
     using Mon = ContextMonad<M>;
     Log log;
-    auto chain = Mon::bind(Mon::bind(primitive<M>(Logged{&log, "first", 1}), [](int) { return C::stop(); }),
-                           [&log](int x) { return primitive<M>(Logged{&log, "after", x}); });
+    auto chain =
+        Mon::bind(Mon::bind(primitive<M>(Logged{&log, "first", 1}), [](int) { return C::stop(); }),
+                  [&log](int x) {
+                    return primitive<M>(Logged{&log, "after", x});
+                  });
     EXPECT_EQ(C::run(chain), C::stopped());
     EXPECT_EQ(log, Log{"first"});
   }
@@ -132,13 +138,17 @@ TEST(Bind, ListTRunsTheRestOncePerResultInOrder) {
     };
   };
   auto chain = Mon::bind(choices("m", {1, 2}), [&](int x) {
-    return Mon::bind(choices("k" + std::to_string(x), {x * 10, x * 10 + 1}),
-                     [&](int y) { return primitive<M>(Logged{&log, "h" + std::to_string(y), y}); });
+    return Mon::bind(choices("k" + std::to_string(x), {x * 10, x * 10 + 1}), [&](int y) {
+      return primitive<M>(Logged{&log, "h" + std::to_string(y), y});
+    });
   });
   EXPECT_EQ(runIO(chain), (std::vector<int>{10, 11, 20, 21}));
   EXPECT_EQ(log, (Log{"m", "k1", "h10", "h11", "k2", "h20", "h21"}));
   log.clear();
-  EXPECT_EQ(runIO(Mon::bind(choices("none", {}), [&](int y) { return primitive<M>(Logged{&log, "never", y}); })),
+  EXPECT_EQ(runIO(Mon::bind(choices("none", {}),
+                            [&](int y) {
+                              return primitive<M>(Logged{&log, "never", y});
+                            })),
             std::vector<int>{});
   EXPECT_EQ(log, Log{"none"});
 }
@@ -155,7 +165,8 @@ TEST(Bind, SelectTScoresACandidateByTheRestOfTheChain) {
     });
   };
   auto byScore = [](int r) { return IOM::pure(r); };
-  auto down = ContextMonad<M>::bind(pickBetter, [](int x) { return ContextMonad<M>::pure(10 - x); });
+  auto down =
+      ContextMonad<M>::bind(pickBetter, [](int x) { return ContextMonad<M>::pure(10 - x); });
   auto up = ContextMonad<M>::bind(pickBetter, [](int x) { return ContextMonad<M>::pure(10 * x); });
   EXPECT_EQ(runIO(down(byScore)), 9);
   EXPECT_EQ(runIO(up(byScore)), 20);
@@ -166,18 +177,27 @@ TEST(Bind, SelectTScoresACandidateByTheRestOfTheChain) {
 TEST(Bind, StackedBindsKeepTheInnerContextsState) {
   using Inner = StateT<int, IO>;
   // Yields the state and counts it up, in MaybeT / ListT over StateT.
-  auto tick = [](int s) { return ContextMonad<IO>::pure(std::pair<std::optional<int>, int>(s, s + 1)); };
-  auto nothing = [](int s) { return ContextMonad<IO>::pure(std::pair<std::optional<int>, int>(std::nullopt, s)); };
+  auto tick = [](int s) {
+    return ContextMonad<IO>::pure(std::pair<std::optional<int>, int>(s, s + 1));
+  };
+  auto nothing = [](int s) {
+    return ContextMonad<IO>::pure(std::pair<std::optional<int>, int>(std::nullopt, s));
+  };
   using MM = ContextMonad<MaybeT<Inner>>;
-  auto stopped = MM::bind(MM::bind(tick, [nothing](int) { return nothing; }), [tick](int) { return tick; });
+  auto stopped =
+      MM::bind(MM::bind(tick, [nothing](int) { return nothing; }), [tick](int) { return tick; });
   EXPECT_EQ(runIO(stopped(5)), (std::pair<std::optional<int>, int>(std::nullopt, 6)));
   auto twice = MM::bind(tick, [tick](int) { return tick; });
   EXPECT_EQ(runIO(twice(5)), (std::pair<std::optional<int>, int>(6, 7)));
 
   using LM = ContextMonad<ListT<Inner>>;
-  auto fork = [](int s) { return ContextMonad<IO>::pure(std::pair<std::vector<int>, int>({s, -s}, s + 1)); };
+  auto fork = [](int s) {
+    return ContextMonad<IO>::pure(std::pair<std::vector<int>, int>({s, -s}, s + 1));
+  };
   auto count = [](int x) {
-    return [x](int s) { return ContextMonad<IO>::pure(std::pair<std::vector<int>, int>({x * 100 + s}, s + 1)); };
+    return [x](int s) {
+      return ContextMonad<IO>::pure(std::pair<std::vector<int>, int>({x * 100 + s}, s + 1));
+    };
   };
   EXPECT_EQ(runIO(LM::bind(fork, count)(1)), (std::pair<std::vector<int>, int>({102, -97}, 4)))
       << "the rest runs once per result, the state threaded through both runs";
@@ -295,11 +315,12 @@ struct Runner<SelectT<int, IO>> {
 
 template <class M>
 class TraverseIn : public ::testing::Test {};
-using AllContexts = ::testing::Types<IO, IdentityT<IO>, MaybeT<IO>, ExceptT<int, IO>, ErrorT<int, IO>, ListT<IO>,
-                                     ReaderT<int, IO>, StateT<int, IO>, WriterT<std::string, IO>,
-                                     WriterTCPS<std::string, IO>, RWST<int, std::string, int, IO>,
-                                     RWSTCPS<int, std::string, int, IO>, AccumT<std::string, IO>, ContT<int, IO>,
-                                     SelectT<int, IO>>;
+using AllContexts =
+    ::testing::Types<IO, IdentityT<IO>, MaybeT<IO>, ExceptT<int, IO>, ErrorT<int, IO>, ListT<IO>,
+                     ReaderT<int, IO>, StateT<int, IO>, WriterT<std::string, IO>,
+                     WriterTCPS<std::string, IO>, RWST<int, std::string, int, IO>,
+                     RWSTCPS<int, std::string, int, IO>, AccumT<std::string, IO>, ContT<int, IO>,
+                     SelectT<int, IO>>;
 TYPED_TEST_SUITE(TraverseIn, AllContexts);
 
 // f's lifted actions run once each, in position order, and the results land in
@@ -307,7 +328,9 @@ TYPED_TEST_SUITE(TraverseIn, AllContexts);
 TYPED_TEST(TraverseIn, EveryContextVisitsLeftToRight) {
   using M = TypeParam;
   Log log;
-  auto f = [&log](int x) { return primitive<M>(Logged{&log, "visit " + std::to_string(x), x * 10}); };
+  auto f = [&log](int x) {
+    return primitive<M>(Logged{&log, "visit " + std::to_string(x), x * 10});
+  };
   const A::Array<int> out = Runner<M>::run(A::traverseArrayP<M>(f, A::arrayFromList({1, 2, 3})));
   EXPECT_EQ(A::toList(out), (std::vector<int>{10, 20, 30}));
   EXPECT_EQ(log, (Log{"visit 1", "visit 2", "visit 3"}));
@@ -346,7 +369,8 @@ TEST(TraverseArrayP, ExceptTOverSTStopsAtTheFirstLeft) {
       std::int64_t count = 0;
       auto f = [&visited, &count](int x) {
         return [&visited, &count, x](Token<S> u) -> support::Either<std::string, int> {
-          if (x < 0) return support::Either<std::string, int>::Left("negative " + std::to_string(x));
+          if (x < 0)
+            return support::Either<std::string, int>::Left("negative " + std::to_string(x));
           (void)A::writeArray(visited, count++, x)(u);
           return support::Either<std::string, int>::Right(x + 1);
         };
@@ -377,10 +401,16 @@ TEST(TraverseArrayP, AnExceptionMidwayLeavesNoArrayBehind) {
       };
     };
   };
-  EXPECT_EQ(fatal([&] { (void)runIO(A::traverseArrayP<M>(f, A::arrayFromList({std::string("a"), std::string("bad")}))(0)); }),
+  EXPECT_EQ(fatal([&] {
+              (void)runIO(A::traverseArrayP<M>(
+                  f, A::arrayFromList({std::string("a"), std::string("bad")}))(0));
+            }),
             "bad element");
-  EXPECT_EQ(fatal([&] { (void)runIO(A::traverseArrayP<IO>([&](const std::string& x) { return f(x)(0); },
-                                                          A::arrayFromList({std::string("a"), std::string("bad")}))); }),
+  EXPECT_EQ(fatal([&] {
+              (void)runIO(
+                  A::traverseArrayP<IO>([&](const std::string& x) { return f(x)(0); },
+                                        A::arrayFromList({std::string("a"), std::string("bad")})));
+            }),
             "bad element");
 }
 
@@ -413,20 +443,25 @@ TEST(TraverseArrayP, TransformersKeepTheirOwnPart) {
       return x;
     };
   };
-  EXPECT_FALSE(runIO(A::traverseArrayP<MaybeT<IO>>(nothingAt2, A::arrayFromList({1, 2, 3}))).has_value());
+  EXPECT_FALSE(
+      runIO(A::traverseArrayP<MaybeT<IO>>(nothingAt2, A::arrayFromList({1, 2, 3}))).has_value());
   EXPECT_EQ(log, (Log{"1", "2"}));
 
   auto tell = [](int x) {
-    return [x](Token<RealWorld>) { return std::pair<int, std::string>(x, std::to_string(x) + ";"); };
+    return
+        [x](Token<RealWorld>) { return std::pair<int, std::string>(x, std::to_string(x) + ";"); };
   };
-  auto [written, output] = runIO(A::traverseArrayP<WriterT<std::string, IO>>(tell, A::arrayFromList({4, 5})));
+  auto [written, output] =
+      runIO(A::traverseArrayP<WriterT<std::string, IO>>(tell, A::arrayFromList({4, 5})));
   EXPECT_EQ(A::toList(written), (std::vector<int>{4, 5}));
   EXPECT_EQ(output, "4;5;");
 
   log.clear();
   auto lazy = runLazyST([&]<class S>(LazyState<S> s) {
     return A::traverseArrayP<LazyST<S>>(
-        [&](int x) { return primitive<LazyST<S>>(Logged{&log, std::to_string(x), x + 1}); },
+        [&](int x) {
+          return primitive<LazyST<S>>(Logged{&log, std::to_string(x), x + 1});
+        },
         A::arrayFromList({7, 8}))(s);
   });
   EXPECT_EQ(A::toList(lazy), (std::vector<int>{8, 9}));
@@ -436,7 +471,9 @@ TEST(TraverseArrayP, TransformersKeepTheirOwnPart) {
   log.clear();
   auto maybe = runLazyST([&]<class S>(LazyState<S> s) {
     auto out = A::traverseArrayP<MaybeT<LazyST<S>>>(
-        [&](int x) { return primitive<MaybeT<LazyST<S>>>(Logged{&log, std::to_string(x), x}); },
+        [&](int x) {
+          return primitive<MaybeT<LazyST<S>>>(Logged{&log, std::to_string(x), x});
+        },
         A::arrayFromList({3, 4}))(s);
     EXPECT_TRUE(log.empty());
     return out;
@@ -466,10 +503,14 @@ TEST(TraverseArrayP, ALongTraversalInAStackedContext) {
 TEST(TraverseArrayP, SelectTRefusesAStepThatConsultsItsSelection) {
   using M = SelectT<int, IO>;
   auto consults = [](int x) {
-    return [x](auto select) { return ContextMonad<IO>::bind(select(x), [x](int) { return ContextMonad<IO>::pure(x); }); };
+    return [x](auto select) {
+      return ContextMonad<IO>::bind(select(x), [x](int) { return ContextMonad<IO>::pure(x); });
+    };
   };
   auto act = A::traverseArrayP<M>(consults, A::arrayFromList({1}));
-  EXPECT_EQ(fatal([&] { (void)runIO(act([](const A::Array<int>&) { return ContextMonad<IO>::pure(0); })); }),
+  EXPECT_EQ(fatal([&] {
+              (void)runIO(act([](const A::Array<int>&) { return ContextMonad<IO>::pure(0); }));
+            }),
             "Control.Monad.Primitive.SelectT: a loop step consulted its selection function");
 }
 

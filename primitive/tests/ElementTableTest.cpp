@@ -33,16 +33,19 @@ void expectSizes() {
 TEST(ElementTable, SizesAndAlignmentsPerFamily) {
   expectSizes<1, std::uint8_t, std::int8_t, CBool, CCc, CUChar, CChar, CSChar>();
   expectSizes<2, std::uint16_t, std::int16_t, CUShort, CShort>();
-  expectSizes<4, std::uint32_t, std::int32_t, char32_t, float, CFloat, CInt, CUInt, CWchar, Fd, CGid, CPid, CMode>();
-  expectSizes<8, Int, Word, long long, unsigned long long, double, CDouble, CLong, CULong, CSize, CTimer, CTime,
-              IntPtr, WordPtr, int*, void (*)(int), StablePtr<int>>();
+  expectSizes<4, std::uint32_t, std::int32_t, char32_t, float, CFloat, CInt, CUInt, CWchar, Fd,
+              CGid, CPid, CMode>();
+  expectSizes<8, Int, Word, long long, unsigned long long, double, CDouble, CLong, CULong, CSize,
+              CTimer, CTime, IntPtr, WordPtr, int*, void (*)(int), StablePtr<int>>();
   expectSizes<4, support::Sum<std::int32_t>, support::Product<float>, support::Dual<char32_t>,
-              support::Identity<std::int32_t>, support::Const<std::int32_t, double>, Down<std::int32_t>,
-              Min<std::uint32_t>, Max<float>, First<std::int32_t>, Last<std::int32_t>>();
-  EXPECT_EQ((std::vector<std::int64_t>{MD::sIZEOF_CHAR, MD::sIZEOF_INT, MD::sIZEOF_WORD, MD::sIZEOF_DOUBLE,
-                                       MD::sIZEOF_FLOAT, MD::sIZEOF_PTR, MD::sIZEOF_FUNPTR, MD::sIZEOF_STABLEPTR,
-                                       MD::sIZEOF_INT8, MD::sIZEOF_WORD8, MD::sIZEOF_INT16, MD::sIZEOF_WORD16,
-                                       MD::sIZEOF_INT32, MD::sIZEOF_WORD32, MD::sIZEOF_INT64, MD::sIZEOF_WORD64}),
+              support::Identity<std::int32_t>, support::Const<std::int32_t, double>,
+              Down<std::int32_t>, Min<std::uint32_t>, Max<float>, First<std::int32_t>,
+              Last<std::int32_t>>();
+  EXPECT_EQ((std::vector<std::int64_t>{
+                MD::sIZEOF_CHAR, MD::sIZEOF_INT, MD::sIZEOF_WORD, MD::sIZEOF_DOUBLE,
+                MD::sIZEOF_FLOAT, MD::sIZEOF_PTR, MD::sIZEOF_FUNPTR, MD::sIZEOF_STABLEPTR,
+                MD::sIZEOF_INT8, MD::sIZEOF_WORD8, MD::sIZEOF_INT16, MD::sIZEOF_WORD16,
+                MD::sIZEOF_INT32, MD::sIZEOF_WORD32, MD::sIZEOF_INT64, MD::sIZEOF_WORD64}),
             (std::vector<std::int64_t>{4, 8, 8, 8, 4, 8, 8, 8, 1, 1, 2, 2, 4, 4, 8, 8}));
   EXPECT_EQ(MD::aLIGNMENT_INT16, 2);
   EXPECT_EQ(MD::aLIGNMENT_CHAR, 4);
@@ -52,10 +55,13 @@ TEST(ElementTable, SizesAndAlignmentsPerFamily) {
 template <class T>
 std::string layout(std::vector<T> values) {
   unsigned char buf[1 + 3 * sizeof(T)];
-  for (std::size_t i = 0; i < values.size(); ++i) writeOffAddrRaw<T>(buf + 1, static_cast<std::int64_t>(i), values[i]);
   for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(std::memcmp(&values[i], std::vector<T>{indexOffAddrRaw<T>(buf + 1, static_cast<std::int64_t>(i))}.data(),
-                          sizeof(T)),
+    writeOffAddrRaw<T>(buf + 1, static_cast<std::int64_t>(i), values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(std::memcmp(
+                  &values[i],
+                  std::vector<T>{indexOffAddrRaw<T>(buf + 1, static_cast<std::int64_t>(i))}.data(),
+                  sizeof(T)),
               0);
   return prim_test::hex(buf + 1, values.size() * sizeof(T));
 }
@@ -78,11 +84,13 @@ TEST(ElementTable, LayoutsEqualPythonStructPackLittleEndian) {
       {"q", "-2**63,-1,2**62", layout<Int>({INT64_MIN, -1, 1LL << 62})},
       {"q", "-5,0,5", layout<support::Sum<Int>>({{-5}, {0}, {5}})},
       {"f", "1.5,-0.0,3.4e38", layout<float>({1.5f, -0.0f, 3.4e38f})},
-      {"d", "-0.0,1e-310,float('inf')", layout<double>({-0.0, 1e-310, std::numeric_limits<double>::infinity()})},
+      {"d", "-0.0,1e-310,float('inf')",
+       layout<double>({-0.0, 1e-310, std::numeric_limits<double>::infinity()})},
       {"Q", "0,0x1000,2**64-1", layout<WordPtr>({{0}, {0x1000}, {~0ULL}})},
   };
   std::string program = "import struct\n";
-  for (const Row& r : rows) program += "print(struct.pack('<3" + r.format + "', " + r.values + ").hex())\n";
+  for (const Row& r : rows)
+    program += "print(struct.pack('<3" + r.format + "', " + r.values + ").hex())\n";
   std::istringstream expected(prim_test::runPython(program));
   for (const Row& r : rows) {
     std::string line;
@@ -122,10 +130,13 @@ TEST(FillRoutines, WidthsOffsetsAndZeroCounts) {
   EXPECT_EQ(filled<std::uint16_t>(1, 0, 0x0102), Bytes(12, U));
   EXPECT_EQ(filled<std::uint16_t>(1, 0, 0), Bytes(12, U));
   EXPECT_EQ(filled<std::uint8_t>(2, 3, 7), (Bytes{U, U, 7, 7, 7, U, U, U, U, U, U, U}));
-  EXPECT_EQ(filled<std::int32_t>(1, 2, -1), (Bytes{U, U, U, U, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-  EXPECT_EQ(filled<char32_t>(0, 1, 0x1F600), (Bytes{0x00, 0xF6, 0x01, 0x00, U, U, U, U, U, U, U, U}));
+  EXPECT_EQ(filled<std::int32_t>(1, 2, -1),
+            (Bytes{U, U, U, U, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(filled<char32_t>(0, 1, 0x1F600),
+            (Bytes{0x00, 0xF6, 0x01, 0x00, U, U, U, U, U, U, U, U}));
   EXPECT_EQ(filled<Int>(0, 1, 0), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, U, U, U, U}));
-  EXPECT_EQ(filled<std::int16_t>(0, 2, -2), (Bytes{0xFE, 0xFF, 0xFE, 0xFF, U, U, U, U, U, U, U, U}));
+  EXPECT_EQ(filled<std::int16_t>(0, 2, -2),
+            (Bytes{0xFE, 0xFF, 0xFE, 0xFF, U, U, U, U, U, U, U, U}));
   int target = 0;
   EXPECT_EQ(filled<int*>(0, 1, &target).size(), 12u);
   EXPECT_EQ(indexOffAddrRaw<int*>(filled<int*>(0, 1, &target).data(), 0), &target);
@@ -144,7 +155,8 @@ TEST(FillRoutines, NegativeZeroKeepsItsSignAndNaNKeepsItsBits) {
   std::uint32_t oddNan = 0x7FC01234;
   float nan;
   std::memcpy(&nan, &oddNan, 4);
-  EXPECT_EQ(filled<float>(0, 3, nan), (Bytes{0x34, 0x12, 0xC0, 0x7F, 0x34, 0x12, 0xC0, 0x7F, 0x34, 0x12, 0xC0, 0x7F}));
+  EXPECT_EQ(filled<float>(0, 3, nan),
+            (Bytes{0x34, 0x12, 0xC0, 0x7F, 0x34, 0x12, 0xC0, 0x7F, 0x34, 0x12, 0xC0, 0x7F}));
 }
 
 TEST(FillRoutines, LongFillsCoverEveryElementAndNoMore) {
@@ -154,7 +166,8 @@ TEST(FillRoutines, LongFillsCoverEveryElementAndNoMore) {
     setOffAddrRaw<std::uint32_t>(region.data(), 1, n, 0xDEADBEEF);
     EXPECT_EQ(region.front(), 5u);
     EXPECT_EQ(region.back(), 5u);
-    for (std::int64_t i = 1; i <= n; ++i) ASSERT_EQ(region[static_cast<std::size_t>(i)], 0xDEADBEEFu) << n << " " << i;
+    for (std::int64_t i = 1; i <= n; ++i)
+      ASSERT_EQ(region[static_cast<std::size_t>(i)], 0xDEADBEEFu) << n << " " << i;
   }
   // Larger than the caches (written past them), from an address that is not a
   // multiple of the element size, with a tail shorter than a block.
@@ -163,7 +176,8 @@ TEST(FillRoutines, LongFillsCoverEveryElementAndNoMore) {
   setOffAddrRaw<std::uint32_t>(bytes.data() + 3, 0, big, 0x11223344);
   EXPECT_EQ(bytes[2], 0x77);
   EXPECT_EQ(bytes[static_cast<std::size_t>(big * 4 + 3)], 0x77);
-  for (std::int64_t i = 0; i < big; ++i) ASSERT_EQ(indexOffAddrRaw<std::uint32_t>(bytes.data() + 3, i), 0x11223344u) << i;
+  for (std::int64_t i = 0; i < big; ++i)
+    ASSERT_EQ(indexOffAddrRaw<std::uint32_t>(bytes.data() + 3, i), 0x11223344u) << i;
 }
 
 TEST(FillRoutines, NegativeCountIsRefusedAndDefaultLoopWritesInOrder) {
@@ -221,7 +235,8 @@ TEST(CopyCompareRoutines, AgreeWithPythonSlicesAtRandomOffsets) {
     for (auto& x : b) x = static_cast<unsigned char>(rng() % 4 == 0 ? rng() : 0x41);
     const bool same = round % 3 == 0;
     const auto len = static_cast<std::size_t>(round % 10 == 0 ? 0 : rng() % 16);
-    const auto aoff = static_cast<std::ptrdiff_t>(rng() % 16), boff = static_cast<std::ptrdiff_t>(rng() % 16);
+    const auto aoff = static_cast<std::ptrdiff_t>(rng() % 16),
+               boff = static_cast<std::ptrdiff_t>(rng() % 16);
     const std::string A = "bytes.fromhex('" + prim_test::hex(a.data(), 32) + "')";
     const std::string B = same ? A : "bytes.fromhex('" + prim_test::hex(b.data(), 32) + "')";
     const std::string ao = std::to_string(aoff), bo = std::to_string(boff), n = std::to_string(len);
@@ -229,15 +244,17 @@ TEST(CopyCompareRoutines, AgreeWithPythonSlicesAtRandomOffsets) {
     Bytes& other = same ? a : b;
     const int c = primitive_memcmp_offset(a.data(), aoff, other.data(), boff, len);
     ours.push_back(std::to_string((c > 0) - (c < 0)));
-    program += "a=" + A + "; b=" + B + "\nprint(sign((a[" + ao + ":" + ao + "+" + n + "] > b[" + bo + ":" + bo + "+" + n +
-               "]) - (a[" + ao + ":" + ao + "+" + n + "] < b[" + bo + ":" + bo + "+" + n + "])))\n";
+    program += "a=" + A + "; b=" + B + "\nprint(sign((a[" + ao + ":" + ao + "+" + n + "] > b[" +
+               bo + ":" + bo + "+" + n + "]) - (a[" + ao + ":" + ao + "+" + n + "] < b[" + bo +
+               ":" + bo + "+" + n + "])))\n";
     // move within or copy between (b's slice into a at aoff)
     if (same)
       primitive_memmove(a.data(), aoff, a.data(), boff, len);
     else
       primitive_memcpy(a.data(), aoff, b.data(), boff, len);
     ours.push_back(prim_test::hex(a.data(), 32));
-    program += "r=bytearray(a); r[" + ao + ":" + ao + "+" + n + "] = b[" + bo + ":" + bo + "+" + n + "]\nprint(r.hex())\n";
+    program += "r=bytearray(a); r[" + ao + ":" + ao + "+" + n + "] = b[" + bo + ":" + bo + "+" + n +
+               "]\nprint(r.hex())\n";
   }
   std::istringstream expected(prim_test::runPython(program));
   for (const std::string& mine : ours) {

@@ -26,10 +26,13 @@ std::vector<T> elems(const PrimArray<T>& a) {
 using I64 = std::int64_t;
 
 TEST(PrimArray, TrailingBytesBelongToNoElement) {
-  const auto nine = byteArrayToPrimArray<I64>(byteArrayFromList<std::uint8_t>({1, 0, 0, 0, 0, 0, 0, 0, 7}));
+  const auto nine =
+      byteArrayToPrimArray<I64>(byteArrayFromList<std::uint8_t>({1, 0, 0, 0, 0, 0, 0, 0, 7}));
   EXPECT_EQ(sizeofPrimArray(nine), 1);
   EXPECT_EQ(elems(nine), std::vector<I64>{1});
-  EXPECT_EQ(foldrPrimArray([](I64 x, const support::Lazy<I64>& r) { return x + r.force(); }, I64{0}, nine), 1);
+  EXPECT_EQ(foldrPrimArray([](I64 x, const support::Lazy<I64>& r) { return x + r.force(); }, I64{0},
+                           nine),
+            1);
   EXPECT_EQ(sizeofByteArray(primArrayToByteArray(nine)), 9);
   EXPECT_EQ(emptyPrimArray<I64>().raw, emptyPrimArray<char32_t>().raw);
   EXPECT_EQ(sizeofPrimArray(emptyPrimArray<double>()), 0);
@@ -69,20 +72,29 @@ TEST(PrimArray, FreezeShrinkResizeAndIdentity) {
   // n * 8 bytes would wrap around: refused before anything is allocated.
   EXPECT_EQ(prim_test::fatal([&] { (void)newPrimArray<IO, double>(INT64_MAX / 4); }),
             pre + "newPrimArray: size of 2305843009213693951 elements of 8 bytes does not fit");
-  EXPECT_EQ(prim_test::fatal([&] { (void)newPrimArray<IO, double>(-3); }), pre + "newPrimArray: negative count -3");
+  EXPECT_EQ(prim_test::fatal([&] { (void)newPrimArray<IO, double>(-3); }),
+            pre + "newPrimArray: negative count -3");
   auto aligned = runIO(newAlignedPinnedPrimArray<IO, double>(2));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mutablePrimArrayContents(aligned)) % 8, 0u);
 }
 
 TEST(PrimArray, ListBuildersAndTheirMessages) {
   const std::string pre = "Data.Primitive.PrimArray.fromListN: ";
-  EXPECT_EQ(prim_test::fatal([] { (void)primArrayFromListN<I64>(3, {1, 2}); }), pre + "list length less than specified size");
-  EXPECT_EQ(prim_test::fatal([] { (void)primArrayFromListN<I64>(2, {1, 2, 3}); }),
+  EXPECT_EQ(prim_test::fatal([] {
+              (void)primArrayFromListN<I64>(3, {1, 2});
+            }),
+            pre + "list length less than specified size");
+  EXPECT_EQ(prim_test::fatal([] {
+              (void)primArrayFromListN<I64>(2, {1, 2, 3});
+            }),
             pre + "list length greater than specified size");
-  EXPECT_EQ(prim_test::fatal([] { (void)primArrayFromListN<I64>(0, {1}); }), pre + "list length greater than specified size");
-  EXPECT_EQ(sizeofByteArray(primArrayToByteArray(primArrayFromListN<I64>(0, std::vector<I64>{}))), 0);
+  EXPECT_EQ(prim_test::fatal([] { (void)primArrayFromListN<I64>(0, {1}); }),
+            pre + "list length greater than specified size");
+  EXPECT_EQ(sizeofByteArray(primArrayToByteArray(primArrayFromListN<I64>(0, std::vector<I64>{}))),
+            0);
   EXPECT_EQ(sizeofPrimArray(primArrayFromList(std::vector<float>{})), 0);
-  EXPECT_EQ(elems(primArrayFromList<char32_t>({U'a', U'\U0001F600'})), (std::vector<char32_t>{U'a', U'\U0001F600'}));
+  EXPECT_EQ(elems(primArrayFromList<char32_t>({U'a', U'\U0001F600'})),
+            (std::vector<char32_t>{U'a', U'\U0001F600'}));
 }
 
 TEST(PrimArray, GeneratorsCallInOrder) {
@@ -116,7 +128,9 @@ TEST(PrimArray, FoldsOrderAndLaziness) {
   EXPECT_EQ(foldrPrimArrayStrict(cons, std::vector<I64>{}, a), (std::vector<I64>{1, 2, 3}));
   EXPECT_EQ(order, (std::vector<I64>{3, 2, 1}));
   EXPECT_EQ(foldlPrimArrayStrict([](I64 acc, I64 x) { return 10 * acc + x; }, I64{0}, a), 123);
-  EXPECT_EQ(foldlPrimArrayStrict([](I64 acc, I64 x) { return acc + x; }, I64{5}, emptyPrimArray<I64>()), 5);
+  EXPECT_EQ(
+      foldlPrimArrayStrict([](I64 acc, I64 x) { return acc + x; }, I64{5}, emptyPrimArray<I64>()),
+      5);
   // The lazy left fold does not touch the earlier steps when f ignores them.
   bool touched = false;
   EXPECT_EQ(foldlPrimArray(
@@ -145,18 +159,23 @@ TEST(PrimArray, MapsAndFilters) {
   const auto a = primArrayFromList<std::int32_t>({5, 6, 7, 8});
   EXPECT_EQ(elems(mapPrimArray([](std::int32_t x) { return static_cast<double>(x) / 2; }, a)),
             (std::vector<double>{2.5, 3, 3.5, 4}));
-  EXPECT_EQ(elems(imapPrimArray([](I64 i, std::int32_t x) { return i * x; }, a)), (std::vector<I64>{0, 6, 14, 24}));
-  EXPECT_EQ(elems(filterPrimArray([](std::int32_t x) { return x % 2 == 0; }, a)), (std::vector<std::int32_t>{6, 8}));
+  EXPECT_EQ(elems(imapPrimArray([](I64 i, std::int32_t x) { return i * x; }, a)),
+            (std::vector<I64>{0, 6, 14, 24}));
+  EXPECT_EQ(elems(filterPrimArray([](std::int32_t x) { return x % 2 == 0; }, a)),
+            (std::vector<std::int32_t>{6, 8}));
   EXPECT_EQ(filterPrimArray([](std::int32_t) { return true; }, a), a);
   EXPECT_EQ(sizeofPrimArray(filterPrimArray([](std::int32_t) { return false; }, a)), 0);
-  EXPECT_EQ(elems(mapMaybePrimArray(
-                [](std::int32_t x) { return x > 6 ? std::optional<std::uint8_t>(x) : std::nullopt; }, a)),
-            (std::vector<std::uint8_t>{7, 8}));
+  EXPECT_EQ(
+      elems(mapMaybePrimArray(
+          [](std::int32_t x) { return x > 6 ? std::optional<std::uint8_t>(x) : std::nullopt; }, a)),
+      (std::vector<std::uint8_t>{7, 8}));
   // The same in a state context.
   auto even = [](std::int32_t x) { return [x](Token<RealWorld>) { return x % 2 == 0; }; };
   EXPECT_EQ(elems(runIO(filterPrimArrayP<IO>(even, a))), (std::vector<std::int32_t>{6, 8}));
   auto halfOfEven = [](std::int32_t x) {
-    return [x](Token<RealWorld>) { return x % 2 == 0 ? std::optional<std::int32_t>(x / 2) : std::nullopt; };
+    return [x](Token<RealWorld>) {
+      return x % 2 == 0 ? std::optional<std::int32_t>(x / 2) : std::nullopt;
+    };
   };
   EXPECT_EQ(elems(runIO(mapMaybePrimArrayP<IO>(halfOfEven, a))), (std::vector<std::int32_t>{3, 4}));
   auto plusIndex = [](I64 i, std::int32_t x) { return [i, x](Token<RealWorld>) { return x + i; }; };
@@ -184,14 +203,19 @@ TEST(PrimArray, MapsAndFilters) {
 TEST(PrimArray, ApplicativeTraversalsCombineEffectsThenBuild) {
   const auto a = primArrayFromList<std::int16_t>({1, 2});
   // Two alternatives per element: four independent arrays.
-  auto both = [](std::int16_t x) { return std::vector<std::int16_t>{x, static_cast<std::int16_t>(-x)}; };
+  auto both = [](std::int16_t x) {
+    return std::vector<std::int16_t>{x, static_cast<std::int16_t>(-x)};
+  };
   std::vector<std::vector<std::int16_t>> got;
   for (const auto& arr : traversePrimArray(both, a)) got.push_back(elems(arr));
   EXPECT_EQ(got, (std::vector<std::vector<std::int16_t>>{{1, 2}, {1, -2}, {-1, 2}, {-1, -2}}));
   // A failure of one element's effect is the failure of the whole.
-  auto positive = [](std::int16_t x) { return x > 1 ? std::optional<std::int16_t>(x) : std::nullopt; };
+  auto positive = [](std::int16_t x) {
+    return x > 1 ? std::optional<std::int16_t>(x) : std::nullopt;
+  };
   EXPECT_FALSE(traversePrimArray(positive, a).has_value());
-  EXPECT_EQ(elems(*itraversePrimArray([](I64 i, std::int16_t x) { return std::optional<I64>(i + x); }, a)),
+  EXPECT_EQ(elems(*itraversePrimArray(
+                [](I64 i, std::int16_t x) { return std::optional<I64>(i + x); }, a)),
             (std::vector<I64>{1, 3}));
   // Empty input or length 0: pure of the shared empty array, f never applied.
   int applied = 0;
@@ -199,11 +223,14 @@ TEST(PrimArray, ApplicativeTraversalsCombineEffectsThenBuild) {
     ++applied;
     return std::optional<std::int16_t>(x);
   };
-  EXPECT_EQ(traversePrimArray(counted, emptyPrimArray<std::int16_t>())->raw, emptyPrimArray<std::int16_t>().raw);
+  EXPECT_EQ(traversePrimArray(counted, emptyPrimArray<std::int16_t>())->raw,
+            emptyPrimArray<std::int16_t>().raw);
   EXPECT_EQ(applied, 0);
-  EXPECT_EQ(generatePrimArrayA(0, [](I64 i) { return std::optional<I64>(i); })->raw, emptyPrimArray<I64>().raw);
+  EXPECT_EQ(generatePrimArrayA(0, [](I64 i) { return std::optional<I64>(i); })->raw,
+            emptyPrimArray<I64>().raw);
   // A negative length is an empty array, not an endless loop.
-  EXPECT_EQ(sizeofPrimArray(*generatePrimArrayA(-1, [](I64 i) { return std::optional<I64>(i); })), 0);
+  EXPECT_EQ(sizeofPrimArray(*generatePrimArrayA(-1, [](I64 i) { return std::optional<I64>(i); })),
+            0);
   EXPECT_EQ(sizeofPrimArray(*replicatePrimArrayA(-5, std::optional<int>(1))), 0);
   EXPECT_EQ(elems(*generatePrimArrayA(4, [](I64 i) { return std::optional<I64>(i * 10); })),
             (std::vector<I64>{0, 10, 20, 30}));
@@ -212,11 +239,14 @@ TEST(PrimArray, ApplicativeTraversalsCombineEffectsThenBuild) {
   const auto b = primArrayFromList<std::int16_t>({5, 6, 7, 8});
   auto evenOpt = [](std::int16_t x) { return std::optional<bool>(x % 2 == 0); };
   EXPECT_EQ(elems(*filterPrimArrayA(evenOpt, b)), (std::vector<std::int16_t>{6, 8}));
-  EXPECT_EQ(sizeofPrimArray(*filterPrimArrayA([](std::int16_t) { return std::optional<bool>(false); }, b)), 0);
+  EXPECT_EQ(sizeofPrimArray(
+                *filterPrimArrayA([](std::int16_t) { return std::optional<bool>(false); }, b)),
+            0);
   auto keepOrDrop = [](std::int16_t x) { return std::vector<bool>{true, x != 6}; };
   EXPECT_EQ(filterPrimArrayA(keepOrDrop, b).size(), 16u);
   auto halfOfEven = [](std::int16_t x) {
-    return std::optional<std::optional<std::int16_t>>(x % 2 == 0 ? std::optional<std::int16_t>(x / 2) : std::nullopt);
+    return std::optional<std::optional<std::int16_t>>(
+        x % 2 == 0 ? std::optional<std::int16_t>(x / 2) : std::nullopt);
   };
   EXPECT_EQ(elems(*mapMaybePrimArrayA(halfOfEven, b)), (std::vector<std::int16_t>{3, 4}));
   // Discarding traversals run every effect in order.
@@ -228,7 +258,8 @@ TEST(PrimArray, ApplicativeTraversalsCombineEffectsThenBuild) {
       },
       b);
   EXPECT_EQ(order, (std::vector<I64>{0, 1, 2, 3}));
-  EXPECT_FALSE(traversePrimArray_([](std::int16_t x) { return x == 7 ? std::nullopt : std::optional<int>(1); }, b));
+  EXPECT_FALSE(traversePrimArray_(
+      [](std::int16_t x) { return x == 7 ? std::nullopt : std::optional<int>(1); }, b));
 }
 
 TEST(PrimArray, EqualityAndOrder) {
@@ -244,12 +275,14 @@ TEST(PrimArray, EqualityAndOrder) {
   EXPECT_TRUE((nan <=> nan) == 0);
   EXPECT_FALSE(nan == clonePrimArray(nan, 0, 1));
   // Equal elements, different byte sizes: unequal, and the shorter one is less.
-  const auto padded = byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 9}));
+  const auto padded =
+      byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 9}));
   const auto plain = primArrayFromList<std::uint16_t>({1});
   EXPECT_NE(padded, plain);
   EXPECT_LT(plain, padded);
   // Same byte size, differing only in trailing bytes: equal.
-  EXPECT_EQ(padded, byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 7})));
+  EXPECT_EQ(padded,
+            byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 7})));
 }
 
 TEST(PrimArray, TextFormAndConcatenation) {
@@ -272,10 +305,13 @@ TEST(PrimArray, TextFormAndConcatenation) {
   EXPECT_EQ(elems(sconcat(ab, std::vector{ab})), (std::vector<I64>{1, 2, 3, 1, 2, 3}));
   EXPECT_EQ(elems(stimes(2, primArrayFromList<I64>({4, 5}))), (std::vector<I64>{4, 5, 4, 5}));
   EXPECT_EQ(sizeofPrimArray(stimes(0, ab)), 0);
-  EXPECT_EQ(prim_test::fatal([&] { (void)stimes(-1, ab); }), "Data.Primitive.PrimArray.stimes: negative multiplier");
-  EXPECT_EQ(prim_test::fatal([&] { (void)stimes(INT64_MAX, ab); }), "Data.Primitive.PrimArray.stimes: size overflow");
+  EXPECT_EQ(prim_test::fatal([&] { (void)stimes(-1, ab); }),
+            "Data.Primitive.PrimArray.stimes: negative multiplier");
+  EXPECT_EQ(prim_test::fatal([&] { (void)stimes(INT64_MAX, ab); }),
+            "Data.Primitive.PrimArray.stimes: size overflow");
   // Trailing bytes are concatenated whole.
-  const auto padded = byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 9}));
+  const auto padded =
+      byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 9}));
   EXPECT_EQ(sizeofByteArray(primArrayToByteArray(padded + padded)), 6);
 }
 

@@ -15,11 +15,17 @@ namespace A = Data::Primitive::Array;
 namespace {
 
 template <class M, class Arr>
-concept CanRead = requires(const Arr& m) { A::readArray<M>(m, 0); };
+concept CanRead = requires(const Arr& m) {
+  A::readArray<M>(m, 0);
+};
 template <class M, class Arr>
-concept CanWrite = requires(const Arr& m) { A::writeArray<M>(m, 0, 1); };
+concept CanWrite = requires(const Arr& m) {
+  A::writeArray<M>(m, 0, 1);
+};
 template <class Arr>
-concept CanWriteTemporary = requires { A::writeArray(Arr{}, 0, 1); };
+concept CanWriteTemporary = requires {
+  A::writeArray(Arr{}, 0, 1);
+};
 
 // A state action that records each run.
 struct Recorder {
@@ -48,7 +54,8 @@ TEST(StateContexts, PrimitiveAndInternalAreIdentitiesForIOAndStrictST) {
 
 TEST(StateContexts, ClassesAndStateTypes) {
   static_assert(PrimBase<IO> && PrimBase<ST<int>> && PrimBase<LazyST<int>>);
-  static_assert(PrimBase<IdentityT<IO>> && !PrimBase<StateT<int, IO>> && PrimMonad<StateT<int, IO>>);
+  static_assert(PrimBase<IdentityT<IO>> && !PrimBase<StateT<int, IO>> &&
+                PrimMonad<StateT<int, IO>>);
   static_assert(MonadPrim<RealWorld, ReaderT<int, StateT<char, IO>>>);
   static_assert(MonadPrim<int, MaybeT<ST<int>>> && !MonadPrim<RealWorld, MaybeT<ST<int>>>);
   static_assert(MonadPrimBase<RealWorld, IO> && !MonadPrimBase<RealWorld, ReaderT<int, IO>>);
@@ -79,11 +86,13 @@ TEST(StateContexts, LazySTRunsALiftedActionOnlyOnceItsStateIsDemanded) {
   // form converts to a strict one that runs everything.
   log.clear();
   using L = LazyST<int>;
-  auto both = ContextMonad<L>::bind(primitive<L>(Recorder{&log, "first", 1}),
-                                    [&](int x) { return primitive<L>(Recorder{&log, "second", x + 1}); });
+  auto both = ContextMonad<L>::bind(primitive<L>(Recorder{&log, "first", 1}), [&](int x) {
+    return primitive<L>(Recorder{&log, "second", x + 1});
+  });
   EXPECT_EQ(lazyToStrictST<int>(both)(Token<int>{}), 2);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
-  EXPECT_EQ(runLazyST([]<class S>(LazyState<S> s) { return ContextMonad<LazyST<S>>::pure(3)(s); }), 3);
+  EXPECT_EQ(runLazyST([]<class S>(LazyState<S> s) { return ContextMonad<LazyST<S>>::pure(3)(s); }),
+            3);
 }
 
 struct Counter {

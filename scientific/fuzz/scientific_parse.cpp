@@ -42,7 +42,8 @@ bool hasNormalForm(const Scientific& x) {
 // zeros, and the reader restores only as many zeros as the text is long, so such a
 // text may be refused, but never read as another number.
 void checkShownReadsBack(const Scientific& x) {
-  const std::optional<Scientific> back = Data::Scientific::readScientific(Data::Scientific::show(x));
+  const std::optional<Scientific> back =
+      Data::Scientific::readScientific(Data::Scientific::show(x));
   if (!back) {
     check(!hasNormalForm(x));
     return;
@@ -83,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reading* onlyComplete = nullptr;
   std::size_t complete = 0;
   for (const Reading& r : all)
-    if (r.second.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos) ++complete, onlyComplete = &r;
+    if (r.second.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos)
+      ++complete, onlyComplete = &r;
   check(whole.has_value() == (complete == 1));
   if (whole) check(*whole == onlyComplete->first);
 

@@ -94,9 +94,10 @@ TEST(Hash, FollowsTheNormalForm) {
 // std::hash is the suite's hash, so one number in several stored forms is one
 // element of a standard set, whether its coefficient is a machine integer or big.
 TEST(Hash, StdHashKeysStandardContainersByTheNumber) {
-  EXPECT_EQ(std::hash<Scientific>()(scientific(5, 2)), static_cast<std::size_t>(hash(scientific(5, 2))));
-  const std::unordered_set<Scientific> set{scientific(5, 2), scientific(500, 0), S("5" + std::string(30, '0'), -28),
-                                           scientific(5, 3)};
+  EXPECT_EQ(std::hash<Scientific>()(scientific(5, 2)),
+            static_cast<std::size_t>(hash(scientific(5, 2))));
+  const std::unordered_set<Scientific> set{scientific(5, 2), scientific(500, 0),
+                                           S("5" + std::string(30, '0'), -28), scientific(5, 3)};
   EXPECT_EQ(set.size(), 2u);
   EXPECT_EQ(set.count(scientific(50, 1)), 1u);
 }
@@ -104,10 +105,13 @@ TEST(Hash, StdHashKeysStandardContainersByTheNumber) {
 TEST(Hash, MixesCoefficientAndExponentAsIntegers) {
   using support::mixHash;
   const std::int64_t s = 12345;
-  EXPECT_EQ(hashWithSalt(s, scientific(1500, -3)), mixHash(mixHash(s, std::int64_t{15}), std::int64_t{-1}));
-  EXPECT_EQ(hash(scientific(0, 9)), mixHash(mixHash(support::defaultSalt, std::int64_t{0}), std::int64_t{0}));
+  EXPECT_EQ(hashWithSalt(s, scientific(1500, -3)),
+            mixHash(mixHash(s, std::int64_t{15}), std::int64_t{-1}));
+  EXPECT_EQ(hash(scientific(0, 9)),
+            mixHash(mixHash(support::defaultSalt, std::int64_t{0}), std::int64_t{0}));
   // -(2^63) is in the 64-bit range: folded like any machine integer.
-  EXPECT_EQ(hashWithSalt(s, scientific(INT64_MIN, 1)), mixHash(mixHash(s, INT64_MIN), std::int64_t{1}));
+  EXPECT_EQ(hashWithSalt(s, scientific(INT64_MIN, 1)),
+            mixHash(mixHash(s, INT64_MIN), std::int64_t{1}));
 }
 
 TEST(Hash, HashesBigCoefficientsByTheirBytes) {
@@ -120,7 +124,8 @@ TEST(Hash, HashesBigCoefficientsByTheirBytes) {
             mixHash(mixHash(hashBytes(s, word, 8), std::int64_t{1}), std::int64_t{2}));
   // -(2^64 + 1): two words, and the hash negated for the sign.
   const unsigned char words[16] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  const std::uint64_t h = static_cast<std::uint64_t>(mixHash(hashBytes(s, words, 16), std::int64_t{2}));
+  const std::uint64_t h =
+      static_cast<std::uint64_t>(mixHash(hashBytes(s, words, 16), std::int64_t{2}));
   EXPECT_EQ(hashWithSalt(s, S("-18446744073709551617", 0)),
             mixHash(static_cast<std::int64_t>(0 - h), std::int64_t{0}));
 }

@@ -70,7 +70,8 @@ const FloatRow floatTable[] = {
 
 TEST(RealFloat, DoubleMatchesPythonFractionRounding) {
   for (const FloatRow& r : floatTable)
-    EXPECT_EQ(bits(toRealFloat<double>(S(r.coefficient, r.exponent))), r.bits) << r.coefficient << "e" << r.exponent;
+    EXPECT_EQ(bits(toRealFloat<double>(S(r.coefficient, r.exponent))), r.bits)
+        << r.coefficient << "e" << r.exponent;
 }
 
 TEST(RealFloat, BoundedGuardsAndRange) {
@@ -85,7 +86,8 @@ TEST(RealFloat, BoundedGuardsAndRange) {
   const E negativeZero = toBoundedRealFloat<double>(S("-1", -325));
   ASSERT_TRUE(negativeZero.isLeft());
   EXPECT_TRUE(std::signbit(negativeZero.left()));
-  EXPECT_EQ(toBoundedRealFloat<double>(S("5", -324)), E::Right(std::numeric_limits<double>::denorm_min()));
+  EXPECT_EQ(toBoundedRealFloat<double>(S("5", -324)),
+            E::Right(std::numeric_limits<double>::denorm_min()));
   EXPECT_EQ(toBoundedRealFloat<double>(S("1", -324)), E::Right(0.0));
   EXPECT_EQ(toBoundedRealFloat<double>(S("12345", -329)), E::Left(0.0));
   EXPECT_EQ(toBoundedRealFloat<double>(S("12345", -328)), E::Right(0.0));
@@ -102,7 +104,8 @@ TEST(RealFloat, BoundedGuardsAndRange) {
   EXPECT_EQ(toBoundedRealFloat<float>(Scientific(pow10(299), -330)), EF::Right(1.0e-31f));
   EXPECT_EQ(toRealFloat<float>(S("1", -1)), 0.1f);
   EXPECT_EQ(toRealFloat<float>(S("14", -46)), std::numeric_limits<float>::denorm_min());
-  EXPECT_EQ(toRealFloat<float>(S("340282356779733661637539395458142568447", 0)), std::numeric_limits<float>::max());
+  EXPECT_EQ(toRealFloat<float>(S("340282356779733661637539395458142568447", 0)),
+            std::numeric_limits<float>::max());
   EXPECT_EQ(toRealFloat<float>(S("340282366920938463463374607431768211456", 0)), finf);  // 2^128
   EXPECT_EQ(toRealFloat<long double>(S("1", -1)), 0.1L);
   EXPECT_EQ(toRealFloat<long double>(S("1", 4000)), 1e4000L);

@@ -26,7 +26,8 @@ std::string rendered(FloatFormat f, std::optional<std::int64_t> k, const Scienti
   const std::string s = formatScientific(f, k, x);
   EXPECT_EQ(Bytes::formatScientificBuilder(f, k, x).toString(), s) << s;
   EXPECT_EQ(Text::formatScientificBuilder(f, k, x).toString(), s) << s;
-  EXPECT_EQ(Text::formatScientificBuilder(f, k, x.coefficient(), x.base10Exponent()).toString(), s) << s;
+  EXPECT_EQ(Text::formatScientificBuilder(f, k, x.coefficient(), x.base10Exponent()).toString(), s)
+      << s;
   return s;
 }
 
@@ -52,7 +53,8 @@ TEST(Notation, WorkedExamplesInEveryRenderer) {
       {"1234567", 0, "1234567.0", "1.234567e6", "1234567.0", "1234567.00", "1.2e6", "1234567"},
       {"12345678", 0, "1.2345678e7", "1.2345678e7", "12345678.0", "1.23e7", "1.2e7", "12345678"},
       {"1", 7, "1.0e7", "1.0e7", "10000000.0", "1.00e7", "1.0e7", "10000000"},
-      {"123", 20, "1.23e22", "1.23e22", "12300000000000000000000.0", "1.23e22", "1.2e22", "12300000000000000000000"},
+      {"123", 20, "1.23e22", "1.23e22", "12300000000000000000000.0", "1.23e22", "1.2e22",
+       "12300000000000000000000"},
       {"9996", -2, "99.96", "9.996e1", "99.96", "99.96", "1.0e2", "100"},
       {"996", -3, "0.996", "9.96e-1", "0.996", "1.00", "1.0e0", "1"},
       {"456", -4, "4.56e-2", "4.56e-2", "0.0456", "4.56e-2", "4.6e-2", "0"},
@@ -83,16 +85,25 @@ TEST(Notation, RoundingCarriesSignsAndBorders) {
     const char* text;
   };
   const Row rows[] = {
-      {"125", -3, FloatFormat::Fixed, 2, "0.12"},      {"135", -3, FloatFormat::Fixed, 2, "0.14"},
-      {"1251", -4, FloatFormat::Fixed, 2, "0.13"},     {"456", -4, FloatFormat::Fixed, 2, "0.05"},
+      {"125", -3, FloatFormat::Fixed, 2, "0.12"},
+      {"135", -3, FloatFormat::Fixed, 2, "0.14"},
+      {"1251", -4, FloatFormat::Fixed, 2, "0.13"},
+      {"456", -4, FloatFormat::Fixed, 2, "0.05"},
       {"9999999996", -3, FloatFormat::Generic, 2, "10000000.00"},
-      {"125", -3, FloatFormat::Exponent, 0, "1.2e-1"}, {"135", -3, FloatFormat::Exponent, 0, "1.4e-1"},
-      {"9996", -2, FloatFormat::Exponent, 2, "1.00e2"}, {"15", -1, FloatFormat::Fixed, 3, "1.500"},
-      {"12", 0, FloatFormat::Exponent, 3, "1.200e1"},  {"-4", -3, FloatFormat::Fixed, 2, "-0.00"},
-      {"-4", -3, FloatFormat::Fixed, 0, "-0"},         {"0", 3, FloatFormat::Exponent, 2, "0.00e0"},
-      {"0", 3, FloatFormat::Fixed, -4, "0"},           {"1", -30, FloatFormat::Fixed, NONE, "0.000000000000000000000000000001"},
-      {"9", -2, FloatFormat::Generic, NONE, "9.0e-2"}, {"9999999", 0, FloatFormat::Generic, NONE, "9999999.0"},
-      {"1200", -1, FloatFormat::Exponent, NONE, "1.2e2"}, {"1200", -1, FloatFormat::Fixed, NONE, "120.0"},
+      {"125", -3, FloatFormat::Exponent, 0, "1.2e-1"},
+      {"135", -3, FloatFormat::Exponent, 0, "1.4e-1"},
+      {"9996", -2, FloatFormat::Exponent, 2, "1.00e2"},
+      {"15", -1, FloatFormat::Fixed, 3, "1.500"},
+      {"12", 0, FloatFormat::Exponent, 3, "1.200e1"},
+      {"-4", -3, FloatFormat::Fixed, 2, "-0.00"},
+      {"-4", -3, FloatFormat::Fixed, 0, "-0"},
+      {"0", 3, FloatFormat::Exponent, 2, "0.00e0"},
+      {"0", 3, FloatFormat::Fixed, -4, "0"},
+      {"1", -30, FloatFormat::Fixed, NONE, "0.000000000000000000000000000001"},
+      {"9", -2, FloatFormat::Generic, NONE, "9.0e-2"},
+      {"9999999", 0, FloatFormat::Generic, NONE, "9999999.0"},
+      {"1200", -1, FloatFormat::Exponent, NONE, "1.2e2"},
+      {"1200", -1, FloatFormat::Fixed, NONE, "120.0"},
       {"10000000000000000000", 0, FloatFormat::Fixed, NONE, "10000000000000000000.0"},
       {"1", 19, FloatFormat::Exponent, NONE, "1.0e19"},
       // Exponents beyond 64 bits are written exactly.

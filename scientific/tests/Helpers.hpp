@@ -36,7 +36,8 @@ inline Scientific S(const std::string& coefficient, std::int64_t exponent) {
 inline std::pair<std::string, std::int64_t> stored(const Scientific& x) {
   return {x.coefficient().get_str(), x.base10Exponent()};
 }
-inline std::pair<std::string, std::int64_t> F(const std::string& coefficient, std::int64_t exponent) {
+inline std::pair<std::string, std::int64_t> F(const std::string& coefficient,
+                                              std::int64_t exponent) {
   return {coefficient, exponent};
 }
 inline mpz_class pow10(unsigned long e) {

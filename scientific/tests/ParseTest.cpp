@@ -19,8 +19,8 @@ using namespace sci_test;
 std::vector<std::string> readings(const std::vector<Reading>& rs) {
   std::vector<std::string> out;
   for (const Reading& r : rs)
-    out.push_back(r.first.coefficient().get_str() + "e" + std::to_string(r.first.base10Exponent()) + "|" +
-                  std::string(r.second));
+    out.push_back(r.first.coefficient().get_str() + "e" + std::to_string(r.first.base10Exponent()) +
+                  "|" + std::string(r.second));
   return out;
 }
 using V = std::vector<std::string>;
@@ -36,7 +36,12 @@ TEST(Parse, EveryReadingShortestFirst) {
       {"+3.0e+2", {"30e-1|e+2", "30e1|"}},
       {"-3.0e-2", {"-30e-1|e-2", "-30e-3|"}},
       {"1E5", {"1e0|E5", "1e5|"}},
-      {".5", {}}, {"+.5", {}}, {"-", {}}, {"+-1", {}}, {"", {}}, {" 1", {}},
+      {".5", {}},
+      {"+.5", {}},
+      {"-", {}},
+      {"+-1", {}},
+      {"", {}},
+      {" 1", {}},
       {"5.", {"5e0|."}},
       {"5.e3", {"5e0|.e3"}},
       {"1e", {"1e0|e"}},
@@ -59,9 +64,11 @@ TEST(Parse, EveryReadingShortestFirst) {
       {"1e9223372036854775829", {"1e0|e9223372036854775829"}},  // 22 zeros from 21 characters
       {"1e000000000000000000000000000007", {"1e0|e000000000000000000000000000007", "1e7|"}},
       // The written exponent and the fraction's digits are summed before the range check.
-      {"1.2345e9223372036854775811", {"12345e-4|e9223372036854775811", "12345e9223372036854775807|"}},
+      {"1.2345e9223372036854775811",
+       {"12345e-4|e9223372036854775811", "12345e9223372036854775807|"}},
       {"1.5e9223372036854775808", {"15e-1|e9223372036854775808", "15e9223372036854775807|"}},
-      {"1.2345e9223372036854775812", {"12345e-4|e9223372036854775812", "123450e9223372036854775807|"}},
+      {"1.2345e9223372036854775812",
+       {"12345e-4|e9223372036854775812", "123450e9223372036854775807|"}},
       {"1e-99999999999999999999999999", {"1e0|e-99999999999999999999999999"}},
       // Below the least exponent, just as many trailing zeros as needed are dropped.
       {"1.0e-9223372036854775808", {"10e-1|e-9223372036854775808", "1e-9223372036854775808|"}},
@@ -139,8 +146,9 @@ TEST(Read, ShownTextsReadBackAtTheExponentLimits) {
       coefficients.push_back("-" + digits.substr(0, n));
     }
   for (const std::string& c : coefficients)
-    for (std::int64_t e : {INT64_MIN, INT64_MIN + 1, INT64_MIN + 2, INT64_MIN + 5, std::int64_t{-1}, std::int64_t{0},
-                           INT64_MAX - 5, INT64_MAX - 2, INT64_MAX - 1, INT64_MAX}) {
+    for (std::int64_t e :
+         {INT64_MIN, INT64_MIN + 1, INT64_MIN + 2, INT64_MIN + 5, std::int64_t{-1}, std::int64_t{0},
+          INT64_MAX - 5, INT64_MAX - 2, INT64_MAX - 1, INT64_MAX}) {
       const Scientific x = S(c, e);
       EXPECT_EQ(readScientific(show(x)), x) << show(x);
       for (FloatFormat f : {FloatFormat::Exponent, FloatFormat::Generic}) {
@@ -161,18 +169,14 @@ std::string mutate(std::string s, std::mt19937_64& rng) {
   for (int i = 0; i < edits; ++i) {
     const std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
     switch (rng() % 4) {
-      case 0:
-        s.insert(at, 1, alphabet[rng() % alphabet.size()]);
-        break;
+      case 0: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
       case 1:
         if (at < s.size()) s.erase(at, 1);
         break;
       case 2:
         if (at < s.size()) s[at] = static_cast<char>(rng() % 256);
         break;
-      default:
-        s.insert(at, std::string(rng() % 30, alphabet[rng() % 12]));
-        break;
+      default: s.insert(at, std::string(rng() % 30, alphabet[rng() % 12])); break;
     }
   }
   return s;
@@ -180,8 +184,10 @@ std::string mutate(std::string s, std::mt19937_64& rng) {
 
 TEST(RandomInput, ParserNeverFailsBadlyAndAgreesWithItself) {
   std::mt19937_64 rng(5);
-  const std::vector<std::string> seeds = {"1", "-3.0e2", "0012.50", "(( 1e-5 ))", "[1,2.5e1]", "9e9223372036854775807",
-                                          "1.0e-2", "123456789012345678901234567890"};
+  const std::vector<std::string> seeds = {"1",         "-3.0e2",
+                                          "0012.50",   "(( 1e-5 ))",
+                                          "[1,2.5e1]", "9e9223372036854775807",
+                                          "1.0e-2",    "123456789012345678901234567890"};
   for (int i = 0; i < 4000; ++i) {
     const std::string text = mutate(seeds[rng() % seeds.size()], rng);
     const std::vector<Reading> rs = scientificP(text);
@@ -206,7 +212,8 @@ TEST(RandomInput, ParserNeverFailsBadlyAndAgreesWithItself) {
 TEST(RandomInput, DecoderRefusesMalformedBytesWithoutCrashing) {
   std::mt19937_64 rng(11);
   std::vector<std::string> seeds;
-  for (const Scientific& x : {S("1", 0), S("-123456789012345678901234567890", -400), S("0", INT64_MIN), S("7", 1LL << 40)})
+  for (const Scientific& x : {S("1", 0), S("-123456789012345678901234567890", -400),
+                              S("0", INT64_MIN), S("7", 1LL << 40)})
     seeds.push_back(support::encode(x));
   support::Put list;
   putList(list, {S("1", 2), S("-3", -4)});
@@ -218,15 +225,9 @@ TEST(RandomInput, DecoderRefusesMalformedBytesWithoutCrashing) {
     for (int k = 0; k < edits && !bytes.empty(); ++k) {
       const std::size_t at = rng() % bytes.size();
       switch (rng() % 3) {
-        case 0:
-          bytes[at] = static_cast<char>(rng() % 256);
-          break;
-        case 1:
-          bytes.erase(at, 1 + rng() % 4);
-          break;
-        default:
-          bytes.insert(at, 1, static_cast<char>(rng() % 256));
-          break;
+        case 0: bytes[at] = static_cast<char>(rng() % 256); break;
+        case 1: bytes.erase(at, 1 + rng() % 4); break;
+        default: bytes.insert(at, 1, static_cast<char>(rng() % 256)); break;
       }
     }
     try {

@@ -25,7 +25,9 @@ mpq_class Q(long n, long d) {
 
 // "Left 20e-2 1/20" or "Right 25e-2 start -" : one line per outcome.
 std::string shown(const LimitedResult& r) {
-  auto number = [](const Scientific& x) { return x.coefficient().get_str() + "e" + std::to_string(x.base10Exponent()); };
+  auto number = [](const Scientific& x) {
+    return x.coefficient().get_str() + "e" + std::to_string(x.base10Exponent());
+  };
   if (r.isLeft()) return "Left " + number(r.left().first) + " " + r.left().second.get_str();
   const Repetend& s = r.right().second;
   return "Right " + number(r.right().first) + " start " + (s ? std::to_string(*s) : "-");
@@ -41,7 +43,8 @@ TEST(FromRationalRepetendUnlimited, EdgeCases) {
   EXPECT_EQ(shown(fromRationalRepetendUnlimited(Q(-1, 3))), R("-3", -1, 0));
   EXPECT_EQ(shown(fromRationalRepetendUnlimited(Q(0, 1))), R("0", 0, std::nullopt));
   EXPECT_EQ(shown(fromRationalRepetendUnlimited(Q(100, 1))), R("100", 0, std::nullopt));
-  EXPECT_EQ(shown(fromRationalRepetendUnlimited(pow10(19), 1)), R("10000000000000000000", 0, std::nullopt));
+  EXPECT_EQ(shown(fromRationalRepetendUnlimited(pow10(19), 1)),
+            R("10000000000000000000", 0, std::nullopt));
 }
 
 TEST(FromRationalRepetendUnlimited, NegativeDenominatorTerminates) {
@@ -69,7 +72,8 @@ TEST(FromRationalRepetendUnlimited, MatchesTheIndependentStartAndPeriodAndRoundT
     mpq_class q(Z(r.numerator), Z(r.denominator));
     SCOPED_TRACE(q.get_str());
     const WithRepetend got = fromRationalRepetendUnlimited(q);
-    EXPECT_EQ(shown(got), R(r.coefficient, r.exponent, r.start < 0 ? Repetend() : Repetend(r.start)));
+    EXPECT_EQ(shown(got),
+              R(r.coefficient, r.exponent, r.start < 0 ? Repetend() : Repetend(r.start)));
     if (got.second) {
       EXPECT_EQ(toRationalRepetend(got.first, *got.second), q);
     } else {
@@ -99,7 +103,8 @@ TEST(FromRationalRepetendLimited, StopsAtTheLimitWithTheRemainingRational) {
       {INT64_MAX, Q(1, 7), "Right 142857e-6 start 0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shown(fromRationalRepetendLimited(c.limit, c.q)), c.expected) << c.limit << " " << c.q.get_str();
+    EXPECT_EQ(shown(fromRationalRepetendLimited(c.limit, c.q)), c.expected)
+        << c.limit << " " << c.q.get_str();
     EXPECT_EQ(shown(fromRationalRepetend(c.limit, c.q)), c.expected);
   }
   EXPECT_EQ(shown(fromRationalRepetend(std::nullopt, Q(1, 3))), "Right 3e-1 start 0");
@@ -127,7 +132,8 @@ TEST(ToRationalRepetend, RebuildsTheRationalAndChecksTheIndex) {
   EXPECT_EQ(text(toRationalRepetend(scientific(16, -2), 1)), "1/6");
   EXPECT_EQ(text(toRationalRepetend(scientific(142857, -6), 0)), "1/7");
   EXPECT_EQ(text(toRationalRepetend(scientific(-3, -1), 0)), "-1/3");
-  const std::string beyond = "toRationalRepetend: Repetend index >= than number of digits in the fractional part!";
+  const std::string beyond =
+      "toRationalRepetend: Repetend index >= than number of digits in the fractional part!";
   const std::string negative = "toRationalRepetend: Negative repetend index!";
   EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(16, -2), 2); }), beyond);
   EXPECT_EQ(fatal([] { (void)toRationalRepetend(scientific(5, 0), 0); }), beyond);

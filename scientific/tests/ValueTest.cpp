@@ -16,13 +16,15 @@ using namespace sci_test;
 TEST(Construction, KeepsTheStoredFormAsGiven) {
   EXPECT_EQ(stored(scientific(12300, -5)), F("12300", -5));
   EXPECT_EQ(stored(fromInteger(1000)), F("1000", 0));
-  EXPECT_EQ(stored(fromInteger(Z("-100000000000000000000000000000"))), F("-100000000000000000000000000000", 0));
+  EXPECT_EQ(stored(fromInteger(Z("-100000000000000000000000000000"))),
+            F("-100000000000000000000000000000", 0));
   // The edges of the machine representation read back the same as any other value.
   EXPECT_EQ(stored(scientific(INT64_MIN, 3)), F("-9223372036854775808", 3));
   EXPECT_EQ(stored(scientific(Z("9223372036854775808"), 0)), F("9223372036854775808", 0));
   EXPECT_EQ(stored(Scientific()), F("0", 0));
   // Unsigned machine integers keep their value beyond the signed range.
-  EXPECT_EQ(stored(scientific(std::uint64_t{18446744073709551615u}, -2)), F("18446744073709551615", -2));
+  EXPECT_EQ(stored(scientific(std::uint64_t{18446744073709551615u}, -2)),
+            F("18446744073709551615", -2));
   EXPECT_EQ(stored(fromInteger(std::uint8_t{200})), F("200", 0));
 }
 
@@ -39,9 +41,11 @@ TEST(Normalize, MovesTrailingZerosIntoTheExponent) {
       {scientific(INT64_MIN, 0), F("-9223372036854775808", 0)},
       {S("1" + std::string(40, '0'), -3), F("1", 37)},
       {S("-3" + std::string(25, '0'), -5), F("-3", 20)},
-      {S("12345678901234567890123456789" + std::string(21, '0'), 1), F("12345678901234567890123456789", 22)},
+      {S("12345678901234567890123456789" + std::string(21, '0'), 1),
+       F("12345678901234567890123456789", 22)},
   };
-  for (const Case& c : cases) EXPECT_EQ(stored(normalize(c.in)), c.out) << ::testing::PrintToString(c.in);
+  for (const Case& c : cases)
+    EXPECT_EQ(stored(normalize(c.in)), c.out) << ::testing::PrintToString(c.in);
   EXPECT_EQ(normalizePositive(-500, 2), std::make_pair(mpz_class(-5), std::int64_t{4}));
 }
 
@@ -56,8 +60,12 @@ TEST(IsInteger, LooksAtTheNumberNotTheStoredForm) {
     Scientific x;
     bool integer;
   } cases[] = {
-      {scientific(1200, -2), true}, {scientific(1234, -2), false}, {scientific(0, -5), true},
-      {scientific(5, 400), true},   {scientific(-5, -1), false},   {S("1" + std::string(30, '0'), -30), true},
+      {scientific(1200, -2), true},
+      {scientific(1234, -2), false},
+      {scientific(0, -5), true},
+      {scientific(5, 400), true},
+      {scientific(-5, -1), false},
+      {S("1" + std::string(30, '0'), -30), true},
       {S("1" + std::string(30, '0'), -31), false},
   };
   for (const Case& c : cases) {

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
 #include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <stdexcept>
-#include <sys/types.h>
 
 #include "support/Lazy.hpp"
 
@@ -26,12 +26,13 @@ using namespace Data::Stockval;
 // same C++ types), and the floating types: each defaults to zero.
 template <class T>
 class NumberDefault : public testing::Test {};
-using Numbers = testing::Types<signed char, unsigned char, short, unsigned short, int, unsigned, long,
-                               unsigned long, long long, unsigned long long, std::int8_t, std::uint8_t,
-                               std::int16_t, std::uint16_t, std::int32_t, std::uint32_t, std::int64_t,
-                               std::uint64_t, std::size_t, std::ptrdiff_t, std::intptr_t, std::uintptr_t,
-                               std::intmax_t, std::uintmax_t, std::clock_t, std::time_t, suseconds_t,
-                               useconds_t, std::sig_atomic_t, float, double, long double>;
+using Numbers =
+    testing::Types<signed char, unsigned char, short, unsigned short, int, unsigned, long,
+                   unsigned long, long long, unsigned long long, std::int8_t, std::uint8_t,
+                   std::int16_t, std::uint16_t, std::int32_t, std::uint32_t, std::int64_t,
+                   std::uint64_t, std::size_t, std::ptrdiff_t, std::intptr_t, std::uintptr_t,
+                   std::intmax_t, std::uintmax_t, std::clock_t, std::time_t, suseconds_t,
+                   useconds_t, std::sig_atomic_t, float, double, long double>;
 TYPED_TEST_SUITE(NumberDefault, Numbers);
 
 TYPED_TEST(NumberDefault, IsZero) {
@@ -66,7 +67,8 @@ TEST(Default, MonoidWrappersAreTheirIdentities) {
   EXPECT_EQ(def<support::Sum<int>>(), support::Sum<int>{0});
   EXPECT_EQ(def<support::Product<int>>(), support::Product<int>{1});
   EXPECT_EQ(def<support::Product<mpz_class>>().getProduct, 1);
-  EXPECT_EQ(def<support::Dual<support::Product<double>>>(), support::Dual<support::Product<double>>{{1.0}});
+  EXPECT_EQ(def<support::Dual<support::Product<double>>>(),
+            support::Dual<support::Product<double>>{{1.0}});
   EXPECT_EQ(def<support::Endo<std::string>>().appEndo("same"), "same");
   // Each is the identity of its monoid.
   const support::Product<int> p{7};
@@ -76,12 +78,14 @@ TEST(Default, MonoidWrappersAreTheirIdentities) {
 
 TEST(Default, FunctionsIgnoreTheirArgumentsWithoutForcingThem) {
   const std::function<int(support::Lazy<int>)> f = def<std::function<int(support::Lazy<int>)>>();
-  const auto failing = support::Lazy<int>::defer([]() -> int { throw std::runtime_error("forced"); });
+  const auto failing =
+      support::Lazy<int>::defer([]() -> int { throw std::runtime_error("forced"); });
   EXPECT_EQ(f(failing), 0);
   EXPECT_FALSE(failing.evaluated());
   const auto g = def<std::function<std::pair<int, std::string>(double, const char*)>>();
   EXPECT_EQ(g(1.5, "x"), std::make_pair(0, std::string()));
-  const auto action = def<std::function<std::optional<int>()>>();  // an action returning the default
+  const auto action =
+      def<std::function<std::optional<int>()>>();  // an action returning the default
   EXPECT_EQ(action(), std::nullopt);
   const auto nothing = def<std::function<void(std::unique_ptr<int>)>>();
   nothing(std::make_unique<int>(1));
@@ -89,8 +93,8 @@ TEST(Default, FunctionsIgnoreTheirArgumentsWithoutForcingThem) {
 
 TEST(Default, TuplesAreTheirComponentsDefaults) {
   EXPECT_EQ((def<std::pair<int, std::vector<int>>>()), (std::pair<int, std::vector<int>>{0, {}}));
-  using Seven = std::tuple<int, double, std::string, std::optional<int>, support::All, support::Sum<long>,
-                           support::Product<unsigned>>;
+  using Seven = std::tuple<int, double, std::string, std::optional<int>, support::All,
+                           support::Sum<long>, support::Product<unsigned>>;
   EXPECT_EQ(def<Seven>(), Seven(0, 0.0, "", std::nullopt, support::All{true}, support::Sum<long>{0},
                                 support::Product<unsigned>{1}));
 }
@@ -115,11 +119,13 @@ struct Seventeen {
 };
 // def<T>() itself is not a valid call for them.
 template <class T>
-concept DefCallable = requires { Data::Stockval::def<T>(); };
-static_assert(DefCallable<int> && DefCallable<ThreeFields> && !DefCallable<bool> && !DefCallable<char> &&
-              !DefCallable<WithChar> && !DefCallable<std::tuple<int>>);
-static_assert(!HasDefault<bool> && !HasDefault<char> && !HasDefault<wchar_t> && !HasDefault<char8_t> &&
-              !HasDefault<char16_t> && !HasDefault<char32_t>);
+concept DefCallable = requires {
+  Data::Stockval::def<T>();
+};
+static_assert(DefCallable<int> && DefCallable<ThreeFields> && !DefCallable<bool> &&
+              !DefCallable<char> && !DefCallable<WithChar> && !DefCallable<std::tuple<int>>);
+static_assert(!HasDefault<bool> && !HasDefault<char> && !HasDefault<wchar_t> &&
+              !HasDefault<char8_t> && !HasDefault<char16_t> && !HasDefault<char32_t>);
 static_assert(!HasDefault<int*> && !HasDefault<int&> && !HasDefault<int[3]> && !HasDefault<void>);
 static_assert(!HasDefault<std::complex<bool>> && !HasDefault<std::function<char()>>);
 static_assert(!HasDefault<std::tuple<int>> && !HasDefault<std::tuple<>> &&

@@ -30,21 +30,11 @@ void check(bool ok) {
 // One read chosen by `op`, and its writing back.
 void step(std::uint8_t op, support::Get& in, support::Put& out) {
   switch (op % 7) {
-    case 0:
-      out.putWord8(in.getWord8());
-      break;
-    case 1:
-      out.putWord32be(in.getWord32be());
-      break;
-    case 2:
-      out.putWord64be(in.getWord64be());
-      break;
-    case 3:
-      out.putInt32be(in.getInt32be());
-      break;
-    case 4:
-      out.putInt64be(in.getInt64be());
-      break;
+    case 0: out.putWord8(in.getWord8()); break;
+    case 1: out.putWord32be(in.getWord32be()); break;
+    case 2: out.putWord64be(in.getWord64be()); break;
+    case 3: out.putInt32be(in.getInt32be()); break;
+    case 4: out.putInt64be(in.getInt64be()); break;
     case 5: {
       // The count and the bytes are one read: a failure consumes neither.
       support::Get trial = in;

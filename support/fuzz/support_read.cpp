@@ -45,7 +45,8 @@ void checkReader(std::string_view text) {
   for (int prec : {0, 11}) {
     const auto r = support::readsPrec<T>(prec, text);
     if (!r) continue;
-    check(r->second.size() <= text.size() && r->second.data() == text.data() + (text.size() - r->second.size()));
+    check(r->second.size() <= text.size() &&
+          r->second.data() == text.data() + (text.size() - r->second.size()));
     std::string shown;
     support::showsPrec(shown, prec, r->first);
     const auto back = support::readsPrec<T>(prec, shown);
@@ -60,35 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   checkLexer(text);
   switch (data[0] % 10) {
-    case 0:
-      checkReader<std::int8_t>(text);
-      break;
-    case 1:
-      checkReader<std::int64_t>(text);
-      break;
-    case 2:
-      checkReader<std::uint64_t>(text);
-      break;
-    case 3:
-      checkReader<bool>(text);
-      break;
-    case 4:
-      checkReader<char32_t>(text);
-      break;
-    case 5:
-      checkReader<std::string>(text);
-      break;
-    case 6:
-      checkReader<std::pair<support::Unit, std::vector<int>>>(text);
-      break;
-    case 7:
-      checkReader<std::tuple<int, std::string, char32_t>>(text);
-      break;
-    case 8:
-      checkReader<std::vector<std::optional<std::int16_t>>>(text);
-      break;
-    default:
-      checkReader<std::optional<std::optional<std::vector<std::string>>>>(text);
+    case 0: checkReader<std::int8_t>(text); break;
+    case 1: checkReader<std::int64_t>(text); break;
+    case 2: checkReader<std::uint64_t>(text); break;
+    case 3: checkReader<bool>(text); break;
+    case 4: checkReader<char32_t>(text); break;
+    case 5: checkReader<std::string>(text); break;
+    case 6: checkReader<std::pair<support::Unit, std::vector<int>>>(text); break;
+    case 7: checkReader<std::tuple<int, std::string, char32_t>>(text); break;
+    case 8: checkReader<std::vector<std::optional<std::int16_t>>>(text); break;
+    default: checkReader<std::optional<std::optional<std::vector<std::string>>>>(text);
   }
   return 0;
 }

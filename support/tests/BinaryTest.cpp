@@ -55,7 +55,9 @@ TEST(Put, WritesBigEndianTwosComplement) {
   out.putInt64be(0x0102030405060708);
   out.putWord32be(0x80000000u);
   out.putByteString("xy");
-  EXPECT_EQ(out.bytes(), std::string("\xAB\xFF\xFF\xFF\xFE\x01\x02\x03\x04\x05\x06\x07\x08\x80\x00\x00\x00xy", 19));
+  EXPECT_EQ(
+      out.bytes(),
+      std::string("\xAB\xFF\xFF\xFF\xFE\x01\x02\x03\x04\x05\x06\x07\x08\x80\x00\x00\x00xy", 19));
 }
 
 TEST(Get, ReadsWhatPutWroteAndStopsAtTheEnd) {
@@ -115,13 +117,19 @@ TEST(EncodeDecode, WholeValues) {
 }
 
 TEST(ByteString, LengthThenBytesAndNothingConsumedOnFailure) {
-  EXPECT_EQ(support::encode(std::string("ab\0", 3)), std::string("\0\0\0\0\0\0\0\x03" "ab\0", 11));
+  EXPECT_EQ(support::encode(std::string("ab\0", 3)), std::string("\0\0\0\0\0\0\0\x03"
+                                                                 "ab\0",
+                                                                 11));
   EXPECT_EQ(support::encode(std::string()), std::string(8, '\0'));
   EXPECT_EQ(support::decode<std::string>(std::string("\0\0\0\0\0\0\0\x01xy", 10)), "x");
   const std::string bad[] = {
-      std::string("\0\0\0", 3),                                 // the length cut short
-      std::string("\0\0\0\0\0\0\0\x03" "ab", 10),              // the bytes cut short
-      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "ab", 10),  // a negative length
+      std::string("\0\0\0", 3),  // the length cut short
+      std::string("\0\0\0\0\0\0\0\x03"
+                  "ab",
+                  10),  // the bytes cut short
+      std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"
+                  "ab",
+                  10),  // a negative length
   };
   for (const std::string& bytes : bad) {
     Get in(bytes);

@@ -17,13 +17,13 @@
 
 namespace {
 
-using support::Const;
-using support::Identity;
-using support::Unit;
 using std::nullopt;
 using std::optional;
 using std::string;
 using std::vector;
+using support::Const;
+using support::Identity;
+using support::Unit;
 
 using Strings = vector<string>;
 
@@ -42,8 +42,7 @@ static_assert(support::IsMonoid<string> && support::IsMonoid<vector<int>> &&
               support::IsMonoid<Unit>);
 static_assert(!support::IsMonoid<int>);
 static_assert(support::IsApplicative<optional<int>> && support::IsApplicative<vector<string>> &&
-              support::IsApplicative<Identity<int>> &&
-              support::IsApplicative<Const<string, int>>);
+              support::IsApplicative<Identity<int>> && support::IsApplicative<Const<string, int>>);
 // Const is an applicative only over a monoid, but a functor and foldable over anything.
 static_assert(!support::IsApplicative<Const<int, int>>);
 static_assert(support::IsFunctor<Const<int, int>> && support::IsFoldable<Const<int, int>>);
@@ -170,8 +169,7 @@ TEST(Applicative, ConstLiftA2AppendsLeftThenRightWithoutCallingTheFunction) {
     ++calls;
     return 0.5;
   };
-  const auto c =
-      support::liftA2(counted, Const<string, int>{"left,"}, Const<string, int>{"right"});
+  const auto c = support::liftA2(counted, Const<string, int>{"left,"}, Const<string, int>{"right"});
   static_assert(std::is_same_v<decltype(c), const Const<string, double>>);
   EXPECT_EQ(c.value, "left,right");
   EXPECT_EQ(calls, 0);
@@ -283,8 +281,7 @@ TEST(Traverse, VectorGivesTheProductOfChoicesFirstElementSlowest) {
   // No elements: one way to choose nothing. One element without choices: no way at all.
   EXPECT_EQ(TraverseVector<int>::traverse(choices, vector<int>{}), vector<vector<int>>{{}});
   auto noneForTwo = [](int x) { return x == 2 ? vector<int>{} : vector<int>{x}; };
-  EXPECT_EQ(TraverseVector<int>::traverse(noneForTwo, vector<int>{1, 2, 3}),
-            vector<vector<int>>{});
+  EXPECT_EQ(TraverseVector<int>::traverse(noneForTwo, vector<int>{1, 2, 3}), vector<vector<int>>{});
   // Choices of different sizes.
   auto upTo = [](int x) {
     vector<char> out;
@@ -314,8 +311,7 @@ TEST(Traverse, ConstCollectsInElementOrder) {
 
 TEST(Traverse, IdentityIsFmap) {
   auto show = [](int x) { return Identity{std::to_string(x)}; };
-  EXPECT_EQ(TraverseVector<int>::traverse(show, vector<int>{5, 6}),
-            (Identity{Strings{"5", "6"}}));
+  EXPECT_EQ(TraverseVector<int>::traverse(show, vector<int>{5, 6}), (Identity{Strings{"5", "6"}}));
 }
 
 TEST(Traverse, OptionalAndIdentityContainersKeepTheirShape) {
@@ -330,8 +326,7 @@ TEST(Traverse, OptionalAndIdentityContainersKeepTheirShape) {
   EXPECT_EQ(TO::traverse(record, optional<int>(3)).value, "3");
 
   using TI = support::Traversable<Identity<int>>;
-  EXPECT_EQ(TI::traverse(choices, Identity{4}),
-            (vector<Identity<int>>{Identity{4}, Identity{-4}}));
+  EXPECT_EQ(TI::traverse(choices, Identity{4}), (vector<Identity<int>>{Identity{4}, Identity{-4}}));
   vector<int> calls;
   EXPECT_EQ(TI::traverse(HalveOrFail{&calls}, Identity{-4}), nullopt);
 }

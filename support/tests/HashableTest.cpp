@@ -184,8 +184,8 @@ TEST(BoolAndUnitHash, HashAsTheIntegersTheyStandFor) {
 // ---------------------------------------------------------------------------------------
 
 TEST(StringHash, IsTheByteHashAndAgreesBetweenStringAndView) {
-  const std::vector<std::string> samples = {"", "a", "hello, world",
-                                            std::string("nul\0inside", 10), "\xF0\x9F\x98\x80"};
+  const std::vector<std::string> samples = {"", "a", "hello, world", std::string("nul\0inside", 10),
+                                            "\xF0\x9F\x98\x80"};
   for (const std::string& s : samples) {
     EXPECT_EQ(hash(s), hashBytes(defaultSalt, s.data(), s.size())) << s;
     EXPECT_EQ(hash(s), hash(std::string_view(s))) << s;

@@ -78,23 +78,29 @@ TEST(LazyConcurrent, CellsForcingSharedCellsFromManyThreadsEachRunOnce) {
     cells.push_back(Lazy<std::uint64_t>::defer([&runs, &cells, i] {
       runs[static_cast<std::size_t>(i)].fetch_add(1);
       if (i < 2) return std::uint64_t{1};
-      return cells[static_cast<std::size_t>(i - 1)].force() + cells[static_cast<std::size_t>(i - 2)].force();
+      return cells[static_cast<std::size_t>(i - 1)].force() +
+             cells[static_cast<std::size_t>(i - 2)].force();
     }));
   std::vector<std::uint64_t> results(threadCount);
   onThreadsAtOnce([&](int t) {
     std::uint64_t sum = 0;
-    for (int i = t * cellCount / threadCount; i < cellCount; ++i) sum += cells[static_cast<std::size_t>(i)].force();
+    for (int i = t * cellCount / threadCount; i < cellCount; ++i)
+      sum += cells[static_cast<std::size_t>(i)].force();
     results[static_cast<std::size_t>(t)] = sum;
   });
   // The same values computed plainly (wrapping alike).
   std::vector<std::uint64_t> plain{1, 1};
-  for (int i = 2; i < cellCount; ++i) plain.push_back(plain[static_cast<std::size_t>(i - 1)] + plain[static_cast<std::size_t>(i - 2)]);
+  for (int i = 2; i < cellCount; ++i)
+    plain.push_back(plain[static_cast<std::size_t>(i - 1)] +
+                    plain[static_cast<std::size_t>(i - 2)]);
   for (int t = 0; t < threadCount; ++t) {
     std::uint64_t expected = 0;
-    for (int i = t * cellCount / threadCount; i < cellCount; ++i) expected += plain[static_cast<std::size_t>(i)];
+    for (int i = t * cellCount / threadCount; i < cellCount; ++i)
+      expected += plain[static_cast<std::size_t>(i)];
     EXPECT_EQ(results[static_cast<std::size_t>(t)], expected) << "thread " << t;
   }
-  for (int i = 0; i < cellCount; ++i) EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "cell " << i;
+  for (int i = 0; i < cellCount; ++i)
+    EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "cell " << i;
 }
 
 }  // namespace

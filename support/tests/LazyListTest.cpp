@@ -61,8 +61,7 @@ TEST(LazyList, AFailureIsStoredAndRaisedOnlyWhereItsCellIsRead) {
   EXPECT_EQ(xs.head(), 1);
   EXPECT_EQ(xs.tail().head(), 2);
   EXPECT_EQ(attempts, 0) << "the cells before the failure are read without it";
-  for (int round = 0; round < 2; ++round)
-    EXPECT_THROW((void)xs.drop(2).null(), std::runtime_error);
+  for (int round = 0; round < 2; ++round) EXPECT_THROW((void)xs.drop(2).null(), std::runtime_error);
   EXPECT_EQ(attempts, 1) << "the failure is stored, not recomputed";
   EXPECT_EQ(xs.take(2).toVector(), (std::vector<int>{1, 2}));
 }

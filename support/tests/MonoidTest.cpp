@@ -73,16 +73,54 @@ TEST(MonoidWrappers, LazyCombinationComputesOnlyWhatTheResultNeeds) {
     std::string computed;
   };
   const std::vector<Case> cases = {
-      {"First present", [&] { return mappendLazy<First<int>>(make('a', First<int>{1}), make('b', First<int>{2})) == First<int>{1}; }, "a"},
-      {"First absent", [&] { return mappendLazy<First<int>>(make('a', First<int>{}), make('b', First<int>{2})) == First<int>{2}; }, "ab"},
-      {"Last present", [&] { return mappendLazy<Last<int>>(make('a', Last<int>{1}), make('b', Last<int>{2})) == Last<int>{2}; }, "b"},
-      {"Last absent", [&] { return mappendLazy<Last<int>>(make('a', Last<int>{1}), make('b', Last<int>{})) == Last<int>{1}; }, "ba"},
-      {"All false", [&] { return mappendLazy<All>(make('a', All{false}), make('b', All{true})) == All{false}; }, "a"},
-      {"All true", [&] { return mappendLazy<All>(make('a', All{true}), make('b', All{false})) == All{false}; }, "ab"},
-      {"Any true", [&] { return mappendLazy<Any>(make('a', Any{true}), make('b', Any{false})) == Any{true}; }, "a"},
-      {"Any false", [&] { return mappendLazy<Any>(make('a', Any{false}), make('b', Any{true})) == Any{true}; }, "ab"},
-      {"Sum (default)", [&] { return mappendLazy<Sum<int>>(make('a', Sum<int>{1}), make('b', Sum<int>{2})) == Sum<int>{3}; }, "ab"},
-      {"string (default)", [&] { return mappendLazy<std::string>(make('a', std::string("x")), make('b', std::string("y"))) == "xy"; }, "ab"},
+      {"First present",
+       [&] {
+         return mappendLazy<First<int>>(make('a', First<int>{1}), make('b', First<int>{2})) ==
+                First<int>{1};
+       },
+       "a"},
+      {"First absent",
+       [&] {
+         return mappendLazy<First<int>>(make('a', First<int>{}), make('b', First<int>{2})) ==
+                First<int>{2};
+       },
+       "ab"},
+      {"Last present",
+       [&] {
+         return mappendLazy<Last<int>>(make('a', Last<int>{1}), make('b', Last<int>{2})) ==
+                Last<int>{2};
+       },
+       "b"},
+      {"Last absent",
+       [&] {
+         return mappendLazy<Last<int>>(make('a', Last<int>{1}), make('b', Last<int>{})) ==
+                Last<int>{1};
+       },
+       "ba"},
+      {"All false",
+       [&] { return mappendLazy<All>(make('a', All{false}), make('b', All{true})) == All{false}; },
+       "a"},
+      {"All true",
+       [&] { return mappendLazy<All>(make('a', All{true}), make('b', All{false})) == All{false}; },
+       "ab"},
+      {"Any true",
+       [&] { return mappendLazy<Any>(make('a', Any{true}), make('b', Any{false})) == Any{true}; },
+       "a"},
+      {"Any false",
+       [&] { return mappendLazy<Any>(make('a', Any{false}), make('b', Any{true})) == Any{true}; },
+       "ab"},
+      {"Sum (default)",
+       [&] {
+         return mappendLazy<Sum<int>>(make('a', Sum<int>{1}), make('b', Sum<int>{2})) ==
+                Sum<int>{3};
+       },
+       "ab"},
+      {"string (default)",
+       [&] {
+         return mappendLazy<std::string>(make('a', std::string("x")),
+                                         make('b', std::string("y"))) == "xy";
+       },
+       "ab"},
   };
   for (const auto& c : cases) {
     log.clear();

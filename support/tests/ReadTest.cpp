@@ -106,21 +106,23 @@ TEST(ReadTokens, SplitsTextIntoWholeTokens) {
        {tok(K::Ident, "fromListx"), tok(K::Punc, "["), tok(K::Number, "1"), tok(K::Punc, ","),
         tok(K::Number, "2"), tok(K::Punc, "]")}},
       {"x' _a1 A'b'", {tok(K::Ident, "x'"), tok(K::Ident, "_a1"), tok(K::Ident, "A'b'")}},
-      {"a->b<= -5", {tok(K::Ident, "a"), tok(K::Symbol, "->"), tok(K::Ident, "b"),
-                     tok(K::Symbol, "<="), tok(K::Symbol, "-"), tok(K::Number, "5")}},
+      {"a->b<= -5",
+       {tok(K::Ident, "a"), tok(K::Symbol, "->"), tok(K::Ident, "b"), tok(K::Symbol, "<="),
+        tok(K::Symbol, "-"), tok(K::Number, "5")}},
       {"!#$%&*+./<=>?@\\^|-~: x", {tok(K::Symbol, "!#$%&*+./<=>?@\\^|-~:"), tok(K::Ident, "x")}},
-      {"(),;[]{}`", {tok(K::Punc, "("), tok(K::Punc, ")"), tok(K::Punc, ","), tok(K::Punc, ";"),
-                     tok(K::Punc, "["), tok(K::Punc, "]"), tok(K::Punc, "{"), tok(K::Punc, "}"),
-                     tok(K::Punc, "`")}},
-      {"1.5e-3 2. 3e 4E+2 5x", {tok(K::Number, "1.5e-3"), tok(K::Number, "2"), tok(K::Symbol, "."),
-                               tok(K::Number, "3"), tok(K::Ident, "e"), tok(K::Number, "4E+2"),
-                               tok(K::Number, "5"), tok(K::Ident, "x")}},
-      {"0x1F 0o17 0xg 0", {tok(K::Number, "0x1F"), tok(K::Number, "0o17"), tok(K::Number, "0"),
-                          tok(K::Ident, "xg"), tok(K::Number, "0")}},
+      {"(),;[]{}`",
+       {tok(K::Punc, "("), tok(K::Punc, ")"), tok(K::Punc, ","), tok(K::Punc, ";"),
+        tok(K::Punc, "["), tok(K::Punc, "]"), tok(K::Punc, "{"), tok(K::Punc, "}"),
+        tok(K::Punc, "`")}},
+      {"1.5e-3 2. 3e 4E+2 5x",
+       {tok(K::Number, "1.5e-3"), tok(K::Number, "2"), tok(K::Symbol, "."), tok(K::Number, "3"),
+        tok(K::Ident, "e"), tok(K::Number, "4E+2"), tok(K::Number, "5"), tok(K::Ident, "x")}},
+      {"0x1F 0o17 0xg 0",
+       {tok(K::Number, "0x1F"), tok(K::Number, "0o17"), tok(K::Number, "0"), tok(K::Ident, "xg"),
+        tok(K::Number, "0")}},
       {R"('a' '\n' '"' '\'' 'λ')",
        {chr(U'a', "a"), chr(U'\n', "\n"), chr(U'"', "\""), chr(U'\'', "'"), chr(0x3BB, "λ")}},
-      {R"("ab" "" "x\"y")",
-       {tok(K::String, "ab"), tok(K::String, ""), tok(K::String, "x\"y")}},
+      {R"("ab" "" "x\"y")", {tok(K::String, "ab"), tok(K::String, ""), tok(K::String, "x\"y")}},
       {" \t\n\r\f\v ", {}},
   };
   for (const Case& c : cases) {
@@ -139,7 +141,9 @@ TEST(ReadTokens, DecodesEveryEscapeOfStringLiterals) {
       {R"("\SO\&H")", "\x0eH"},
       {R"("\SOH")", "\x01"},
       {R"("\SO")", "\x0e"},
-      {R"("\955\&1")", "\xce\xbb" "1"},
+      {R"("\955\&1")",
+       "\xce\xbb"
+       "1"},
       {R"("\1234")", "\xd3\x92"},
       {R"("\x7F\o177\127\DEL")", "\x7f\x7f\x7f\x7f"},
       {R"("\x3bb\o1673")", "\xce\xbb\xce\xbb"},
@@ -150,9 +154,9 @@ TEST(ReadTokens, DecodesEveryEscapeOfStringLiterals) {
        "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"},
       {R"("\\\"\'")", "\\\"'"},
       {R"("\&\&")", ""},
-      {"\"ab\\  \n\t \\cd\"", "abcd"},           // a string gap
-      {R"("\0000065")", "A"},                     // leading zeros
-      {R"("\1114111")", "\xf4\x8f\xbf\xbf"},      // U+10FFFF
+      {"\"ab\\  \n\t \\cd\"", "abcd"},                           // a string gap
+      {R"("\0000065")", "A"},                                    // leading zeros
+      {R"("\1114111")", "\xf4\x8f\xbf\xbf"},                     // U+10FFFF
       {"\"λ and \xf0\x9f\x98\x80\"", "λ and \xf0\x9f\x98\x80"},  // raw UTF-8
   };
   for (const Case& c : cases) {
@@ -169,8 +173,10 @@ TEST(ReadTokens, CharacterLiteralsTakeTheSameEscapes) {
     char32_t expected;
   };
   const Case cases[] = {
-      {R"('\NUL')", 0},   {R"('\^A')", 1},         {R"('\SOH')", 1},   {R"('\SO')", 14},
-      {R"('\DEL')", 127}, {R"('\x10FFFF')", 0x10FFFF}, {R"('\955')", 0x3BB}, {R"('\o52')", 42},
+      {R"('\NUL')", 0},        {R"('\^A')", 1},
+      {R"('\SOH')", 1},        {R"('\SO')", 14},
+      {R"('\DEL')", 127},      {R"('\x10FFFF')", 0x10FFFF},
+      {R"('\955')", 0x3BB},    {R"('\o52')", 42},
       {R"('\55296')", 0xD800},  // a character may be a surrogate; a string may not
   };
   for (const Case& c : cases) {
@@ -184,27 +190,27 @@ TEST(ReadTokens, CharacterLiteralsTakeTheSameEscapes) {
 
 TEST(ReadTokens, MalformedTokensFailWithoutMoving) {
   const std::string cases[] = {
-      R"("abc)",           // unterminated
-      R"("abc\")",         // the closing quote is escaped
-      R"("\)",             // backslash at the end
-      R"("a\q")",          // no such escape
-      R"("\^a")",          // control escapes are @ to _
-      R"("\x")",           // hex escape without digits
-      R"("\o8")",          // octal escape without octal digits
-      R"("\1114112")",     // beyond U+10FFFF
-      R"("\x110000")",     // beyond U+10FFFF in hex
+      R"("abc)",                        // unterminated
+      R"("abc\")",                      // the closing quote is escaped
+      R"("\)",                          // backslash at the end
+      R"("a\q")",                       // no such escape
+      R"("\^a")",                       // control escapes are @ to _
+      R"("\x")",                        // hex escape without digits
+      R"("\o8")",                       // octal escape without octal digits
+      R"("\1114112")",                  // beyond U+10FFFF
+      R"("\x110000")",                  // beyond U+10FFFF in hex
       R"("\99999999999999999999999")",  // would overflow any integer
-      R"("\55296")",       // a surrogate has no UTF-8 form
-      R"("ab\  x")",       // a gap must end with a backslash
-      "\"\xff\"",          // raw bytes that are not UTF-8
-      "\"\xc3\"",          // a truncated sequence, then the quote
-      R"('ab')",           // two characters
-      R"('')",             // none
-      R"('a)",             // unterminated
+      R"("\55296")",                    // a surrogate has no UTF-8 form
+      R"("ab\  x")",                    // a gap must end with a backslash
+      "\"\xff\"",                       // raw bytes that are not UTF-8
+      "\"\xc3\"",                       // a truncated sequence, then the quote
+      R"('ab')",                        // two characters
+      R"('')",                          // none
+      R"('a)",                          // unterminated
       R"(')",
-      R"('\&')",           // \& stands for nothing, so it is no character
-      R"('\ \')",          // nor is a gap
-      "\xc3\xa9t\xc3\xa9", // only ASCII letters start identifiers
+      R"('\&')",            // \& stands for nothing, so it is no character
+      R"('\ \')",           // nor is a gap
+      "\xc3\xa9t\xc3\xa9",  // only ASCII letters start identifiers
       "\x01",
   };
   for (const std::string& text : cases) {
@@ -226,8 +232,12 @@ void expectReads(std::initializer_list<std::pair<std::string_view, std::optional
 }
 
 TEST(ReadIntegers, ValuesOutsideTheTypeAreRejected) {
-  expectReads<std::int8_t>({{"127", 127}, {"128", std::nullopt}, {"-128", -128},
-                            {"-129", std::nullopt}, {"-0x80", -128}, {"0x80", std::nullopt}});
+  expectReads<std::int8_t>({{"127", 127},
+                            {"128", std::nullopt},
+                            {"-128", -128},
+                            {"-129", std::nullopt},
+                            {"-0x80", -128},
+                            {"0x80", std::nullopt}});
   expectReads<std::uint8_t>({{"255", 255}, {"256", std::nullopt}, {"-0", 0}, {"-1", std::nullopt}});
   expectReads<std::int64_t>({{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
                              {"9223372036854775808", std::nullopt},
@@ -241,10 +251,20 @@ TEST(ReadIntegers, ValuesOutsideTheTypeAreRejected) {
 }
 
 TEST(ReadIntegers, OnlyWholeNumbersAreIntegers) {
-  expectReads<int>({{"42", 42}, {"007", 7}, {"0x2a", 42}, {"0o52", 42}, {"- 5", -5},
-                    {"1.0", std::nullopt}, {"1e3", std::nullopt}, {"1E-3", std::nullopt},
-                    {"--5", std::nullopt}, {"+5", std::nullopt}, {"-x", std::nullopt},
-                    {"5x", std::nullopt}, {"", std::nullopt}, {"True", std::nullopt},
+  expectReads<int>({{"42", 42},
+                    {"007", 7},
+                    {"0x2a", 42},
+                    {"0o52", 42},
+                    {"- 5", -5},
+                    {"1.0", std::nullopt},
+                    {"1e3", std::nullopt},
+                    {"1E-3", std::nullopt},
+                    {"--5", std::nullopt},
+                    {"+5", std::nullopt},
+                    {"-x", std::nullopt},
+                    {"5x", std::nullopt},
+                    {"", std::nullopt},
+                    {"True", std::nullopt},
                     {"'5'", std::nullopt}});
 }
 
@@ -285,8 +305,11 @@ TEST(ReadIntegers, NegativesNeedParenthesesAbovePrecedenceSix) {
 }
 
 TEST(ReadBool, IsTheWholeIdentifierTrueOrFalse) {
-  expectReads<bool>({{"True", true}, {" (False) ", false}, {"Truex", std::nullopt},
-                     {"true", std::nullopt}, {"True False", std::nullopt}});
+  expectReads<bool>({{"True", true},
+                     {" (False) ", false},
+                     {"Truex", std::nullopt},
+                     {"true", std::nullopt},
+                     {"True False", std::nullopt}});
 }
 
 // ---------------------------------------------------------------------------
@@ -301,12 +324,21 @@ TEST(ReadOptional, AnUnparenthesisedApplicationFailsAboveTen) {
   };
   const std::optional<int> nothing;
   const Case cases[] = {
-      {0, "Just 5", 5},         {10, "Just 5", 5},           {11, "Just 5", std::nullopt},
-      {11, "(Just 5)", 5},      {11, "Nothing", nothing},    {0, "Just (-5)", -5},
-      {0, "Just -5", std::nullopt},                          {0, "Just ( ( 5 ) )", 5},
-      {0, "((Just 5))", 5},     {0, "Justx", std::nullopt},  {0, "Just", std::nullopt},
-      {0, "(Just) 5", std::nullopt},                         {0, "Just 5 6", std::nullopt},
-      {0, "Nothing 5", std::nullopt},                        {0, "Just Nothing", std::nullopt},
+      {0, "Just 5", 5},
+      {10, "Just 5", 5},
+      {11, "Just 5", std::nullopt},
+      {11, "(Just 5)", 5},
+      {11, "Nothing", nothing},
+      {0, "Just (-5)", -5},
+      {0, "Just -5", std::nullopt},
+      {0, "Just ( ( 5 ) )", 5},
+      {0, "((Just 5))", 5},
+      {0, "Justx", std::nullopt},
+      {0, "Just", std::nullopt},
+      {0, "(Just) 5", std::nullopt},
+      {0, "Just 5 6", std::nullopt},
+      {0, "Nothing 5", std::nullopt},
+      {0, "Just Nothing", std::nullopt},
   };
   for (const Case& c : cases) {
     auto r = readsPrec<std::optional<int>>(c.prec, c.text);
@@ -322,23 +354,36 @@ TEST(ReadOptional, AnUnparenthesisedApplicationFailsAboveTen) {
 
 TEST(ReadTuples, ReadComponentsBetweenParentheses) {
   using P = std::pair<int, bool>;
-  expectReads<P>({{"(1,True)", P{1, true}}, {" ( -1 , False ) ", P{-1, false}},
-                  {"((1,True))", P{1, true}}, {"((1),(True))", P{1, true}},
-                  {"(1,True", std::nullopt}, {"(1,True,1)", std::nullopt},
+  expectReads<P>({{"(1,True)", P{1, true}},
+                  {" ( -1 , False ) ", P{-1, false}},
+                  {"((1,True))", P{1, true}},
+                  {"((1),(True))", P{1, true}},
+                  {"(1,True", std::nullopt},
+                  {"(1,True,1)", std::nullopt},
                   {"(1 True)", std::nullopt}});
   using T = std::tuple<int, char32_t, std::string, support::Unit>;
   expectReads<T>({{R"((1, 'x', "s", ()))", T{1, U'x', "s", support::unit}},
-                  {R"((1,'x',"s"))", std::nullopt}, {R"((1,'x',"s",(),()))", std::nullopt}});
-  expectReads<support::Unit>({{"()", support::unit}, {"( )", support::unit},
+                  {R"((1,'x',"s"))", std::nullopt},
+                  {R"((1,'x',"s",(),()))", std::nullopt}});
+  expectReads<support::Unit>({{"()", support::unit},
+                              {"( )", support::unit},
                               {"(())", support::unit},
-                              {"(", std::nullopt}, {"(()", std::nullopt}});
+                              {"(", std::nullopt},
+                              {"(()", std::nullopt}});
 }
 
 TEST(ReadLists, ReadElementsBetweenBrackets) {
   using V = std::vector<int>;
-  expectReads<V>({{"[]", V{}}, {" [ ] ", V{}}, {"[1 , 2,3]", V{1, 2, 3}}, {"([1,-2])", V{1, -2}},
-                  {"[(-1),((2))]", V{-1, 2}}, {"[1,2,]", std::nullopt}, {"[,]", std::nullopt},
-                  {"[1 2]", std::nullopt}, {"[1,2", std::nullopt}, {"1,2]", std::nullopt}});
+  expectReads<V>({{"[]", V{}},
+                  {" [ ] ", V{}},
+                  {"[1 , 2,3]", V{1, 2, 3}},
+                  {"([1,-2])", V{1, -2}},
+                  {"[(-1),((2))]", V{-1, 2}},
+                  {"[1,2,]", std::nullopt},
+                  {"[,]", std::nullopt},
+                  {"[1 2]", std::nullopt},
+                  {"[1,2", std::nullopt},
+                  {"1,2]", std::nullopt}});
   using W = std::vector<std::pair<int, std::vector<bool>>>;
   expectReads<W>({{"[(1,[True]),(-2,[])]", W{{1, {true}}, {-2, {}}}}});
 }
@@ -419,8 +464,16 @@ TEST(ReadShow, ReadingWhatShowWroteGivesTheValueBack) {
   for (char32_t c : {U'a', U'\'', U'"', U'\\', char32_t{0}, char32_t{14}, char32_t{127},
                      char32_t{0xD800}, char32_t{0x10FFFF}})
     expectRoundTrip(c);
-  for (const std::string& s : {""s, "\x0eH"s, "\xce\xbb" "1"s, "\0" "1"s, "it's \"q\""s, "\\&"s,
-                               "\x01H"s, "\x0e" "\x0e"s, "\xf0\x9f\x98\x80" "9"s})
+  for (const std::string& s : {""s, "\x0eH"s,
+                               "\xce\xbb"
+                               "1"s,
+                               "\0"
+                               "1"s,
+                               "it's \"q\""s, "\\&"s, "\x01H"s,
+                               "\x0e"
+                               "\x0e"s,
+                               "\xf0\x9f\x98\x80"
+                               "9"s})
     expectRoundTrip(s);
   expectRoundTrip(support::unit);
   expectRoundTrip(std::pair{-1, std::string("x")});
@@ -440,7 +493,7 @@ TEST(ReadShow, RandomValuesSurviveTheRoundTrip) {
   std::mt19937_64 random(20240531);
   const auto pick = [&](std::uint64_t n) { return random() % n; };
   const char32_t tricky[] = {U'1', U'9', U'H', U'"', U'\'', U'\\', U'&',
-                             0,     14,    1,     127,   U' ', 0x3BB};
+                             0,    14,   1,    127,  U' ',  0x3BB};
   const auto randomCodePoint = [&]() -> char32_t {
     switch (pick(4)) {
       case 0: return tricky[pick(std::size(tricky))];
@@ -462,8 +515,10 @@ TEST(ReadShow, RandomValuesSurviveTheRoundTrip) {
     expectRoundTrip(s);
     std::vector<std::optional<std::pair<int, std::string>>> v;
     for (std::uint64_t k = pick(4); k > 0; --k) {
-      if (pick(3) == 0) v.emplace_back();
-      else v.emplace_back(std::pair{static_cast<int>(random()), s});
+      if (pick(3) == 0)
+        v.emplace_back();
+      else
+        v.emplace_back(std::pair{static_cast<int>(random()), s});
     }
     expectRoundTrip(v);
   }
@@ -472,7 +527,10 @@ TEST(ReadShow, RandomValuesSurviveTheRoundTrip) {
 // Bytes that are not UTF-8 are written as byte escapes and read back as the
 // characters with those numbers: the text form of such a string is not its bytes.
 TEST(ReadShow, InvalidUtf8ReadsBackAsTheCodePointsOfItsBytes) {
-  EXPECT_EQ(read<std::string>(show("a\xff" "1"s)), "a\xc3\xbf" "1");
+  EXPECT_EQ(read<std::string>(show("a\xff"
+                                   "1"s)),
+            "a\xc3\xbf"
+            "1");
 }
 
 }  // namespace

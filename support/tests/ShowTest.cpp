@@ -54,9 +54,10 @@ TEST(ShowIntegers, NegativesAreParenthesisedAbovePrecedenceSix) {
     std::string expected;
   };
   const Case cases[] = {
-      {0, 5, "5"},       {11, 5, "5"},       {0, 0, "0"},       {11, 0, "0"},
-      {0, -5, "-5"},     {6, -5, "-5"},      {7, -5, "(-5)"},   {11, -5, "(-5)"},
-      {0, -1234567890123, "-1234567890123"}, {11, -10, "(-10)"},
+      {0, 5, "5"},        {11, 5, "5"},     {0, 0, "0"},
+      {11, 0, "0"},       {0, -5, "-5"},    {6, -5, "-5"},
+      {7, -5, "(-5)"},    {11, -5, "(-5)"}, {0, -1234567890123, "-1234567890123"},
+      {11, -10, "(-10)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(showAt(c.prec, c.value), c.expected) << c.value << " at " << c.prec;
@@ -97,12 +98,17 @@ TEST(ShowChar, WritesCharacterLiterals) {
     std::string expected;
   };
   const Case cases[] = {
-      {U'a', "'a'"},         {U' ', "' '"},          {U'\'', R"('\'')"},     {U'\\', R"('\\')"},
-      {U'"', R"('"')"},      {0, R"('\NUL')"},       {1, R"('\SOH')"},       {7, R"('\a')"},
-      {8, R"('\b')"},        {9, R"('\t')"},         {10, R"('\n')"},        {11, R"('\v')"},
-      {12, R"('\f')"},       {13, R"('\r')"},        {14, R"('\SO')"},       {15, R"('\SI')"},
-      {27, R"('\ESC')"},     {31, R"('\US')"},       {127, R"('\DEL')"},     {128, R"('\128')"},
-      {0x3BB, R"('\955')"},  {0x10FFFF, R"('\1114111')"},
+      {U'a', "'a'"},        {U' ', "' '"},
+      {U'\'', R"('\'')"},   {U'\\', R"('\\')"},
+      {U'"', R"('"')"},     {0, R"('\NUL')"},
+      {1, R"('\SOH')"},     {7, R"('\a')"},
+      {8, R"('\b')"},       {9, R"('\t')"},
+      {10, R"('\n')"},      {11, R"('\v')"},
+      {12, R"('\f')"},      {13, R"('\r')"},
+      {14, R"('\SO')"},     {15, R"('\SI')"},
+      {27, R"('\ESC')"},    {31, R"('\US')"},
+      {127, R"('\DEL')"},   {128, R"('\128')"},
+      {0x3BB, R"('\955')"}, {0x10FFFF, R"('\1114111')"},
   };
   for (const Case& c : cases) EXPECT_EQ(show(c.c), c.expected) << static_cast<unsigned>(c.c);
   EXPECT_EQ(showAt(11, U'x'), "'x'");
@@ -138,16 +144,28 @@ TEST(ShowString, SeparatesEscapesFromCharactersThatWouldExtendThem) {
     std::string expected;
   };
   const Case cases[] = {
-      {"\xce\xbb" "1", R"("\955\&1")"},
-      {"\xce\xbb" "a", R"("\955a")"},
+      {"\xce\xbb"
+       "1",
+       R"("\955\&1")"},
+      {"\xce\xbb"
+       "a",
+       R"("\955a")"},
       {"\xce\xbb\xce\xbb", R"("\955\955")"},
-      {"\xce\xbb" "12", R"("\955\&12")"},
+      {"\xce\xbb"
+       "12",
+       R"("\955\&12")"},
       {"\x0eH", R"("\SO\&H")"},
       {"\x0eI", R"("\SOI")"},
-      {"\x0e" "1", R"("\SO1")"},
+      {"\x0e"
+       "1",
+       R"("\SO1")"},
       {"\x01H", R"("\SOHH")"},
-      {"\x7f" "1", R"("\DEL1")"},
-      {"\x01" "2", R"("\SOH2")"},
+      {"\x7f"
+       "1",
+       R"("\DEL1")"},
+      {"\x01"
+       "2",
+       R"("\SOH2")"},
   };
   for (const Case& c : cases) EXPECT_EQ(show(c.text), c.expected) << c.expected;
 }
@@ -162,12 +180,16 @@ TEST(ShowString, WritesInvalidUtf8BytesAsByteEscapes) {
   const Case cases[] = {
       {"\xff", R"("\255")"},
       {"a\x80z", R"("a\128z")"},
-      {"\xc3", R"("\195")"},                            // truncated at the end
-      {"\xc3" "5", R"("\195\&5")"},                     // truncated, then a digit
-      {"\xc0\x80", R"("\192\128")"},                    // overlong NUL
-      {"\xed\xa0\x80", R"("\237\160\128")"},            // a surrogate
-      {"\xf4\x90\x80\x80", R"("\244\144\128\128")"},    // above U+10FFFF
-      {"\xe2\x82" "\xce\xbb", R"("\226\130\955")"},     // cut short by a valid sequence
+      {"\xc3", R"("\195")"},  // truncated at the end
+      {"\xc3"
+       "5",
+       R"("\195\&5")"},                               // truncated, then a digit
+      {"\xc0\x80", R"("\192\128")"},                  // overlong NUL
+      {"\xed\xa0\x80", R"("\237\160\128")"},          // a surrogate
+      {"\xf4\x90\x80\x80", R"("\244\144\128\128")"},  // above U+10FFFF
+      {"\xe2\x82"
+       "\xce\xbb",
+       R"("\226\130\955")"},  // cut short by a valid sequence
   };
   for (const Case& c : cases) EXPECT_EQ(show(c.text), c.expected) << c.expected;
 }
@@ -198,8 +220,12 @@ TEST(ShowOptional, JustIsParenthesisedAboveTen) {
     std::string expected;
   };
   const Case cases[] = {
-      {0, std::nullopt, "Nothing"}, {11, std::nullopt, "Nothing"}, {0, 5, "Just 5"},
-      {10, 5, "Just 5"},            {11, 5, "(Just 5)"},           {0, -5, "Just (-5)"},
+      {0, std::nullopt, "Nothing"},
+      {11, std::nullopt, "Nothing"},
+      {0, 5, "Just 5"},
+      {10, 5, "Just 5"},
+      {11, 5, "(Just 5)"},
+      {0, -5, "Just (-5)"},
       {11, -5, "(Just (-5))"},
   };
   for (const Case& c : cases) EXPECT_EQ(showAt(c.prec, c.value), c.expected);

@@ -50,9 +50,11 @@ TEST(Utf8Decode, DecodesShortestFormsAndRefusesEveryIllFormedSequence) {
       {"\xf4\x90\x80\x80", 0xF4, 1, false},  // U+110000
       {"\xf5\x80\x80\x80", 0xF5, 1, false},  // no lead byte above F4
       {"\xff", 0xFF, 1, false},
-      {"\x80", 0x80, 1, false},          // continuation without a lead
-      {"\xe2\x82", 0xE2, 1, false},      // truncated at the end
-      {"\xe2\x82" "a", 0xE2, 1, false},  // cut short by a plain byte
+      {"\x80", 0x80, 1, false},      // continuation without a lead
+      {"\xe2\x82", 0xE2, 1, false},  // truncated at the end
+      {"\xe2\x82"
+       "a",
+       0xE2, 1, false},                  // cut short by a plain byte
       {"\xc3\xc3\xa9", 0xC3, 1, false},  // a lead where a continuation belongs
   };
   for (const StepCase& c : cases) {

@@ -46,11 +46,16 @@ TEST(Vector, OutOfRangeAndUnfinishedBuildsAreRefused) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"index past the slice", [&] { (void)v.index(2); }, "support::Vector::index: index 2 out of bounds for length 2"},
-      {"negative index", [&] { (void)v.at(-1); }, "support::Vector::index: index -1 out of bounds for length 2"},
-      {"slice past the end", [&] { (void)v.slice(1, 2); }, "support::Vector::slice: slice (1, 2) out of bounds for length 2"},
-      {"negative slice", [&] { (void)v.slice(0, -1); }, "support::Vector::slice: slice (0, -1) out of bounds for length 2"},
-      {"negative builder", [] { Vector<int>::Builder b(-1); }, "support::Vector::Builder: negative length -1"},
+      {"index past the slice", [&] { (void)v.index(2); },
+       "support::Vector::index: index 2 out of bounds for length 2"},
+      {"negative index", [&] { (void)v.at(-1); },
+       "support::Vector::index: index -1 out of bounds for length 2"},
+      {"slice past the end", [&] { (void)v.slice(1, 2); },
+       "support::Vector::slice: slice (1, 2) out of bounds for length 2"},
+      {"negative slice", [&] { (void)v.slice(0, -1); },
+       "support::Vector::slice: slice (0, -1) out of bounds for length 2"},
+      {"negative builder", [] { Vector<int>::Builder b(-1); },
+       "support::Vector::Builder: negative length -1"},
       {"write past the end",
        [] {
          Vector<int>::Builder b(2);
@@ -93,14 +98,20 @@ TEST(Vector, BuilderFreezesTheSlotsItWrote) {
 TEST(Vector, CapabilitiesKeepOrderAndDeferMapping) {
   const auto v = Vector<int>::fromList({1, 2, 3, 4}).slice(1, 3);
   int calls = 0;
-  const auto doubled = support::fmap([&calls](int x) {
-    ++calls;
-    return 2 * x;
-  }, v);
+  const auto doubled = support::fmap(
+      [&calls](int x) {
+        ++calls;
+        return 2 * x;
+      },
+      v);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(forced(doubled), (std::vector<int>{4, 6, 8}));
-  EXPECT_EQ(support::Foldable<Vector<int>>::foldl([](int acc, const Lazy<int>& x) { return 10 * acc + *x; }, 0, v), 234);
-  EXPECT_EQ(support::Foldable<Vector<int>>::foldr([](const Lazy<int>& x, int acc) { return 10 * acc + *x; }, 0, v), 432);
+  EXPECT_EQ(support::Foldable<Vector<int>>::foldl(
+                [](int acc, const Lazy<int>& x) { return 10 * acc + *x; }, 0, v),
+            234);
+  EXPECT_EQ(support::Foldable<Vector<int>>::foldr(
+                [](const Lazy<int>& x, int acc) { return 10 * acc + *x; }, 0, v),
+            432);
 
   std::vector<int> seen;
   auto half = [&seen](const Lazy<int>& x) {
@@ -109,7 +120,8 @@ TEST(Vector, CapabilitiesKeepOrderAndDeferMapping) {
   };
   EXPECT_FALSE(support::Traversable<Vector<int>>::traverse(half, v).has_value());
   EXPECT_EQ(seen, (std::vector<int>{2, 3}));
-  const auto halves = support::Traversable<Vector<int>>::traverse(half, Vector<int>::fromList({2, 4}));
+  const auto halves =
+      support::Traversable<Vector<int>>::traverse(half, Vector<int>::fromList({2, 4}));
   ASSERT_TRUE(halves.has_value());
   EXPECT_EQ(forced(*halves), (std::vector<int>{1, 2}));
 }
@@ -119,7 +131,8 @@ TEST(Tagged, CapabilitiesActOnTheOneValue) {
   using T = support::Tagged<Label, int>;
   EXPECT_EQ(support::fmap([](int x) { return x + 1; }, T{1}), (support::Tagged<Label, int>{2}));
   EXPECT_EQ(support::Foldable<T>::foldr([](int x, int acc) { return x - acc; }, 10, T{3}), -7);
-  const auto t = support::Traversable<T>::traverse([](int x) { return std::optional<int>(x * 3); }, T{2});
+  const auto t =
+      support::Traversable<T>::traverse([](int x) { return std::optional<int>(x * 3); }, T{2});
   EXPECT_EQ(t, (std::optional<T>(T{6})));
 }
 

@@ -30,7 +30,8 @@ class SinglePass {
   using difference_type = std::ptrdiff_t;
 
   SinglePass() = default;
-  explicit SinglePass(std::u32string_view text) : text_(std::make_shared<std::u32string_view>(text)) {}
+  explicit SinglePass(std::u32string_view text)
+      : text_(std::make_shared<std::u32string_view>(text)) {}
   char32_t operator*() const { return text_->front(); }
   SinglePass& operator++() {
     text_->remove_prefix(1);
@@ -70,11 +71,11 @@ const Case cases[] = {
     {U"^}", U"}"},
     {U"_{}x", U"x"},
     {U"^{}", U""},
-    {U"^{a{b}c}", U"ᵃ{ᵇc}"},          // no nesting: the group ends at the first '}'
-    {U"^{a^b_c}", U"ᵃ^ᵇ_ᶜ"},          // inside a group nothing is markup
-    {U"^q^C_b", U"qCb"},              // no table entry: the character itself
-    {U"^{}^{}_{}", U""},              // empty groups one after another
-    {U"x^é_€", U"xé€"},               // characters beyond ASCII stay as they are
+    {U"^{a{b}c}", U"ᵃ{ᵇc}"},                         // no nesting: the group ends at the first '}'
+    {U"^{a^b_c}", U"ᵃ^ᵇ_ᶜ"},                         // inside a group nothing is markup
+    {U"^q^C_b", U"qCb"},                             // no table entry: the character itself
+    {U"^{}^{}_{}", U""},                             // empty groups one after another
+    {U"x^é_€", U"xé€"},                              // characters beyond ASCII stay as they are
     {U"2^10 = 1024, x_{n-1}", U"2¹0 = 1024, xn₋₁"},  // one character after ^; no subscript n
 };
 
@@ -104,10 +105,10 @@ TEST(FormatSupsub, RendersMarkupTheSameInEveryForm) {
 
 TEST(FormatSupsub, WholeUtf8TextCarriesOtherBytesThrough) {
   const std::pair<std::string, std::string> bytes[] = {
-      {"e^{i\xCF\x80}", "e\xE2\x81\xB1\xCF\x80"},           // π inside a group stays π
-      {"^\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},          // a four-byte character after ^
-      {"a^\xFF\xB2", "a\xFF\xB2"},                      // invalid bytes pass through, 0xB2 is not ²
-      {"_\xE2\x82", "\xE2\x82"},                        // a truncated sequence too
+      {"e^{i\xCF\x80}", "e\xE2\x81\xB1\xCF\x80"},   // π inside a group stays π
+      {"^\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},  // a four-byte character after ^
+      {"a^\xFF\xB2", "a\xFF\xB2"},                  // invalid bytes pass through, 0xB2 is not ²
+      {"_\xE2\x82", "\xE2\x82"},                    // a truncated sequence too
       {std::string("^\0x", 3), std::string("\0x", 2)},  // zero is an ordinary character
   };
   for (const auto& [in, out] : bytes) EXPECT_EQ(formatSupsub(in), out) << in;

@@ -34,7 +34,8 @@ const std::vector<Expected> superscripts = {
 };
 
 const std::vector<Expected> subscripts = {
-    {"0123456789", {0x2080, 0x2081, 0x2082, 0x2083, 0x2084, 0x2085, 0x2086, 0x2087, 0x2088, 0x2089}},
+    {"0123456789",
+     {0x2080, 0x2081, 0x2082, 0x2083, 0x2084, 0x2085, 0x2086, 0x2087, 0x2088, 0x2089}},
     {"+-=()", {0x208A, 0x208B, 0x208C, 0x208D, 0x208E}},
     {"aeioruvx", {0x2090, 0x2091, 0x1D62, 0x2092, 0x1D63, 0x1D64, 0x1D65, 0x2093}},
 };
@@ -43,7 +44,8 @@ std::vector<TableEntry> flatten(const std::vector<Expected>& groups) {
   std::vector<TableEntry> out;
   for (const Expected& g : groups) {
     EXPECT_EQ(g.keys.size(), g.replacements.size()) << g.keys;
-    for (std::size_t i = 0; i < g.keys.size(); ++i) out.push_back({static_cast<char32_t>(g.keys[i]), g.replacements[i]});
+    for (std::size_t i = 0; i < g.keys.size(); ++i)
+      out.push_back({static_cast<char32_t>(g.keys[i]), g.replacements[i]});
   }
   return out;
 }
@@ -66,7 +68,8 @@ TEST(Tables, EveryOtherCharacterComesBackUnchanged) {
   // mapped again), the last code point and a value beyond it.
   std::vector<char32_t> probes;
   for (char32_t c = 0; c < 0x80; ++c) probes.push_back(c);
-  for (char32_t c : {0xE9u, 0xB2u, 0x2070u, 0x2082u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) probes.push_back(c);
+  for (char32_t c : {0xE9u, 0xB2u, 0x2070u, 0x2082u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu})
+    probes.push_back(c);
   for (char32_t c : probes) {
     EXPECT_EQ(superscript(c), sup.contains(c) ? sup[c] : c) << std::hex << unsigned(c);
     EXPECT_EQ(subscript(c), sub.contains(c) ? sub[c] : c) << std::hex << unsigned(c);

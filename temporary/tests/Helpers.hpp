@@ -39,9 +39,10 @@ class Scratch : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     // Directories a test made read-only must become writable to be emptied.
-    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-      if (it->is_directory() && !it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(base, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_directory() && !it->is_symlink())
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(base, ec);
   }
   std::string base;
@@ -96,12 +97,16 @@ class TmpdirScope {
  public:
   explicit TmpdirScope(const std::optional<std::string>& value) {
     if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-    if (value) ::setenv("TMPDIR", value->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (value)
+      ::setenv("TMPDIR", value->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
   }
   ~TmpdirScope() {
-    if (saved_) ::setenv("TMPDIR", saved_->c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    if (saved_)
+      ::setenv("TMPDIR", saved_->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
   }
 
  private:
@@ -131,7 +136,8 @@ class ObeyPermissions {
     header_.version = _LINUX_CAPABILITY_VERSION_3;
     if (::syscall(SYS_capget, &header_, saved_) != 0) return;
     __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) lowered[cap / 32].effective &= ~(1u << (cap % 32));
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+      lowered[cap / 32].effective &= ~(1u << (cap % 32));
     active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
   }
   ~ObeyPermissions() {

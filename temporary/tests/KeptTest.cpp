@@ -23,7 +23,11 @@ namespace {
 class Kept : public temp_test::Scratch {};
 
 TEST_F(Kept, WrittenAndEmptyFilesStayClosedWithExactlyTheirText) {
-  const std::string texts[] = {"", "hello", "no newline added\n", "caf\xC3\xA9 \xE2\x9C\x93", std::string("nul\0inside", 10),
+  const std::string texts[] = {"",
+                               "hello",
+                               "no newline added\n",
+                               "caf\xC3\xA9 \xE2\x9C\x93",
+                               std::string("nul\0inside", 10),
                                std::string(1 << 20, 'z')};
   for (const auto& text : texts) {
     std::string path = writeTempFile(base, "w.txt", text);
@@ -59,10 +63,13 @@ TEST_F(Kept, PermissionsUnderTwoUmasks) {
   for (const auto& c : cases) {
     temp_test::UmaskScope mask(c.umask);
     EXPECT_EQ(permissionsOf(createTempDirectory(base, "d")), c.directory) << std::oct << c.umask;
-    withTempDirectory(base, "d", [&](const std::string& dir) { EXPECT_EQ(permissionsOf(dir), c.directory); });
+    withTempDirectory(base, "d",
+                      [&](const std::string& dir) { EXPECT_EQ(permissionsOf(dir), c.directory); });
     EXPECT_EQ(permissionsOf(emptyTempFile(base, "f")), c.file) << std::oct << c.umask;
-    withTempFile(base, "f", [&](const std::string& file, Handle&) { EXPECT_EQ(permissionsOf(file), c.file); });
-    EXPECT_EQ(permissionsOf(openNewBinaryFile(base, "b").first), c.binaryFile) << std::oct << c.umask;
+    withTempFile(base, "f",
+                 [&](const std::string& file, Handle&) { EXPECT_EQ(permissionsOf(file), c.file); });
+    EXPECT_EQ(permissionsOf(openNewBinaryFile(base, "b").first), c.binaryFile)
+        << std::oct << c.umask;
   }
 }
 
@@ -97,8 +104,12 @@ TEST_F(Kept, ParentThatCannotTakeAnEntryRaisesAndLeavesNothing) {
       {"emptyTempFile", [](const std::string& p) { (void)emptyTempFile(p, "t"); }},
       {"writeTempFile", [](const std::string& p) { (void)writeTempFile(p, "t", "text"); }},
       {"openNewBinaryFile", [](const std::string& p) { (void)openNewBinaryFile(p, "t"); }},
-      {"withTempDirectory", [&](const std::string& p) { withTempDirectory(p, "t", [&](auto&) { actionRan = true; }); }},
-      {"withTempFile", [&](const std::string& p) { withTempFile(p, "t", [&](auto&, auto&) { actionRan = true; }); }},
+      {"withTempDirectory",
+       [&](const std::string& p) { withTempDirectory(p, "t", [&](auto&) { actionRan = true; }); }},
+      {"withTempFile",
+       [&](const std::string& p) {
+         withTempFile(p, "t", [&](auto&, auto&) { actionRan = true; });
+       }},
   };
   temp_test::ObeyPermissions obey;
   for (const auto& [parent, error] : parents) {
@@ -107,7 +118,8 @@ TEST_F(Kept, ParentThatCannotTakeAnEntryRaisesAndLeavesNothing) {
         create(parent);
         ADD_FAILURE() << name << " succeeded in " << parent;
       } catch (const std::system_error& e) {
-        EXPECT_EQ(e.code(), std::error_code(error, std::generic_category())) << name << " in " << parent;
+        EXPECT_EQ(e.code(), std::error_code(error, std::generic_category()))
+            << name << " in " << parent;
       }
     }
   }

@@ -40,10 +40,8 @@ bool isTempName(const std::string& name, std::string_view prefix, std::string_vi
 
 TEST(RandomHexSuffix, SixteenZeroPaddedLowerCaseDigits) {
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {0, "-0000000000000000"},
-      {255, "-00000000000000ff"},
-      {0xDEADBEEF, "-00000000deadbeef"},
-      {0x0123456789ABCDEFull, "-0123456789abcdef"},
+      {0, "-0000000000000000"},          {255, "-00000000000000ff"},
+      {0xDEADBEEF, "-00000000deadbeef"}, {0x0123456789ABCDEFull, "-0123456789abcdef"},
       {~0ull, "-ffffffffffffffff"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(randomHexSuffix(value), text) << value;
@@ -65,8 +63,9 @@ TEST_F(Names, FileTemplateKeepsItsExtensionLast) {
     const char *tmpl, *prefix, *extension;
   };
   const Case cases[] = {
-      {"notes.txt", "notes", ".txt"}, {"archive.tar.gz", "archive.tar", ".gz"}, {"plain", "plain", ""},
-      {".hidden", ".hidden", ""},     {"trailing.", "trailing", "."},         {"", "", ""},
+      {"notes.txt", "notes", ".txt"}, {"archive.tar.gz", "archive.tar", ".gz"},
+      {"plain", "plain", ""},         {".hidden", ".hidden", ""},
+      {"trailing.", "trailing", "."}, {"", "", ""},
   };
   for (const auto& c : cases) {
     std::string path = emptyTempFile(base, c.tmpl);
@@ -87,7 +86,8 @@ TEST_F(Names, TakenNameIsSkippedForTheNextDraw) {
   std::ofstream(base + "/f-00000000000000ff.txt").put('x');
   auto [path, handle] = Internal::openTempFileDrawing(base, "f.txt", 0600, drawing({255, 255, 7}));
   EXPECT_EQ(path, base + "/f-0000000000000007.txt");
-  EXPECT_EQ(temp_test::readFile(base + "/f-00000000000000ff.txt"), "x");  // the taken file is untouched
+  EXPECT_EQ(temp_test::readFile(base + "/f-00000000000000ff.txt"),
+            "x");  // the taken file is untouched
   EXPECT_EQ(temp_test::readFile(base + "/d-0000000000000100"), "x");
 }
 
@@ -99,9 +99,10 @@ TEST_F(Names, TemplatesNamingAnotherPlaceAreRefusedBeforeCreating) {
       {std::string("a\0b", 3), "temporary: template contains a NUL character"},
   };
   for (const auto& [tmpl, message] : cases) {
-    for (auto create : {+[](const std::string& p, const std::string& t) { (void)createTempDirectory(p, t); },
-                        +[](const std::string& p, const std::string& t) { (void)emptyTempFile(p, t); },
-                        +[](const std::string& p, const std::string& t) { (void)writeTempFile(p, t, "x"); }}) {
+    for (auto create :
+         {+[](const std::string&p, const std::string&t) { (void)createTempDirectory(p, t); },
+          +[](const std::string&p, const std::string&t) { (void)emptyTempFile(p, t); },
+          +[](const std::string&p, const std::string&t) { (void)writeTempFile(p, t, "x"); }}) {
       try {
         create(base, tmpl);
         ADD_FAILURE() << "accepted " << tmpl;

@@ -226,7 +226,8 @@ TEST_F(Scoped, HandleWritesAtOnceAndMayBeClosedByTheAction) {
 }
 
 TEST_F(Scoped, ResultsOfAnyKindPassThrough) {
-  std::unique_ptr<int> moved = withTempDirectory(base, "r", [](const std::string&) { return std::make_unique<int>(5); });
+  std::unique_ptr<int> moved =
+      withTempDirectory(base, "r", [](const std::string&) { return std::make_unique<int>(5); });
   EXPECT_EQ(*moved, 5);
   int target = 0;
   int& ref = withTempFile(base, "r", [&](const std::string&, Handle&) -> int& { return target; });

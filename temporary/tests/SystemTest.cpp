@@ -30,7 +30,9 @@ class SystemTemp : public temp_test::Scratch {
 
 class CwdScope {
  public:
-  explicit CwdScope(const std::string& dir) : saved_(std::filesystem::current_path()) { std::filesystem::current_path(dir); }
+  explicit CwdScope(const std::string& dir) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
   ~CwdScope() { std::filesystem::current_path(saved_); }
 
  private:
@@ -58,19 +60,23 @@ TEST_F(SystemTemp, CanonicalDirectoryIsAbsoluteWithoutLinks) {
 TEST_F(SystemTemp, SystemFormsCreateInTheCanonicalDirectory) {
   TmpdirScope scope(base + "/link");
   const std::string real = base + "/real/";
-  auto inReal = [&](const std::string& path) { return path.rfind(real, 0) == 0 && path.find('/', real.size()) == std::string::npos; };
+  auto inReal = [&](const std::string& path) {
+    return path.rfind(real, 0) == 0 && path.find('/', real.size()) == std::string::npos;
+  };
   std::string seen;
-  EXPECT_EQ(withSystemTempDirectory("d", [&](const std::string& dir) {
-              seen = dir;
-              return 1;
-            }),
+  EXPECT_EQ(withSystemTempDirectory("d",
+                                    [&](const std::string& dir) {
+                                      seen = dir;
+                                      return 1;
+                                    }),
             1);
   EXPECT_TRUE(inReal(seen)) << seen;
-  EXPECT_EQ(withSystemTempFile("f.txt", [&](const std::string& path, Handle& h) {
-              seen = path;
-              h.putStr("x");
-              return 2;
-            }),
+  EXPECT_EQ(withSystemTempFile("f.txt",
+                               [&](const std::string& path, Handle& h) {
+                                 seen = path;
+                                 h.putStr("x");
+                                 return 2;
+                               }),
             2);
   EXPECT_TRUE(inReal(seen)) << seen;
   EXPECT_TRUE(entries(base + "/real").empty());

@@ -35,7 +35,8 @@ template <class T>
 void checkReader(std::string_view text) {
   const auto r = support::readsPrec<T>(0, text);
   if (!r) return;
-  check(r->second.size() <= text.size() && r->second.data() == text.data() + (text.size() - r->second.size()));
+  check(r->second.size() <= text.size() &&
+        r->second.data() == text.data() + (text.size() - r->second.size()));
   if constexpr (requires { r->first.asMap; }) checkSet(r->first);
   const std::optional<T> back = support::read<T>(support::show(r->first));
   check(back && *back == r->first);

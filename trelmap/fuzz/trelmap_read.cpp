@@ -25,7 +25,8 @@ template <class M>
 void checkReader(std::string_view text) {
   const auto r = support::readsPrec<M>(0, text);
   if (!r) return;
-  check(r->second.size() <= text.size() && r->second.data() == text.data() + (text.size() - r->second.size()));
+  check(r->second.size() <= text.size() &&
+        r->second.data() == text.data() + (text.size() - r->second.size()));
   const std::optional<M> back = support::read<M>(support::show(r->first));
   check(back && *back == r->first);
 }
@@ -36,22 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 5) {
-    case 0:
-      checkReader<HashMap<int, int>>(text);
-      break;
-    case 1:
-      checkReader<HashMap<std::string, std::vector<std::int64_t>>>(text);
-      break;
-    case 2:
-      checkReader<HashMap<char32_t, std::optional<bool>>>(text);
-      break;
-    case 3:
-      checkReader<std::vector<HashMap<std::uint8_t, HashMap<int, std::string>>>>(text);
-      break;
+    case 0: checkReader<HashMap<int, int>>(text); break;
+    case 1: checkReader<HashMap<std::string, std::vector<std::int64_t>>>(text); break;
+    case 2: checkReader<HashMap<char32_t, std::optional<bool>>>(text); break;
+    case 3: checkReader<std::vector<HashMap<std::uint8_t, HashMap<int, std::string>>>>(text); break;
     default: {
       // Values through a reader given as an argument, as a caller with its own
       // value type would pass it.
-      auto readValue = [](int prec, std::string_view t) { return support::readsPrec<long>(prec, t); };
+      auto readValue = [](int prec, std::string_view t) {
+        return support::readsPrec<long>(prec, t);
+      };
       const auto r = Data::HashMap::Internal::liftReadsPrec<int, long>(readValue, 0, text);
       if (!r) break;
       check(r->second.size() <= text.size());

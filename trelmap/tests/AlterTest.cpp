@@ -12,10 +12,10 @@
 using namespace Data::HashMap::Internal;
 using fixture::cell;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 
 namespace {
 
@@ -36,16 +36,27 @@ TEST(Alter, SameMapWhenNothingChanges) {
     std::function<Map()> op;
   };
   const Case cases[] = {
-      {"alter to nothing, absent", [&] { return alter([](const DeferredLookup<int>&) -> S { return {}; }, key(9, 9), m); }},
+      {"alter to nothing, absent",
+       [&] { return alter([](const DeferredLookup<int>&) -> S { return {}; }, key(9, 9), m); }},
       {"update, absent", [&] { return update([](const Lazy&) -> S { throw 0; }, key(9, 9), m); }},
       {"adjust, absent", [&] { return adjust([](int) -> int { throw 0; }, key(9, 9), m); }},
       {"adjustRaw, same value, Leaf", [&] { return adjustRaw(keep, key(1, 1), m); }},
       {"adjustRaw, same value, bucket", [&] { return adjustRaw(keep, key(2, 3), m); }},
-      {"alterFEager, same value", [&] { return *alterFEager([&](const S& old) { return std::optional<S>(justSame(old)); }, key(2, 3), m); }},
-      {"alterFEager, absent to nothing", [&] { return *alterFEager([](const S&) { return std::optional<S>(S()); }, key(9, 9), m); }},
-      {"alterF, absent to nothing", [&] { return *alterF([](const DeferredLookup<int>&) { return std::optional<S>(S()); }, key(9, 9), m); }},
+      {"alterFEager, same value",
+       [&] {
+         return *alterFEager([&](const S& old) { return std::optional<S>(justSame(old)); },
+                             key(2, 3), m);
+       }},
+      {"alterFEager, absent to nothing",
+       [&] { return *alterFEager([](const S&) { return std::optional<S>(S()); }, key(9, 9), m); }},
+      {"alterF, absent to nothing",
+       [&] {
+         return *alterF([](const DeferredLookup<int>&) { return std::optional<S>(S()); }, key(9, 9),
+                        m);
+       }},
       {"delete, absent", [&] { return delete_(key(2, 9), m); }},
-      {"insert, same value object", [&] { return insert(key(1, 1, "x"), *lookup(key(1, 1), m), m); }},
+      {"insert, same value object",
+       [&] { return insert(key(1, 1, "x"), *lookup(key(1, 1), m), m); }},
   };
   for (const auto& c : cases) EXPECT_TRUE(ptrEq(c.op(), m)) << c.name;
 }
@@ -58,14 +69,21 @@ TEST(Alter, AlterSearchesOnlyWhenTheFunctionLooks) {
   EXPECT_EQ(fixture::Key::log().size(), 1u);
   EXPECT_EQ(entries(set), (Entries{{"new", 5}, {"2", 20}, {"3", 30}}));
 
-  Map removed = alter([](const DeferredLookup<int>& old) -> S { return old.force() ? S() : S(Lazy(1)); }, key(2, 2), m);
+  Map removed =
+      alter([](const DeferredLookup<int>& old) -> S { return old.force() ? S() : S(Lazy(1)); },
+            key(2, 2), m);
   EXPECT_EQ(entries(removed), (Entries{{"1", 10}, {"3", 30}}));
 }
 
 TEST(Alter, AdjustDefersAndAlwaysRebuildsAPresentKey) {
   Map m = sample();
   int calls = 0;
-  Map same = adjust([&](int v) { ++calls; return v; }, key(2, 3, "given"), m);
+  Map same = adjust(
+      [&](int v) {
+        ++calls;
+        return v;
+      },
+      key(2, 3, "given"), m);
   EXPECT_FALSE(ptrEq(same, m));
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(entries(same), (Entries{{"1", 10}, {"2", 20}, {"given", 30}}));
@@ -85,19 +103,22 @@ TEST(Alter, AlterFEagerSearchesFirstAndStoresByPosition) {
   Map m = sample();
   std::vector<std::string> order;
   fixture::Key::log().clear();
-  auto result = alterFEager([&](const S& old) {
-    order.push_back("f after " + std::to_string(fixture::Key::log().size()) + " comparisons");
-    return std::vector<S>{S(), S(Lazy(old->force() + 1))};
-  }, key(2, 3, "k"), m);
+  auto result = alterFEager(
+      [&](const S& old) {
+        order.push_back("f after " + std::to_string(fixture::Key::log().size()) + " comparisons");
+        return std::vector<S>{S(), S(Lazy(old->force() + 1))};
+      },
+      key(2, 3, "k"), m);
   EXPECT_EQ(order, (std::vector<std::string>{"f after 2 comparisons"}));
   EXPECT_EQ(fixture::Key::log().size(), 2u) << "storing compares no more keys";
   ASSERT_EQ(result.size(), 2u);
   EXPECT_EQ(entries(result[0]), (Entries{{"1", 10}, {"2", 20}}));
   EXPECT_EQ(entries(result[1]), (Entries{{"1", 10}, {"2", 20}, {"k", 31}}));
 
-  auto weird = alterFWeird(Lazy::defer([]() -> int { throw std::runtime_error("x"); }),
-                           Lazy::defer([]() -> int { throw std::runtime_error("y"); }),
-                           [](const S&) { return std::optional<S>(S(Lazy(1))); }, key(7, 7), m);
+  auto weird = alterFWeird(
+      Lazy::defer([]() -> int { throw std::runtime_error("x"); }),
+      Lazy::defer([]() -> int { throw std::runtime_error("y"); }),
+      [](const S&) { return std::optional<S>(S(Lazy(1))); }, key(7, 7), m);
   EXPECT_EQ(size(*weird), 4);
 }
 
@@ -105,10 +126,14 @@ TEST(Alter, AlterFAndAlterFEagerAgree) {
   Map m = sample();
   for (int id : {1, 2, 3, 4}) {
     for (int choice = 0; choice < 2; ++choice) {
-      auto viaF = alterF([&](const DeferredLookup<int>&) { return std::optional<S>(choice ? S(Lazy(id * 100)) : S()); },
-                         key(id < 2 ? 1 : 2, id), m);
-      auto viaEager = alterFEager([&](const S&) { return std::optional<S>(choice ? S(Lazy(id * 100)) : S()); },
-                                  key(id < 2 ? 1 : 2, id), m);
+      auto viaF = alterF(
+          [&](const DeferredLookup<int>&) {
+            return std::optional<S>(choice ? S(Lazy(id * 100)) : S());
+          },
+          key(id < 2 ? 1 : 2, id), m);
+      auto viaEager =
+          alterFEager([&](const S&) { return std::optional<S>(choice ? S(Lazy(id * 100)) : S()); },
+                      key(id < 2 ? 1 : 2, id), m);
       EXPECT_EQ(entries(*viaF), entries(*viaEager)) << id << " " << choice;
     }
   }
@@ -117,10 +142,12 @@ TEST(Alter, AlterFAndAlterFEagerAgree) {
 TEST(Alter, AlterFHandsTheFunctionALookupThatHasNotRunYet) {
   Map m = sample();
   fixture::Key::log().clear();
-  auto r = alterF([](const DeferredLookup<int>& old) {
-    EXPECT_FALSE(old.evaluated());
-    return std::optional<S>(S(Lazy(1)));
-  }, key(1, 1), m);
+  auto r = alterF(
+      [](const DeferredLookup<int>& old) {
+        EXPECT_FALSE(old.evaluated());
+        return std::optional<S>(S(Lazy(1)));
+      },
+      key(1, 1), m);
   EXPECT_EQ(fixture::Key::log().size(), 1u) << "only the insertion compared a key";
   EXPECT_EQ(size(*r), 3);
 }

@@ -46,7 +46,9 @@ TEST(Array, CopyOnWriteOperations) {
       {"snoc onto empty", {}, [](auto& a) { return snoc(a, 7); }, {7}},
       {"snoc", {1}, [](auto& a) { return snoc(a, 7); }, {1, 7}},
       {"update", {1, 2, 3}, [](auto& a) { return update(a, 1, 0); }, {1, 0, 3}},
-      {"updateWithStrict", {1, 2, 3}, [](auto& a) { return updateWithStrict(a, 2, [](int x) { return x * 10; }); },
+      {"updateWithStrict",
+       {1, 2, 3},
+       [](auto& a) { return updateWithStrict(a, 2, [](int x) { return x * 10; }); },
        {1, 2, 30}},
   };
   for (const auto& c : cases) {
@@ -127,7 +129,10 @@ TEST(Array, InPlaceBuilding) {
 
 TEST(Array, SameArray1ComparesSlotByDlotAndStopsAtTheFirstDifference) {
   int calls = 0;
-  auto eq = [&](int x, int y) { ++calls; return x == y; };
+  auto eq = [&](int x, int y) {
+    ++calls;
+    return x == y;
+  };
   EXPECT_TRUE(sameArray1(eq, arr({}), arr({})));
   EXPECT_FALSE(sameArray1(eq, arr({1}), arr({1, 2})));
   EXPECT_EQ(calls, 0) << "different lengths compare no elements";
@@ -138,40 +143,72 @@ TEST(Array, SameArray1ComparesSlotByDlotAndStopsAtTheFirstDifference) {
 
 TEST(Array, MapDefersEachApplicationAndMapStrictRunsInOrder) {
   std::vector<int> seen;
-  auto lazy = map([&](int x) { seen.push_back(x); return x * 2; }, arr({1, 2, 3}));
+  auto lazy = map(
+      [&](int x) {
+        seen.push_back(x);
+        return x * 2;
+      },
+      arr({1, 2, 3}));
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(lazy[2].force(), 6);
   EXPECT_EQ(seen, (std::vector{3}));
 
   seen.clear();
-  auto strict = mapStrict([&](int x) { seen.push_back(x); return std::to_string(x); }, arr({1, 2, 3}));
+  auto strict = mapStrict(
+      [&](int x) {
+        seen.push_back(x);
+        return std::to_string(x);
+      },
+      arr({1, 2, 3}));
   EXPECT_EQ(seen, (std::vector{1, 2, 3}));
   EXPECT_EQ(strict[2], "3");
 }
 
 TEST(Array, FoldOrders) {
   std::string order;
-  auto left = foldlStrict([&](std::string acc, int x) { order += std::to_string(x); return acc + std::to_string(x); },
-                          std::string("z"), arr({1, 2, 3}));
+  auto left = foldlStrict(
+      [&](std::string acc, int x) {
+        order += std::to_string(x);
+        return acc + std::to_string(x);
+      },
+      std::string("z"), arr({1, 2, 3}));
   EXPECT_EQ(left, "z123");
   EXPECT_EQ(order, "123") << "foldlStrict applies f to the first slot first";
   order.clear();
-  auto right = foldrStrict([&](int x, std::string acc) { order += std::to_string(x); return std::to_string(x) + acc; },
-                           std::string("z"), arr({1, 2, 3}));
+  auto right = foldrStrict(
+      [&](int x, std::string acc) {
+        order += std::to_string(x);
+        return std::to_string(x) + acc;
+      },
+      std::string("z"), arr({1, 2, 3}));
   EXPECT_EQ(right, "123z");
   EXPECT_EQ(order, "321") << "foldrStrict applies f to the last slot first";
 
-  EXPECT_EQ(foldl([](support::Lazy<int> acc, int x) { return acc.force() * 10 + x; }, 0, arr({1, 2, 3})), 123);
-  EXPECT_EQ(foldr([](int x, support::Lazy<int> rest) { return x + 10 * rest.force(); }, 0, arr({1, 2, 3})), 321);
+  EXPECT_EQ(
+      foldl([](support::Lazy<int> acc, int x) { return acc.force() * 10 + x; }, 0, arr({1, 2, 3})),
+      123);
+  EXPECT_EQ(foldr([](int x, support::Lazy<int> rest) { return x + 10 * rest.force(); }, 0,
+                  arr({1, 2, 3})),
+            321);
 }
 
 TEST(Array, LazyFoldsStopWhereTheStepIgnoresTheRest) {
   int calls = 0;
-  int first = foldr([&](int x, support::Lazy<int>) { ++calls; return x; }, 0, arr({4, 5, 6}));
+  int first = foldr(
+      [&](int x, support::Lazy<int>) {
+        ++calls;
+        return x;
+      },
+      0, arr({4, 5, 6}));
   EXPECT_EQ(first, 4);
   EXPECT_EQ(calls, 1);
   calls = 0;
-  int last = foldl([&](support::Lazy<int>, int x) { ++calls; return x; }, 0, arr({4, 5, 6}));
+  int last = foldl(
+      [&](support::Lazy<int>, int x) {
+        ++calls;
+        return x;
+      },
+      0, arr({4, 5, 6}));
   EXPECT_EQ(last, 6);
   EXPECT_EQ(calls, 1) << "the outermost application comes first";
 }
@@ -199,7 +236,10 @@ TEST(Array, FoldMapNestsToTheRightWithoutTheEmptyValue) {
 
 TEST(Array, AllStopsAtTheFirstFalse) {
   int calls = 0;
-  auto positive = [&](int x) { ++calls; return x > 0; };
+  auto positive = [&](int x) {
+    ++calls;
+    return x > 0;
+  };
   EXPECT_TRUE(all(positive, arr({})));
   EXPECT_FALSE(all(positive, arr({1, -1, 2})));
   EXPECT_EQ(calls, 2);
@@ -208,7 +248,10 @@ TEST(Array, AllStopsAtTheFirstFalse) {
 TEST(Array, TraverseRunsEffectsInIndexOrder) {
   std::vector<int> effects;
   auto viaOptional = traverse(
-      [&](int x) -> std::optional<int> { effects.push_back(x); return x > 0 ? std::optional(x * 2) : std::nullopt; },
+      [&](int x) -> std::optional<int> {
+        effects.push_back(x);
+        return x > 0 ? std::optional(x * 2) : std::nullopt;
+      },
       arr({1, 2, 3}));
   ASSERT_TRUE(viaOptional.has_value());
   EXPECT_EQ(list(*viaOptional), (std::vector{2, 4, 6}));
@@ -216,7 +259,11 @@ TEST(Array, TraverseRunsEffectsInIndexOrder) {
 
   effects.clear();
   auto failed = traverse(
-      [&](int x) { effects.push_back(x); return x == 2 ? std::nullopt : std::optional(x); }, arr({1, 2, 3}));
+      [&](int x) {
+        effects.push_back(x);
+        return x == 2 ? std::nullopt : std::optional(x);
+      },
+      arr({1, 2, 3}));
   EXPECT_FALSE(failed.has_value());
   EXPECT_EQ(effects, (std::vector{1, 2})) << "nothing runs after the first failure";
 
@@ -232,10 +279,16 @@ TEST(Array, TraverseInAContextThatRunsTwiceGivesIndependentArrays) {
   std::vector<std::vector<int>> lists;
   for (const auto& a : results) lists.push_back(list(a));
   EXPECT_EQ(lists, (std::vector<std::vector<int>>{{1, 2}, {1, -2}, {-1, 2}, {-1, -2}}));
-  for (std::size_t i = 1; i < results.size(); ++i) EXPECT_FALSE(unsafeSameArray(results[0], results[i]));
+  for (std::size_t i = 1; i < results.size(); ++i)
+    EXPECT_FALSE(unsafeSameArray(results[0], results[i]));
 
   std::vector<int> seen;
-  auto direct = traverseST([&](int x) { seen.push_back(x); return x + 1; }, arr({1, 2}));
+  auto direct = traverseST(
+      [&](int x) {
+        seen.push_back(x);
+        return x + 1;
+      },
+      arr({1, 2}));
   EXPECT_EQ(list(direct), (std::vector{2, 3}));
   EXPECT_EQ(list(traverseIO([](int x) { return x; }, arr({5}))), (std::vector{5}));
   EXPECT_EQ(seen, (std::vector{1, 2}));

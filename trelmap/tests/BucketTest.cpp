@@ -18,7 +18,8 @@ using B = Bucket<fixture::Key, int>;
 
 B bucket(std::vector<std::pair<int, int>> idsAndValues, std::string tagSuffix = "") {
   std::vector<Leaf<fixture::Key, int>> xs;
-  for (auto [id, v] : idsAndValues) xs.push_back(L(key(7, id, std::to_string(id) + tagSuffix), fixture::cell(v)));
+  for (auto [id, v] : idsAndValues)
+    xs.push_back(L(key(7, id, std::to_string(id) + tagSuffix), fixture::cell(v)));
   return Array::fromList(static_cast<std::int64_t>(xs.size()), xs);
 }
 std::vector<std::string> tags(const B& b) {
@@ -30,7 +31,8 @@ std::vector<std::string> tags(const B& b) {
 TEST(Bucket, IndexOfComparesTheSearchedKeyOnTheLeft) {
   fixture::Key::log().clear();
   EXPECT_EQ(indexOf(key(7, 2, "probe"), bucket({{1, 0}, {2, 0}, {3, 0}})), 1);
-  EXPECT_EQ(fixture::Key::log(), (std::vector<std::pair<std::string, std::string>>{{"probe", "1"}, {"probe", "2"}}));
+  EXPECT_EQ(fixture::Key::log(),
+            (std::vector<std::pair<std::string, std::string>>{{"probe", "1"}, {"probe", "2"}}));
   EXPECT_EQ(indexOf(key(7, 9), bucket({{1, 0}})), std::nullopt);
 }
 
@@ -41,8 +43,10 @@ TEST(Bucket, UpdateOrSnocReplacesInPlaceOrAppends) {
     return Lazy(v.force() + old.force());
   };
   B two = bucket({{1, 10}, {2, 20}});
-  EXPECT_EQ(tags(updateOrSnocWithKey(f, key(7, 1, "new"), Lazy(5), two)), (std::vector<std::string>{"new=15", "2=20"}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"new:5:10"})) << "f gets the given key, the new value, the stored value";
+  EXPECT_EQ(tags(updateOrSnocWithKey(f, key(7, 1, "new"), Lazy(5), two)),
+            (std::vector<std::string>{"new=15", "2=20"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"new:5:10"}))
+      << "f gets the given key, the new value, the stored value";
   EXPECT_EQ(tags(updateOrSnocWithKey(f, key(7, 3), Lazy(30), two)),
             (std::vector<std::string>{"1=10", "2=20", "3=30"}));
   EXPECT_EQ(tags(two), (std::vector<std::string>{"1=10", "2=20"}));
@@ -53,7 +57,8 @@ TEST(Bucket, UpdateWithReturnsTheBucketItselfWhenNothingChanges) {
   auto same = [](const Lazy& v) { return v; };
   EXPECT_TRUE(unsafeSameArray(updateWithRaw(same, key(7, 2), b), b));
   EXPECT_TRUE(unsafeSameArray(updateWithRaw([](const Lazy&) { return Lazy(0); }, key(7, 9), b), b));
-  B changed = updateWithRaw([](const Lazy& v) { return Lazy(v.force() + 1); }, key(7, 2, "given"), b);
+  B changed =
+      updateWithRaw([](const Lazy& v) { return Lazy(v.force() + 1); }, key(7, 2, "given"), b);
   EXPECT_EQ(tags(changed), (std::vector<std::string>{"1=10", "given=21"}));
 }
 
@@ -73,13 +78,18 @@ TEST(Bucket, UpdateOrConcatKeepsBucketOnesKeysAndOrder) {
       {{{1, 1}, {2, 2}}, {{3, 3}, {2, 7}, {4, 4}}, {"1=1", "2=207", "3'=3", "4'=4"}},
       {{}, {{3, 3}}, {"3'=3"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(tags(updateOrConcatWithKey(f, bucket(c.b1), bucket(c.b2, "'"))), c.expected);
-  EXPECT_EQ(calls, (std::vector<std::string>{"2", "1", "2"})) << "bucket 1's key, in bucket 2's order";
+  for (const auto& c : cases)
+    EXPECT_EQ(tags(updateOrConcatWithKey(f, bucket(c.b1), bucket(c.b2, "'"))), c.expected);
+  EXPECT_EQ(calls, (std::vector<std::string>{"2", "1", "2"}))
+      << "bucket 1's key, in bucket 2's order";
 }
 
 TEST(Bucket, SubsetArray) {
   int calls = 0;
-  auto le = [&](int a, int b) { ++calls; return a <= b; };
+  auto le = [&](int a, int b) {
+    ++calls;
+    return a <= b;
+  };
   EXPECT_TRUE(subsetArray(le, bucket({}), bucket({{1, 1}})));
   EXPECT_FALSE(subsetArray(le, bucket({{1, 1}, {2, 2}}), bucket({{1, 1}})));
   EXPECT_EQ(calls, 0) << "a longer first bucket is refused without looking at values";
@@ -111,8 +121,12 @@ TEST(List, UnorderedCompareIgnoresOrderWithinEachList) {
     O expected;
   };
   const Case cases[] = {
-      {{}, {}, O::equal},           {{}, {1}, O::less},           {{1}, {}, O::greater},
-      {{3, 1, 2}, {2, 3, 1}, O::equal}, {{1, 2}, {1, 3}, O::less}, {{5}, {1, 2}, O::greater},
+      {{}, {}, O::equal},
+      {{}, {1}, O::less},
+      {{1}, {}, O::greater},
+      {{3, 1, 2}, {2, 3, 1}, O::equal},
+      {{1, 2}, {1, 3}, O::less},
+      {{5}, {1, 2}, O::greater},
       {{1, 1, 2}, {2, 1, 1}, O::equal},
   };
   for (const auto& c : cases) EXPECT_EQ(List::unorderedCompare(cmp, c.a, c.b), c.expected);

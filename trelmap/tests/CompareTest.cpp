@@ -28,7 +28,9 @@ struct OKey {
 
 template <>
 struct support::Hash<OKey> {
-  static std::int64_t hashWithSalt(std::int64_t s, const OKey& k) { return support::mixHash(s, k.hash); }
+  static std::int64_t hashWithSalt(std::int64_t s, const OKey& k) {
+    return support::mixHash(s, k.hash);
+  }
   static std::int64_t hash(const OKey& k) { return static_cast<std::int64_t>(k.hash); }
 };
 
@@ -56,21 +58,23 @@ TEST(Compare, OrderingTable) {
       {"empty against non-empty", M(), mapOf({{5, 1, 0}}), std::strong_ordering::less},
       {"bucket entries in opposite insertion orders", mapOf({{7, 1, 10}, {7, 2, 20}, {9, 3, 0}}),
        mapOf({{9, 3, 0}, {7, 2, 20}, {7, 1, 10}}), std::strong_ordering::equal},
-      {"hashes ordered unsigned: 1 below all bits set", mapOf({{1, 1, 0}}), mapOf({{allBits, 2, 0}}),
-       std::strong_ordering::less},
-      {"a Leaf below a Collision whatever the hashes", mapOf({{5, 1, 0}}), mapOf({{2, 2, 0}, {2, 3, 0}}),
-       std::strong_ordering::less},
+      {"hashes ordered unsigned: 1 below all bits set", mapOf({{1, 1, 0}}),
+       mapOf({{allBits, 2, 0}}), std::strong_ordering::less},
+      {"a Leaf below a Collision whatever the hashes", mapOf({{5, 1, 0}}),
+       mapOf({{2, 2, 0}, {2, 3, 0}}), std::strong_ordering::less},
       {"a bucket of two below one of three of the same hash, whatever the entries",
-       mapOf({{7, 8, 99}, {7, 9, 99}}), mapOf({{7, 1, 0}, {7, 2, 0}, {7, 3, 0}}), std::strong_ordering::less},
+       mapOf({{7, 8, 99}, {7, 9, 99}}), mapOf({{7, 1, 0}, {7, 2, 0}, {7, 3, 0}}),
+       std::strong_ordering::less},
       {"same keys, one value differs: the values decide", mapOf({{4, 1, 1}, {6, 2, 5}}),
        mapOf({{4, 1, 1}, {6, 2, 3}}), std::strong_ordering::greater},
-      {"lone Leaves of one hash: the keys decide", mapOf({{4, 1, 9}}), mapOf({{4, 2, 0}}), std::strong_ordering::less},
-      {"buckets of one hash and size: as multisets", mapOf({{7, 1, 0}, {7, 3, 0}}), mapOf({{7, 2, 0}, {7, 1, 0}}),
-       std::strong_ordering::greater},
+      {"lone Leaves of one hash: the keys decide", mapOf({{4, 1, 9}}), mapOf({{4, 2, 0}}),
+       std::strong_ordering::less},
+      {"buckets of one hash and size: as multisets", mapOf({{7, 1, 0}, {7, 3, 0}}),
+       mapOf({{7, 2, 0}, {7, 1, 0}}), std::strong_ordering::greater},
       {"a proper prefix of the sequence is less", mapOf({{1, 1, 0}}), mapOf({{1, 1, 0}, {2, 2, 0}}),
        std::strong_ordering::less},
-      {"the first element decides before later ones", mapOf({{1, 1, 0}, {2, 2, 9}}), mapOf({{1, 1, 1}, {2, 2, 0}}),
-       std::strong_ordering::less},
+      {"the first element decides before later ones", mapOf({{1, 1, 0}, {2, 2, 9}}),
+       mapOf({{1, 1, 1}, {2, 2, 0}}), std::strong_ordering::less},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,9 +110,11 @@ TEST(Compare, KeyOnlyEqualitiesIgnoreValues) {
   EXPECT_FALSE(equalKeys1(std::equal_to<>{}, a, mapOf({{7, 1, 10}, {3, 3, 1}})));
 
   // Values of another type are never looked at.
-  HashMap<OKey, std::string> s = insert(OKey{3, 3}, support::Lazy<std::string>("x"), HashMap<OKey, std::string>());
+  HashMap<OKey, std::string> s =
+      insert(OKey{3, 3}, support::Lazy<std::string>("x"), HashMap<OKey, std::string>());
   s = insert(OKey{7, 1}, support::Lazy<std::string>("y"), s);
-  auto boom = support::Lazy<std::string>::defer([]() -> std::string { throw std::runtime_error("forced"); });
+  auto boom = support::Lazy<std::string>::defer(
+      []() -> std::string { throw std::runtime_error("forced"); });
   s = insert(OKey{7, 2}, boom, s);
   EXPECT_TRUE(equalKeys(a, s));
   EXPECT_TRUE(equalKeys1(std::equal_to<>{}, a, s));
@@ -121,8 +127,12 @@ TEST(Compare, LiftedFormsAcrossValueTypes) {
   HashMap<OKey, std::string> s;
   for (auto [h, id, text] : {std::tuple{2u, 3, "fives"}, {7u, 2, "abc"}, {7u, 1, "z"}})
     s = insert(OKey{h, id}, support::Lazy<std::string>(text), s);
-  auto sameLength = [](int n, const std::string& t) { return static_cast<std::size_t>(n) == t.size(); };
-  auto byLength = [](int n, const std::string& t) { return static_cast<std::size_t>(n) <=> t.size(); };
+  auto sameLength = [](int n, const std::string& t) {
+    return static_cast<std::size_t>(n) == t.size();
+  };
+  auto byLength = [](int n, const std::string& t) {
+    return static_cast<std::size_t>(n) <=> t.size();
+  };
   EXPECT_TRUE(liftEq(sameLength, a, s));
   EXPECT_TRUE(equal1(sameLength, a, s));
   EXPECT_TRUE(liftEq2(std::equal_to<>{}, sameLength, a, s));
@@ -138,8 +148,10 @@ TEST(Compare, LiftedFormsAcrossValueTypes) {
   M c = mapOf({{7, 1, 0}, {7, 5, 0}});
   M d = mapOf({{7, 1, 0}, {7, 4, 0}});
   auto zero = [](int, int) { return 0; };
-  EXPECT_EQ(cmp([](const OKey& x, const OKey& y) { return x.id - y.id; }, zero, c, d), std::strong_ordering::greater);
-  EXPECT_EQ(cmp([](const OKey& x, const OKey& y) { return y.id - x.id; }, zero, c, d), std::strong_ordering::less);
+  EXPECT_EQ(cmp([](const OKey& x, const OKey& y) { return x.id - y.id; }, zero, c, d),
+            std::strong_ordering::greater);
+  EXPECT_EQ(cmp([](const OKey& x, const OKey& y) { return y.id - x.id; }, zero, c, d),
+            std::strong_ordering::less);
 }
 
 // Stored hashes are compared before keys, and keys before values: a value is forced
@@ -188,13 +200,16 @@ TEST(Compare, NodeByNodeComparesKindsAndBitmaps) {
   EXPECT_FALSE(branch == otherBranch);
   EXPECT_TRUE(branch == mapOf({{2, 2, 0}, {1, 1, 0}}));
   M full, fullToo;
-  for (int c = 0; c < 32; ++c) full = insert(OKey{std::uint64_t(c), c}, support::Lazy<int>(c), full);
-  for (int c = 31; c >= 0; --c) fullToo = insert(OKey{std::uint64_t(c), c}, support::Lazy<int>(c), fullToo);
+  for (int c = 0; c < 32; ++c)
+    full = insert(OKey{std::uint64_t(c), c}, support::Lazy<int>(c), full);
+  for (int c = 31; c >= 0; --c)
+    fullToo = insert(OKey{std::uint64_t(c), c}, support::Lazy<int>(c), fullToo);
   ASSERT_EQ(full.kind(), Kind::Full);
   EXPECT_TRUE(full == fullToo);
   EXPECT_EQ(compare(full, fullToo), std::strong_ordering::equal);
   EXPECT_FALSE(full == insert(OKey{31, 31}, support::Lazy<int>(0), full));
-  EXPECT_EQ(compare(full, insert(OKey{31, 31}, support::Lazy<int>(0), full)), std::strong_ordering::greater);
+  EXPECT_EQ(compare(full, insert(OKey{31, 31}, support::Lazy<int>(0), full)),
+            std::strong_ordering::greater);
 }
 
 TEST(Compare, LeafAndBucketSequenceInTrieOrder) {

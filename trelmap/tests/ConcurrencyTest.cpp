@@ -24,7 +24,9 @@ struct Key {
 
 template <>
 struct support::Hash<Key> {
-  static std::int64_t hashWithSalt(std::int64_t salt, const Key& k) { return support::hashWithSalt(salt, k.id / 3); }
+  static std::int64_t hashWithSalt(std::int64_t salt, const Key& k) {
+    return support::hashWithSalt(salt, k.id / 3);
+  }
 };
 
 namespace {
@@ -72,13 +74,16 @@ TEST(ConcurrentSharing, EightThreadsReadForceAndDeriveFromOneSharedMap) {
       const auto doubled = map([](const std::int64_t& x) { return 2 * x; }, shrunk);
       if (size(shrunk) != keyCount || member(Key{t}, shrunk) || !member(Key{t}, shared)) ++failed;
       if (member(Key{keyCount + t}, shared) || at(doubled, Key{keyCount + t}) != -2 * t) ++failed;
-      if (at(doubled, Key{keyCount - 1}) != 2 * std::int64_t{keyCount - 1} * (keyCount - 1)) ++failed;
+      if (at(doubled, Key{keyCount - 1}) != 2 * std::int64_t{keyCount - 1} * (keyCount - 1))
+        ++failed;
     });
   }
   for (auto& th : threads) th.join();
 
-  for (int t = 0; t < threadCount; ++t) EXPECT_EQ(failures[static_cast<std::size_t>(t)], 0) << "thread " << t;
-  for (int i = 0; i < keyCount; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "key " << i;
+  for (int t = 0; t < threadCount; ++t)
+    EXPECT_EQ(failures[static_cast<std::size_t>(t)], 0) << "thread " << t;
+  for (int i = 0; i < keyCount; ++i)
+    ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "key " << i;
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 using namespace Data::HashMap::Internal;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Map;
-using fixture::Entries;
 
 namespace {
 
@@ -51,9 +51,17 @@ TEST(Delete, ShrinkRules) {
   const Case cases[] = {
       {"only key", of({{1, 1}}), key(1, 1), Kind::Empty, {}},
       {"two root slots leave a Leaf root", of({{0, 0}, {1, 1}}), key(0, 0), Kind::Leaf, {{"1", 1}}},
-      {"chain collapses to a Leaf root", of({{0, 0}, {Hash{1} << 15, 1}}), key(0, 0), Kind::Leaf, {{"1", 1}}},
+      {"chain collapses to a Leaf root",
+       of({{0, 0}, {Hash{1} << 15, 1}}),
+       key(0, 0),
+       Kind::Leaf,
+       {{"1", 1}}},
       {"two-entry bucket leaves a Leaf", of({{5, 1}, {5, 2}}), key(5, 1), Kind::Leaf, {{"2", 2}}},
-      {"middle of three keeps order", of({{5, 1}, {5, 2}, {5, 3}}), key(5, 2), Kind::Collision, {{"1", 1}, {"3", 3}}},
+      {"middle of three keeps order",
+       of({{5, 1}, {5, 2}, {5, 3}}),
+       key(5, 2),
+       Kind::Collision,
+       {{"1", 1}, {"3", 3}}},
   };
   for (const auto& c : cases) {
     Map after = delete_(c.k, c.m);
@@ -88,8 +96,10 @@ TEST(Delete, AOneChildBranchWhoseChildStaysABranchRemainsOneChild) {
 
 TEST(Delete, AtARecordedPositionGivesTheSameShapesWithoutComparingKeys) {
   const std::vector<std::pair<Map, fixture::Key>> cases = {
-      {of({{5, 1}, {5, 2}, {5, 3}}), key(5, 2)}, {of({{5, 1}, {5, 2}}), key(5, 1)},
-      {of({{0, 0}, {1, 1}}), key(1, 1)},         {of({{0, 0}, {Hash{1} << 15, 1}}), key(0, 0)},
+      {of({{5, 1}, {5, 2}, {5, 3}}), key(5, 2)},
+      {of({{5, 1}, {5, 2}}), key(5, 1)},
+      {of({{0, 0}, {1, 1}}), key(1, 1)},
+      {of({{0, 0}, {Hash{1} << 15, 1}}), key(0, 0)},
   };
   for (const auto& [m, k] : cases) {
     auto found = lookupRecordCollisionRaw(hash(k), k, m);

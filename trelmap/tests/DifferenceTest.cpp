@@ -11,10 +11,10 @@
 using namespace Data::HashMap::Internal;
 using fixture::cell;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 using fixture::mapOf;
 
 namespace {
@@ -37,11 +37,13 @@ TEST(Difference, KeepsTheFirstMapsObjectsInNewNodes) {
   // differenceWith: f(value in a, value in b) once per common key, in a's trie order.
   std::vector<std::pair<int, int>> calls;
   const Map b2 = mapOf({{key(1, 1), 10}, {key(3, 3), 30}, {key(3, 4), 40}});
-  const Map dw = differenceWith([&](const Lazy& x, const Lazy& y) -> std::optional<int> {
-    calls.emplace_back(*x, *y);
-    if (*y == 30) return std::nullopt;
-    return *x + *y;
-  }, a, b2);
+  const Map dw = differenceWith(
+      [&](const Lazy& x, const Lazy& y) -> std::optional<int> {
+        calls.emplace_back(*x, *y);
+        if (*y == 30) return std::nullopt;
+        return *x + *y;
+      },
+      a, b2);
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 10}, {3, 30}, {4, 40}}));
   EXPECT_EQ(entries(dw), (Entries{{"a1", 11}, {"a2", 2}, {"a4", 44}}));
 }

@@ -48,11 +48,16 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
         ref.erase(id);
         break;
       case 2: {  // alter: toggle presence
-        m = alter([&](const DeferredLookup<int>& old) -> Stored<int> {
-          if (old.force()) return std::nullopt;
-          return Lazy(id);
-        }, k, m);
-        if (ref.count(id)) ref.erase(id); else ref[id] = id;
+        m = alter(
+            [&](const DeferredLookup<int>& old) -> Stored<int> {
+              if (old.force()) return std::nullopt;
+              return Lazy(id);
+            },
+            k, m);
+        if (ref.count(id))
+          ref.erase(id);
+        else
+          ref[id] = id;
         break;
       }
       case 3:
@@ -62,7 +67,10 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
       case 4: {  // insertWith through the deferred combination
         int v = anyValue(rng);
         m = insertWith([](int a, int b) { return a - b; }, k, v, m);
-        if (auto it = ref.find(id); it != ref.end()) it->second = v - it->second; else ref[id] = v;
+        if (auto it = ref.find(id); it != ref.end())
+          it->second = v - it->second;
+        else
+          ref[id] = v;
         break;
       }
       case 5: {  // rebuild from a list of the current entries plus a few pairs
@@ -139,11 +147,13 @@ TEST(Differential, BulkOperationsAgreeWithUnorderedMap) {
     for (const auto& [k, v] : a) byHalf[k.id / 2] = *v;
     Ref composed;  // a's values, taken mod 200, looked up as ids in b
     for (auto [id, v] : ra)
-      if (auto it = rb.find(((v % 200) + 200) % 200); it != rb.end()) composed.emplace(id, it->second);
+      if (auto it = rb.find(((v % 200) + 200) % 200); it != rb.end())
+        composed.emplace(id, it->second);
 
-    const Map results[] = {union_(a, b), unionWith([](int x, int y) { return x - y; }, a, b), intersection(a, b),
-                           intersectionWith([](int x, int y) { return x * 3 + y; }, a, b), difference(a, b),
-                           filter([](const Lazy& v) { return *v % 3 != 0; }, a)};
+    const Map results[] = {
+        union_(a, b),       unionWith([](int x, int y) { return x - y; }, a, b),
+        intersection(a, b), intersectionWith([](int x, int y) { return x * 3 + y; }, a, b),
+        difference(a, b),   filter([](const Lazy& v) { return *v % 3 != 0; }, a)};
     const Ref expected[] = {u, uw, in, inw, diff, kept};
     for (int i = 0; i < 6; ++i) {
       ASSERT_EQ(fixture::invariantViolation(results[i]), "") << "round " << round << " op " << i;

@@ -11,10 +11,10 @@
 
 using namespace Data::HashMap::Internal;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 using fixture::mapOf;
 
 namespace {
@@ -39,7 +39,8 @@ TEST(Filter, RebuiltShapes) {
   ASSERT_EQ(lost.kind(), Kind::BitmapIndexed);
   EXPECT_EQ(lost.bitmap(), fullNodeMask & ~(Bitmap{1} << 6));
   EXPECT_EQ(lost.children().size(), 31);
-  EXPECT_TRUE(ptrEq(lost.children()[6], full.children()[7])) << "kept Leaf nodes are the input's own";
+  EXPECT_TRUE(ptrEq(lost.children()[6], full.children()[7]))
+      << "kept Leaf nodes are the input's own";
 
   const Map kept = filterWithKey(dropIds({}), full);
   EXPECT_EQ(kept.kind(), Kind::Full);
@@ -64,7 +65,8 @@ TEST(Filter, RebuiltShapes) {
   ASSERT_EQ(wrapped.kind(), Kind::BitmapIndexed);
   EXPECT_EQ(wrapped.bitmap(), 0b10u);
   EXPECT_EQ(wrapped.children()[0].kind(), Kind::BitmapIndexed);
-  for (const Map& r : {lost, kept, oneLeft, noneLeft, wrapped}) EXPECT_EQ(fixture::invariantViolation(r), "");
+  for (const Map& r : {lost, kept, oneLeft, noneLeft, wrapped})
+    EXPECT_EQ(fixture::invariantViolation(r), "");
 
   const Map one = mapOf({{key(5, 5), 5}});
   EXPECT_TRUE(ptrEq(filter([](const Lazy&) { return true; }, one), one));
@@ -77,7 +79,12 @@ TEST(Filter, PredicateSeesEveryEntryOnceInTrieOrder) {
   m = insert(key(3, 40), 40, m);
   m = insert(key(3, 41), 41, m);
   std::vector<int> seen;
-  const Map none = filterWithKey([&](const fixture::Key& k, const Lazy&) { seen.push_back(k.id); return false; }, m);
+  const Map none = filterWithKey(
+      [&](const fixture::Key& k, const Lazy&) {
+        seen.push_back(k.id);
+        return false;
+      },
+      m);
   EXPECT_TRUE(null(none));
   std::vector<int> expected;
   for (const auto& k : keys(m)) expected.push_back(k.id);
@@ -90,21 +97,29 @@ TEST(Filter, PredicateSeesEveryEntryOnceInTrieOrder) {
 
 TEST(Filter, MapMaybeMakesNewEntriesUnderTheSameKeys) {
   const Map one = mapOf({{key(5, 5, "k"), 5}});
-  const auto halved = mapMaybe([](const Lazy& v) -> std::optional<Lazy> {
-    return Lazy::defer([v]() -> int { if (*v % 2) throw std::runtime_error("odd"); return *v / 2; });
-  }, one);
+  const auto halved = mapMaybe(
+      [](const Lazy& v) -> std::optional<Lazy> {
+        return Lazy::defer([v]() -> int {
+          if (*v % 2) throw std::runtime_error("odd");
+          return *v / 2;
+        });
+      },
+      one);
   ASSERT_EQ(halved.kind(), Kind::Leaf);
   EXPECT_FALSE(ptrEq(halved, one));
   EXPECT_EQ(halved.hash(), 5u);
   EXPECT_EQ(halved.leaf().key.tag, "k");
-  EXPECT_THROW((void)halved.leaf().value.force(), std::runtime_error) << "the new value is stored unevaluated";
+  EXPECT_THROW((void)halved.leaf().value.force(), std::runtime_error)
+      << "the new value is stored unevaluated";
 
   Map m = fullOfLeaves();
   m = insert(key(3, 40), 40, m);
-  const auto strings = mapMaybeWithKey([](const fixture::Key& k, const Lazy& v) -> std::optional<std::string> {
-    if (*v % 3 == 0) return std::nullopt;
-    return k.tag + "!";
-  }, m);
+  const auto strings = mapMaybeWithKey(
+      [](const fixture::Key& k, const Lazy& v) -> std::optional<std::string> {
+        if (*v % 3 == 0) return std::nullopt;
+        return k.tag + "!";
+      },
+      m);
   std::int64_t kept = 0;
   for (const auto& e : strings) {
     EXPECT_EQ(*e.value, e.key.tag + "!");

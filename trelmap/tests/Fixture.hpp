@@ -40,7 +40,9 @@ using Lazy = support::Lazy<int>;
 
 template <>
 struct support::Hash<fixture::Key> {
-  static std::int64_t hashWithSalt(std::int64_t s, const fixture::Key& k) { return support::mixHash(s, k.hash); }
+  static std::int64_t hashWithSalt(std::int64_t s, const fixture::Key& k) {
+    return support::mixHash(s, k.hash);
+  }
   static std::int64_t hash(const fixture::Key& k) { return static_cast<std::int64_t>(k.hash); }
 };
 
@@ -70,7 +72,9 @@ inline std::vector<std::pair<std::string, int>> entries(const Map& m) {
 using Entries = std::vector<std::pair<std::string, int>>;
 
 // The map of the given pairs, built with fromList.
-inline Map mapOf(std::vector<std::pair<Key, int>> pairs) { return Data::HashMap::Internal::fromList(pairs); }
+inline Map mapOf(std::vector<std::pair<Key, int>> pairs) {
+  return Data::HashMap::Internal::fromList(pairs);
+}
 
 // A value with an identity of its own (a pending cell), for same-object cases.
 inline Lazy cell(int v) {
@@ -83,8 +87,8 @@ namespace fixture {
 
 // Checks the trie invariants below node t at shift s whose path so far fixes the low
 // s bits of every hash to `prefix`. Returns the first violation, or "" when none.
-inline std::string invariantViolation(const Map& t, Data::HashMap::Internal::Shift s = 0, std::uint64_t prefix = 0,
-                                      bool root = true) {
+inline std::string invariantViolation(const Map& t, Data::HashMap::Internal::Shift s = 0,
+                                      std::uint64_t prefix = 0, bool root = true) {
   using namespace Data::HashMap::Internal;
   auto onPath = [&](Hash h) { return s == 0 || (h & ((Hash{1} << s) - 1)) == prefix; };
   switch (t.kind()) {
@@ -111,7 +115,8 @@ inline std::string invariantViolation(const Map& t, Data::HashMap::Internal::Shi
       if (std::popcount(b) != t.children().size()) return "children count differs from bitmap";
       if (!full && t.children().size() == 1) {
         Kind only = t.children()[0].kind();
-        if (only == Kind::Leaf || only == Kind::Collision) return "one-child branch over an entry node";
+        if (only == Kind::Leaf || only == Kind::Collision)
+          return "one-child branch over an entry node";
       }
       std::int64_t slot = 0;
       for (int c = 0; c < 32; ++c) {

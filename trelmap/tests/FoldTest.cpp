@@ -13,10 +13,10 @@
 #include "Fixture.hpp"
 
 using namespace Data::HashMap::Internal;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 
 namespace {
 
@@ -41,7 +41,8 @@ static_assert(std::ranges::forward_range<Array::Array<int>>);
 static_assert(std::ranges::forward_range<const Array::Array<int>>);
 
 TEST(Fold, RangeAlgorithmsWalkANonConstMapInTrieOrder) {
-  fixture::Map m = insert(key(1, 1), 10, insert(key(33, 2), 20, insert(key(2, 3), 30, fixture::Map())));
+  fixture::Map m =
+      insert(key(1, 1), 10, insert(key(33, 2), 20, insert(key(2, 3), 30, fixture::Map())));
   const auto found = std::ranges::find_if(m, [](const auto& e) { return e.value.force() == 20; });
   ASSERT_NE(found, std::ranges::end(m));
   EXPECT_EQ(found->key, key(33, 2));
@@ -59,14 +60,25 @@ TEST(Fold, EveryViewAndFoldVisitsEntriesInTrieOrder) {
   for (const auto& v : elems(m)) values.push_back(*v);
   using S = std::string;
   // Each fold writes its nesting, so the string shows both order and association.
-  const S r = foldrWithKey([](const fixture::Key& k, const Lazy&, const support::Lazy<S>& rest) {
-    return "(" + k.tag + " " + *rest + ")"; }, S("z"), m);
-  const S l = foldlWithKey([](const support::Lazy<S>& acc, const fixture::Key& k, const Lazy&) {
-    return "(" + *acc + " " + k.tag + ")"; }, S("z"), m);
-  const S rs = foldrWithKeyStrict([&](const fixture::Key& k, const Lazy&, S acc) {
-    strictR.push_back(k.tag); return "(" + k.tag + " " + acc + ")"; }, S("z"), m);
-  const S ls = foldlWithKeyStrict([&](S acc, const fixture::Key& k, const Lazy&) {
-    strictL.push_back(k.tag); return "(" + acc + " " + k.tag + ")"; }, S("z"), m);
+  const S r =
+      foldrWithKey([](const fixture::Key& k, const Lazy&,
+                      const support::Lazy<S>& rest) { return "(" + k.tag + " " + *rest + ")"; },
+                   S("z"), m);
+  const S l = foldlWithKey([](const support::Lazy<S>& acc, const fixture::Key& k,
+                              const Lazy&) { return "(" + *acc + " " + k.tag + ")"; },
+                           S("z"), m);
+  const S rs = foldrWithKeyStrict(
+      [&](const fixture::Key& k, const Lazy&, S acc) {
+        strictR.push_back(k.tag);
+        return "(" + k.tag + " " + acc + ")";
+      },
+      S("z"), m);
+  const S ls = foldlWithKeyStrict(
+      [&](S acc, const fixture::Key& k, const Lazy&) {
+        strictL.push_back(k.tag);
+        return "(" + acc + " " + k.tag + ")";
+      },
+      S("z"), m);
   const S fm = foldMapWithKey([](const fixture::Key& k, const Lazy&) { return k.tag + ";"; }, m);
 
   EXPECT_EQ(iterated, order);
@@ -77,28 +89,41 @@ TEST(Fold, EveryViewAndFoldVisitsEntriesInTrieOrder) {
   EXPECT_EQ(l, "(((((z b1) b2) c) d) e)");
   EXPECT_EQ(rs, r);
   EXPECT_EQ(ls, l);
-  EXPECT_EQ(strictR, (std::vector<std::string>{"e", "d", "c", "b2", "b1"})) << "strict right fold: last entry first";
+  EXPECT_EQ(strictR, (std::vector<std::string>{"e", "d", "c", "b2", "b1"}))
+      << "strict right fold: last entry first";
   EXPECT_EQ(strictL, order);
   EXPECT_EQ(fm, "b1;b2;c;d;e;");
-  EXPECT_EQ(foldr([](const Lazy& v, const support::Lazy<int>& rest) { return *v - *rest; }, 0, m), 1 - (2 - (3 - (4 - 5))));
-  EXPECT_EQ(foldl([](const support::Lazy<int>& acc, const Lazy& v) { return *acc - *v; }, 0, m), 0 - 1 - 2 - 3 - 4 - 5);
+  EXPECT_EQ(foldr([](const Lazy& v, const support::Lazy<int>& rest) { return *v - *rest; }, 0, m),
+            1 - (2 - (3 - (4 - 5))));
+  EXPECT_EQ(foldl([](const support::Lazy<int>& acc, const Lazy& v) { return *acc - *v; }, 0, m),
+            0 - 1 - 2 - 3 - 4 - 5);
   EXPECT_EQ(foldr1([](int a, int b) { return a - b; }, m), 1 - (2 - (3 - (4 - 5))));
   EXPECT_EQ(foldl1([](int a, int b) { return a - b; }, m), 1 - 2 - 3 - 4 - 5);
 }
 
 TEST(Fold, LazyRightFoldAndListsStopWhereTheConsumerStops) {
   Map m;
-  for (int i = 0; i < 2000; ++i) m = insert(key(static_cast<Hash>(i) * 0x9E3779B97F4A7C15ULL, i), i, m);
+  for (int i = 0; i < 2000; ++i)
+    m = insert(key(static_cast<Hash>(i) * 0x9E3779B97F4A7C15ULL, i), i, m);
   int calls = 0;
-  const int first = foldrWithKey([&](const fixture::Key& k, const Lazy&, const support::Lazy<int>&) {
-    ++calls; return k.id; }, -1, m);
+  const int first = foldrWithKey(
+      [&](const fixture::Key& k, const Lazy&, const support::Lazy<int>&) {
+        ++calls;
+        return k.id;
+      },
+      -1, m);
   EXPECT_EQ(calls, 1) << "a step that ignores the rest ends the fold";
   EXPECT_EQ(first, (*begin(m)).key.id);
 
   // The lazy left fold makes the call for the last entry first; the earlier ones run
   // only if their accumulator is forced.
   calls = 0;
-  const int last = foldl([&](const support::Lazy<int>&, const Lazy& v) { ++calls; return *v; }, -1, m);
+  const int last = foldl(
+      [&](const support::Lazy<int>&, const Lazy& v) {
+        ++calls;
+        return *v;
+      },
+      -1, m);
   EXPECT_EQ(calls, 1);
   int expectedLast = -1;
   for (const auto& v : elems(m)) expectedLast = *v;
@@ -114,12 +139,21 @@ TEST(Fold, LazyRightFoldAndListsStopWhereTheConsumerStops) {
 TEST(Fold, EmptyMapGivesStartValuesAndNamedErrors) {
   const Map e;
   int calls = 0;
-  auto count3 = [&](auto&&...) { ++calls; return 0; };
+  auto count3 = [&](auto&&...) {
+    ++calls;
+    return 0;
+  };
   EXPECT_EQ(foldrWithKey(count3, 7, e), 7);
   EXPECT_EQ(foldlWithKey(count3, 7, e), 7);
   EXPECT_EQ(foldrWithKeyStrict(count3, 7, e), 7);
   EXPECT_EQ(foldlWithKeyStrict(count3, 7, e), 7);
-  EXPECT_EQ(foldMapWithKey([&](const fixture::Key&, const Lazy&) { ++calls; return std::string("x"); }, e), "");
+  EXPECT_EQ(foldMapWithKey(
+                [&](const fixture::Key&, const Lazy&) {
+                  ++calls;
+                  return std::string("x");
+                },
+                e),
+            "");
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(sum(e), 0);
   EXPECT_EQ(product(e), 1);
@@ -157,8 +191,11 @@ struct Tagged {
 TEST(Fold, ExtremaKeepTheEarliestOfEqualValues) {
   using TM = HashMap<fixture::Key, Tagged>;
   TM m;
-  const std::pair<int, Tagged> entries[] = {{3, {5, "max-late"}}, {0, {1, "min-early"}}, {2, {1, "min-late"}},
-                                            {1, {5, "max-early"}}, {4, {3, "mid"}}};
+  const std::pair<int, Tagged> entries[] = {{3, {5, "max-late"}},
+                                            {0, {1, "min-early"}},
+                                            {2, {1, "min-late"}},
+                                            {1, {5, "max-early"}},
+                                            {4, {3, "mid"}}};
   for (const auto& [chunk, v] : entries) m = insert(key(static_cast<Hash>(chunk), chunk), v, m);
   EXPECT_EQ(minimum(m).tag, "min-early");
   EXPECT_EQ(maximum(m).tag, "max-early");
@@ -187,7 +224,8 @@ TEST(Fold, CapabilityRecordFoldsTheValues) {
   EXPECT_EQ(F::maximum(m), 5);
   EXPECT_TRUE(F::elem(4, m));
   EXPECT_EQ(F::foldMap<std::string>([](const Lazy& v) { return std::to_string(*v); }, m), "12345");
-  EXPECT_EQ(F::foldMapStrict<std::string>([](const Lazy& v) { return std::to_string(*v); }, m), "12345");
+  EXPECT_EQ(F::foldMapStrict<std::string>([](const Lazy& v) { return std::to_string(*v); }, m),
+            "12345");
   EXPECT_EQ(F::foldlStrict([](int acc, const Lazy& v) { return acc * 10 + *v; }, 0, m), 12345);
   EXPECT_EQ(F::foldrStrict([](const Lazy& v, int acc) { return acc * 10 + *v; }, 0, m), 54321);
   std::vector<int> listed;
@@ -197,15 +235,21 @@ TEST(Fold, CapabilityRecordFoldsTheValues) {
   words = insert(key(0, 0), std::string("ab"), words);
   words = insert(key(1, 1), std::string("cd"), words);
   EXPECT_EQ(fold(words), "abcd");
-  EXPECT_EQ(bifoldMap([](const fixture::Key& k) { return k.tag; }, [](const support::Lazy<std::string>& v) { return *v; },
-                      words),
+  EXPECT_EQ(bifoldMap([](const fixture::Key& k) { return k.tag; },
+                      [](const support::Lazy<std::string>& v) { return *v; }, words),
             "0ab1cd");
-  EXPECT_EQ(bifoldr([](const fixture::Key& k, const support::Lazy<std::string>& acc) { return k.tag + *acc; },
-                    [](const support::Lazy<std::string>& v, const support::Lazy<std::string>& acc) { return *v + *acc; },
+  EXPECT_EQ(bifoldr([](const fixture::Key& k,
+                       const support::Lazy<std::string>& acc) { return k.tag + *acc; },
+                    [](const support::Lazy<std::string>& v, const support::Lazy<std::string>& acc) {
+                      return *v + *acc;
+                    },
                     std::string("."), words),
             "0ab1cd.");
-  EXPECT_EQ(bifoldl([](const support::Lazy<std::string>& acc, const fixture::Key& k) { return *acc + k.tag; },
-                    [](const support::Lazy<std::string>& acc, const support::Lazy<std::string>& v) { return *acc + *v; },
+  EXPECT_EQ(bifoldl([](const support::Lazy<std::string>& acc,
+                       const fixture::Key& k) { return *acc + k.tag; },
+                    [](const support::Lazy<std::string>& acc, const support::Lazy<std::string>& v) {
+                      return *acc + *v;
+                    },
                     std::string("."), words),
             ".0ab1cd");
 }

@@ -16,8 +16,8 @@
 
 using namespace Data::HashSet::Internal;
 using fixture::Id;
-using fixture::IdSet;
 using fixture::ids;
+using fixture::IdSet;
 using fixture::idSet;
 using fixture::key;
 using fixture::KeySet;
@@ -70,7 +70,8 @@ TEST(HashSetRoutes, SameElementsAreEqualWhateverTheRoute) {
         {"inserts then deletes", viaDeletes},
         {"union of overlapping halves", union_(idSet(secondHalf), idSet(firstHalf))},
         {"intersection", intersection(idSet(with(target, extraA)), idSet(with(target, extraB)))},
-        {"filter", filter([&](const Id& x) { return inTarget.count(x.id) > 0; }, idSet(with(target, extraB)))},
+        {"filter", filter([&](const Id& x) { return inTarget.count(x.id) > 0; },
+                          idSet(with(target, extraB)))},
         {"map", map([](const Id& x) { return Id{x.id % 1000}; }, fromList(preimages))},
         {"difference", difference(idSet(with(target, extraA)), idSet(extraA))},
         {"unions", unions(std::vector{idSet(firstHalf), IdSet(), idSet(reversed)})},
@@ -128,7 +129,8 @@ TEST(HashSetOrder, CompareFollowsTheTrieNotTheElements) {
       {"two empties", KeySet(), KeySet(), std::strong_ordering::equal},
       {"leaves by hash, unsigned", keySet({key(0x8000000000000001, 0)}), keySet({key(0x1, 9)}),
        std::strong_ordering::greater},
-      {"leaves of one hash by element", keySet({key(5, 1)}), keySet({key(5, 2)}), std::strong_ordering::less},
+      {"leaves of one hash by element", keySet({key(5, 1)}), keySet({key(5, 2)}),
+       std::strong_ordering::less},
       {"a leaf before a bucket, whatever the hashes", keySet({key(0x41, 7)}), keySet({a, c}),
        std::strong_ordering::less},
       {"buckets by size", keySet({a, c}), keySet({a, c, d}), std::strong_ordering::less},
@@ -142,7 +144,8 @@ TEST(HashSetOrder, CompareFollowsTheTrieNotTheElements) {
   }
   // liftCompare takes the caller's element order.
   auto reversed = [](const fixture::Key& x, const fixture::Key& y) { return y.id <=> x.id; };
-  EXPECT_EQ(liftCompare(reversed, keySet({key(5, 1)}), keySet({key(5, 2)})), std::strong_ordering::greater);
+  EXPECT_EQ(liftCompare(reversed, keySet({key(5, 1)}), keySet({key(5, 2)})),
+            std::strong_ordering::greater);
   // max and min: of two equal sets, max gives the second and min the first.
   const KeySet one = keySet({a}), other = keySet({key(0x21, 1, "b")});
   EXPECT_TRUE(ptrEq(max(one, other), other));
@@ -157,7 +160,8 @@ TEST(HashSetOrder, CompareFollowsTheTrieNotTheElements) {
 // ---------------------------------------------------------------------------
 
 TEST(HashSetFolds, FoldsVisitTheElementsInTrieOrder) {
-  const KeySet s = keySet({key(0x43, 9, "x"), key(0x21, 3, "d"), key(0x21, 1, "a"), key(0x3, 7, "e")});
+  const KeySet s =
+      keySet({key(0x43, 9, "x"), key(0x21, 3, "d"), key(0x21, 1, "a"), key(0x3, 7, "e")});
   const std::vector<std::string> order = tags(s);
   ASSERT_EQ(order, (std::vector<std::string>{"d", "a", "e", "x"}));
   using Tags = std::vector<std::string>;
@@ -180,23 +184,32 @@ TEST(HashSetFolds, FoldsVisitTheElementsInTrieOrder) {
   };
   EXPECT_EQ(foldrStrict(strictR, std::string("."), s), ".xead");
   EXPECT_EQ(calls, (Tags{"x", "e", "a", "d"}));
-  EXPECT_EQ(foldlStrict([](std::string acc, const fixture::Key& k) { return acc + k.tag; }, std::string("."), s),
+  EXPECT_EQ(foldlStrict([](std::string acc, const fixture::Key& k) { return acc + k.tag; },
+                        std::string("."), s),
             ".daex");
   EXPECT_EQ(foldMap([](const fixture::Key& k) { return k.tag; }, s), "daex");
   EXPECT_EQ(foldMapStrict([](const fixture::Key& k) { return k.tag; }, s), "daex");
-  EXPECT_EQ(foldr1([](const fixture::Key& k, const fixture::Key& acc) { return key(0, acc.id, k.tag + acc.tag); }, s).tag,
+  EXPECT_EQ(foldr1([](const fixture::Key& k,
+                      const fixture::Key& acc) { return key(0, acc.id, k.tag + acc.tag); },
+                   s)
+                .tag,
             "daex");
-  EXPECT_EQ(foldl1([](const fixture::Key& acc, const fixture::Key& k) { return key(0, acc.id, acc.tag + k.tag); }, s).tag,
+  EXPECT_EQ(foldl1([](const fixture::Key& acc,
+                      const fixture::Key& k) { return key(0, acc.id, acc.tag + k.tag); },
+                   s)
+                .tag,
             "daex");
 }
 
 TEST(HashSetFolds, LazyRightFoldStopsWhereTheStepIgnoresTheRest) {
   const IdSet s = idSet({1, 2, 3, 4, 5, 6, 7, 8});
   int calls = 0;
-  const int first = foldr([&](const Id& x, const support::Lazy<int>&) {
-    ++calls;
-    return x.id;
-  }, -1, s);
+  const int first = foldr(
+      [&](const Id& x, const support::Lazy<int>&) {
+        ++calls;
+        return x.id;
+      },
+      -1, s);
   EXPECT_EQ(first, ids(s).front());
   EXPECT_EQ(calls, 1);
 }
@@ -205,8 +218,10 @@ TEST(HashSetFolds, EmptyStructuresAndTies) {
   using Run = std::function<void()>;
   const KeySet none;
   const std::vector<std::pair<Run, std::string>> failing = {
-      {[&] { (void)foldr1([](const fixture::Key& k, const fixture::Key&) { return k; }, none); }, "foldr1: empty structure"},
-      {[&] { (void)foldl1([](const fixture::Key& k, const fixture::Key&) { return k; }, none); }, "foldl1: empty structure"},
+      {[&] { (void)foldr1([](const fixture::Key& k, const fixture::Key&) { return k; }, none); },
+       "foldr1: empty structure"},
+      {[&] { (void)foldl1([](const fixture::Key& k, const fixture::Key&) { return k; }, none); },
+       "foldl1: empty structure"},
       {[&] { (void)maximum(none); }, "maximum: empty structure"},
       {[&] { (void)minimum(none); }, "minimum: empty structure"},
   };
@@ -219,7 +234,8 @@ TEST(HashSetFolds, EmptyStructuresAndTies) {
     }
   }
   // Equal greatest (and least) elements: the first in trie order is returned.
-  const KeySet ties = keySet({key(0x2, 5, "q"), key(0x1, 5, "p"), key(0x3, 1, "r"), key(0x4, 1, "s")});
+  const KeySet ties =
+      keySet({key(0x2, 5, "q"), key(0x1, 5, "p"), key(0x3, 1, "r"), key(0x4, 1, "s")});
   EXPECT_EQ(maximum(ties).tag, "p");
   EXPECT_EQ(minimum(ties).tag, "r");
   // elem scans with ==, never hashing: an equal element of another hash is found.
@@ -227,7 +243,9 @@ TEST(HashSetFolds, EmptyStructuresAndTies) {
   EXPECT_FALSE(elem(key(0x1, 6), ties));
   // One element: foldr1 and foldl1 return it without calling f.
   const KeySet one = keySet({key(0x2, 5, "q")});
-  auto never = [](const fixture::Key&, const fixture::Key&) -> fixture::Key { throw std::logic_error("called"); };
+  auto never = [](const fixture::Key&, const fixture::Key&) -> fixture::Key {
+    throw std::logic_error("called");
+  };
   EXPECT_EQ(foldr1(never, one).tag, "q");
   EXPECT_EQ(foldl1(never, one).tag, "q");
   // sum and product start from 0 and 1.
@@ -238,7 +256,9 @@ TEST(HashSetFolds, EmptyStructuresAndTies) {
   using Fold = support::Foldable<HashSet<int>>;
   EXPECT_EQ(Fold::length(fromList({7, 8, 7})), 2);
   EXPECT_TRUE(Fold::null(HashSet<int>()));
-  EXPECT_EQ(Fold::foldr([](int x, const support::Lazy<int>& r) { return x + *r; }, 0, fromList({1, 2})), 3);
+  EXPECT_EQ(
+      Fold::foldr([](int x, const support::Lazy<int>& r) { return x + *r; }, 0, fromList({1, 2})),
+      3);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +266,8 @@ TEST(HashSetFolds, EmptyStructuresAndTies) {
 // ---------------------------------------------------------------------------
 
 TEST(HashSetMonoid, UnionWithTheEmptySetAsIdentity) {
-  const auto a = key(0x21, 1, "a"), b = key(0x21, 1, "b"), c = key(0x21, 2, "c"), x = key(0x43, 9, "x");
+  const auto a = key(0x21, 1, "a"), b = key(0x21, 1, "b"), c = key(0x21, 2, "c"),
+             x = key(0x43, 9, "x");
   const KeySet s1 = keySet({a}), s2 = keySet({b, x}), s3 = keySet({c});
   // mconcat nests to the right: s1 ∪ (s2 ∪ s3), the leaf a meeting the bucket [b, c].
   EXPECT_EQ(tags(mconcat(std::vector{s1, s2, s3})), (std::vector<std::string>{"a", "c", "x"}));
@@ -359,8 +380,9 @@ TEST(HashSetText, RandomShowThenReadRoundTrip) {
   std::uniform_int_distribution<std::int64_t> number(-1000000, 1000000);
   // Code points that exercise escapes: digits after numeric escapes, \SO before H,
   // quotes, backslashes, controls and characters beyond ASCII.
-  const std::vector<char32_t> alphabet = {U'a', U'H', U'1', U'"', U'\'', U'\\', U'\x0e', U'\n',
-                                          U'\x7f', U'\u00e9', U'\u4e2d', U'\U0001F600', U' '};
+  const std::vector<char32_t> alphabet = {U'a',      U'H',          U'1',  U'"',    U'\'',
+                                          U'\\',     U'\x0e',       U'\n', U'\x7f', U'\u00e9',
+                                          U'\u4e2d', U'\U0001F600', U' '};
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   auto roundTrip = [&](const auto& s) {
     using Set = std::remove_cvref_t<decltype(s)>;

@@ -96,7 +96,8 @@ TEST(HashSetModel, EveryOperationAgreesWithUnorderedSet) {
         const auto other = randomIds();
         std::unordered_set<int> both = other;
         both.insert(ref.begin(), ref.end());
-        const bool sub = std::all_of(other.begin(), other.end(), [&](int i) { return ref.count(i) > 0; });
+        const bool sub =
+            std::all_of(other.begin(), other.end(), [&](int i) { return ref.count(i) > 0; });
         ASSERT_EQ(isSubsetOf(idSet(other), s), sub) << "step " << step;
         ASSERT_TRUE(isSubsetOf(s, idSet(both))) << "step " << step;
         break;
@@ -112,9 +113,7 @@ TEST(HashSetModel, EveryOperationAgreesWithUnorderedSet) {
         ref = expected;
         break;
       }
-      default:
-        ASSERT_EQ(member(Id{id}, s), ref.count(id) > 0) << "step " << step;
-        break;
+      default: ASSERT_EQ(member(Id{id}, s), ref.count(id) > 0) << "step " << step; break;
     }
     ASSERT_EQ(sortedIds(s), sortedIds(ref)) << "step " << step;
     ASSERT_EQ(size(s), static_cast<std::int64_t>(ref.size()));
@@ -143,39 +142,91 @@ struct SurvivalCase {
 
 TEST(HashSetSurvival, EqualElementsFollowTheTable) {
   const std::vector<SurvivalCase> cases = {
-      {"insert over a lone leaf keeps the stored element", [] { return insert(b, keySet({a})); }, {"a"}},
-      {"insert over a bucket slot puts the new element there", [] { return insert(b, keySet({a, c})); }, {"b", "c"}},
-      {"fromList keeps the first of a lone leaf", [] { return keySet({a, b}); }, {"a"}},
-      {"fromList replaces within a bucket", [] { return keySet({a, c, b}); }, {"b", "c"}},
-      {"union of two leaves keeps the first set's", [] { return union_(keySet({a}), keySet({b})); }, {"a"}},
+      {"insert over a lone leaf keeps the stored element",
+       [] { return insert(b, keySet({a})); },
+       {"a"}},
+      {"insert over a bucket slot puts the new element there",
+       [] {
+         return insert(b, keySet({a, c}));
+       },
+       {"b", "c"}},
+      {"fromList keeps the first of a lone leaf",
+       [] {
+         return keySet({a, b});
+       },
+       {"a"}},
+      {"fromList replaces within a bucket",
+       [] {
+         return keySet({a, c, b});
+       },
+       {"b", "c"}},
+      {"union of two leaves keeps the first set's",
+       [] { return union_(keySet({a}), keySet({b})); },
+       {"a"}},
       {"union: first's leaf into second's bucket, in its equal's slot",
-       [] { return union_(keySet({a}), keySet({c, b})); }, {"c", "a"}},
-      {"union: first's leaf appended to second's bucket", [] { return union_(keySet({d}), keySet({c, a})); },
+       [] {
+         return union_(keySet({a}), keySet({c, b}));
+       },
+       {"c", "a"}},
+      {"union: first's leaf appended to second's bucket",
+       [] {
+         return union_(keySet({d}), keySet({c, a}));
+       },
        {"c", "a", "d"}},
       {"union: second's leaf takes its equal's slot in first's bucket",
-       [] { return union_(keySet({a, c}), keySet({b})); }, {"b", "c"}},
-      {"union of two buckets: first's order, then second's new ones",
-       [] { return union_(keySet({a, c}), keySet({d, b})); }, {"a", "c", "d"}},
-      {"unions keeps the earliest set's", [] { return unions(std::vector{keySet({a}), keySet({b}), keySet({x})}); },
-       {"a", "x"}},
-      {"unions keeps the bucket exception", [] { return unions(std::vector{keySet({a, c}), keySet({b})}); },
+       [] {
+         return union_(keySet({a, c}), keySet({b}));
+       },
        {"b", "c"}},
-      {"intersection of two leaves keeps the first set's", [] { return intersection(keySet({a}), keySet({b})); },
+      {"union of two buckets: first's order, then second's new ones",
+       [] {
+         return union_(keySet({a, c}), keySet({d, b}));
+       },
+       {"a", "c", "d"}},
+      {"unions keeps the earliest set's",
+       [] {
+         return unions(std::vector{keySet({a}), keySet({b}), keySet({x})});
+       },
+       {"a", "x"}},
+      {"unions keeps the bucket exception",
+       [] {
+         return unions(std::vector{keySet({a, c}), keySet({b})});
+       },
+       {"b", "c"}},
+      {"intersection of two leaves keeps the first set's",
+       [] { return intersection(keySet({a}), keySet({b})); },
        {"a"}},
-      {"intersection: second's leaf against first's bucket", [] { return intersection(keySet({a, c}), keySet({b})); },
+      {"intersection: second's leaf against first's bucket",
+       [] {
+         return intersection(keySet({a, c}), keySet({b}));
+       },
        {"b"}},
-      {"intersection: second's leaf against first's branch", [] { return intersection(keySet({a, x}), keySet({b})); },
+      {"intersection: second's leaf against first's branch",
+       [] {
+         return intersection(keySet({a, x}), keySet({b}));
+       },
        {"b"}},
-      {"intersection: first's leaf against second's bucket", [] { return intersection(keySet({a}), keySet({b, c})); },
+      {"intersection: first's leaf against second's bucket",
+       [] {
+         return intersection(keySet({a}), keySet({b, c}));
+       },
        {"a"}},
-      {"difference keeps the first set's elements only", [] { return difference(keySet({a, x}), keySet({b})); },
+      {"difference keeps the first set's elements only",
+       [] {
+         return difference(keySet({a, x}), keySet({b}));
+       },
        {"x"}},
       {"map keeps the image met first in trie order",
-       [] { return map([](const fixture::Key& k) { return key(0x77, 5, "m" + k.tag); }, keySet({x, a})); }, {"ma"}},
+       [] {
+         return map([](const fixture::Key& k) { return key(0x77, 5, "m" + k.tag); },
+                    keySet({x, a}));
+       },
+       {"ma"}},
       {"map replaces within a bucket of images",
        [] {
-         return map([](const fixture::Key& k) { return key(0x77, k.id == 3 ? 2 : k.id, "m" + k.tag); },
-                    keySet({a, c, d}));
+         return map(
+             [](const fixture::Key& k) { return key(0x77, k.id == 3 ? 2 : k.id, "m" + k.tag); },
+             keySet({a, c, d}));
        },
        {"ma", "md"}},
   };
@@ -204,7 +255,8 @@ TEST(HashSetSurvival, InsertOfAPresentLoneLeafReturnsTheSameSet) {
 TEST(HashSetShape, FilterRebuildsBranchesAndSharesKeptLeaves) {
   // 32 elements whose hashes cover every root chunk: a Full root.
   std::vector<fixture::Key> all;
-  for (int i = 0; i < 32; ++i) all.push_back(key(static_cast<std::uint64_t>(i) | (std::uint64_t(i) << 5), i));
+  for (int i = 0; i < 32; ++i)
+    all.push_back(key(static_cast<std::uint64_t>(i) | (std::uint64_t(i) << 5), i));
   const KeySet full = keySet(all);
   ASSERT_EQ(full.asMap.kind(), HM::Kind::Full);
   const KeySet minusOne = filter([](const fixture::Key& k) { return k.id != 7; }, full);
@@ -235,10 +287,12 @@ TEST(HashSetShape, FilterRebuildsBranchesAndSharesKeptLeaves) {
 TEST(HashSetShape, FilterCallsThePredicateOncePerElementInTrieOrder) {
   const KeySet s = keySet({x, d, a, c, key(0x3, 7, "e")});
   std::vector<std::string> seen;
-  (void)filter([&](const fixture::Key& k) {
-    seen.push_back(k.tag);
-    return true;
-  }, s);
+  (void)filter(
+      [&](const fixture::Key& k) {
+        seen.push_back(k.tag);
+        return true;
+      },
+      s);
   EXPECT_EQ(seen, tags(s));
   EXPECT_EQ(seen, (std::vector<std::string>{"d", "a", "c", "e", "x"}));
 }
@@ -256,7 +310,8 @@ TEST(HashSetShape, ConversionsKeepTheTrie) {
 
 TEST(HashSetShape, EmptyResults) {
   const std::vector<IdSet> none;
-  for (const IdSet& s : {fromList(std::vector<Id>{}), unions(none), filter([](const Id&) { return false; }, idSet({1, 2})),
+  for (const IdSet& s : {fromList(std::vector<Id>{}), unions(none),
+                         filter([](const Id&) { return false; }, idSet({1, 2})),
                          difference(idSet({1}), idSet({1}))}) {
     EXPECT_TRUE(null(s));
     EXPECT_EQ(size(s), 0);

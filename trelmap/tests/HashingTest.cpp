@@ -43,8 +43,10 @@ TEST(Hashing, IntegerMixKnownValues) {
       {-1, 42, u(0x600553f7a9ca4345)},
       {12345, ~std::uint64_t{0}, u(0xed1e63b08c37497d)},
   };
-  for (const auto& c : cases) EXPECT_EQ(support::mixHash(c.salt, c.x), c.expected) << c.salt << " " << c.x;
-  EXPECT_EQ(support::mixHash(-5, std::int64_t{-5}), u(0x051cd14211706e5b)) << "a signed x mixes as its bits";
+  for (const auto& c : cases)
+    EXPECT_EQ(support::mixHash(c.salt, c.x), c.expected) << c.salt << " " << c.x;
+  EXPECT_EQ(support::mixHash(-5, std::int64_t{-5}), u(0x051cd14211706e5b))
+      << "a signed x mixes as its bits";
 }
 
 TEST(Hashing, KnownHashesOfMaps) {
@@ -59,7 +61,8 @@ TEST(Hashing, KnownHashesOfMaps) {
   EXPECT_EQ(hashWithSalt(42, text), -3754996222125860350);  // mix(mix(42, hbytes(D, "a")), 7)
   // The lifted form hashes the key instead and leaves the stored hash out.
   auto own = [](std::int64_t s, const auto& x) { return support::hashWithSalt(s, x); };
-  EXPECT_EQ(liftHashWithSalt2(own, own, 42, text), -3523720114350544759);  // mix(hbytes(42, "a"), 7)
+  EXPECT_EQ(liftHashWithSalt2(own, own, 42, text),
+            -3523720114350544759);  // mix(hbytes(42, "a"), 7)
   EXPECT_EQ(liftHashWithSalt(own, 42, text), -3523720114350544759);
 
   // A bucket of hash 7: entry hashes mix(mix(s1, 7), v) from s1 = mix(42, 7), sorted,
@@ -97,13 +100,15 @@ TEST(Hashing, ALoneKeyEntersOnlyThroughItsHash) {
 // branches add nothing of their own, so the walk order is all that counts.
 TEST(Hashing, EqualMapsHashAlike) {
   std::vector<std::pair<std::uint64_t, int>> keys;
-  for (int i = 0; i < 200; ++i) keys.emplace_back((std::uint64_t(i % 37) * 0x9E3779B97F4A7C15u) ^ (i % 3), i);
+  for (int i = 0; i < 200; ++i)
+    keys.emplace_back((std::uint64_t(i % 37) * 0x9E3779B97F4A7C15u) ^ (i % 3), i);
   fixture::Map forward, backward;
   for (auto [h, id] : keys) forward = insert(key(h, id), id * 7, forward);
   for (auto it = keys.rbegin(); it != keys.rend(); ++it)
     backward = insert(key(it->first, it->second), it->second * 7, backward);
   ASSERT_TRUE(forward == backward);
-  EXPECT_NE(fixture::entries(forward), fixture::entries(backward)) << "the buckets keep different orders";
+  EXPECT_NE(fixture::entries(forward), fixture::entries(backward))
+      << "the buckets keep different orders";
   EXPECT_EQ(hashWithSalt(-3, forward), hashWithSalt(-3, backward));
   EXPECT_EQ(hash(forward), hash(backward));
   auto own = [](std::int64_t s, const auto& x) { return support::hashWithSalt(s, x); };
@@ -127,12 +132,14 @@ TEST(Hashing, StdHashIsTheSuiteHash) {
 TEST(Hashing, MapsAsKeys) {
   using Inner = HashMap<int, int>;
   Inner x = singleton(1, 2), y = singleton(1, 3);
-  HashMap<Inner, std::string> outer = insert(y, support::Lazy<std::string>("y"), singleton(x, std::string("x")));
+  HashMap<Inner, std::string> outer =
+      insert(y, support::Lazy<std::string>("y"), singleton(x, std::string("x")));
   EXPECT_EQ(lookup(singleton(1, 2), outer)->force(), "x");
   EXPECT_EQ(lookup(singleton(1, 3), outer)->force(), "y");
   EXPECT_FALSE(lookup(singleton(2, 3), outer).has_value());
   EXPECT_EQ(support::hashWithSalt(5, x), hashWithSalt(5, x));
-  EXPECT_EQ(hashWithSalt(0, singleton(x, 1)), support::hashWithSalt(support::mixHash(0, hash(x)), 1));
+  EXPECT_EQ(hashWithSalt(0, singleton(x, 1)),
+            support::hashWithSalt(support::mixHash(0, hash(x)), 1));
 }
 
 }  // namespace

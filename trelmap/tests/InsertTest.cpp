@@ -12,10 +12,10 @@
 using namespace Data::HashMap::Internal;
 using fixture::cell;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 
 namespace {
 
@@ -45,40 +45,99 @@ TEST(Insert, WhichKeyAndValueSurvive) {
     return insert(key(1, 3), 3, m);
   };
   const Case cases[] = {
-      {"into empty", [] { return Map(); }, [](const Map& m) { return insert(key(5, 1), 9, m); }, {{"1", 9}}, false,
+      {"into empty",
+       [] { return Map(); },
+       [](const Map& m) { return insert(key(5, 1), 9, m); },
+       {{"1", 9}},
+       false,
        Kind::Leaf},
-      {"equal key, very same value", leaf, [&](const Map& m) { return insert(key(1, 1, "new"), stored, m); },
-       {{"old", 1}}, true, Kind::Leaf},
-      {"equal key, other value", leaf, [](const Map& m) { return insert(key(1, 1, "new"), 2, m); }, {{"new", 2}},
-       false, Kind::Leaf},
-      {"same hash, unequal key", leaf, [](const Map& m) { return insert(key(1, 2), 2, m); }, {{"old", 1}, {"2", 2}},
-       false, Kind::Collision},
-      {"bucket, equal to the middle entry", bucket3, [](const Map& m) { return insert(key(1, 2, "new"), 7, m); },
-       {{"1", 1}, {"new", 7}, {"3", 3}}, false, Kind::Collision},
-      {"bucket, very same value is still rebuilt", bucketWithCell,
-       [&](const Map& m) { return insert(key(1, 2, "new"), middle, m); }, {{"1", 1}, {"new", 2}, {"3", 3}}, false,
+      {"equal key, very same value",
+       leaf,
+       [&](const Map& m) { return insert(key(1, 1, "new"), stored, m); },
+       {{"old", 1}},
+       true,
+       Kind::Leaf},
+      {"equal key, other value",
+       leaf,
+       [](const Map& m) { return insert(key(1, 1, "new"), 2, m); },
+       {{"new", 2}},
+       false,
+       Kind::Leaf},
+      {"same hash, unequal key",
+       leaf,
+       [](const Map& m) { return insert(key(1, 2), 2, m); },
+       {{"old", 1}, {"2", 2}},
+       false,
        Kind::Collision},
-      {"bucket, new key appended", bucket3, [](const Map& m) { return insert(key(1, 4), 4, m); },
-       {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}, false, Kind::Collision},
-      {"bucket root, other hash", bucket3, [](const Map& m) { return insert(key(0, 9), 9, m); },
-       {{"9", 9}, {"1", 1}, {"2", 2}, {"3", 3}}, false, Kind::BitmapIndexed},
-      {"modifier returning its argument, at a Leaf", leaf,
-       [](const Map& m) { return insertModifying(Lazy(0), [](const Lazy& v) { return v; }, key(1, 1, "new"), m); },
-       {{"old", 1}}, true, Kind::Leaf},
-      {"modifier returning its argument, in a bucket", bucket3,
-       [](const Map& m) { return insertModifying(Lazy(0), [](const Lazy& v) { return v; }, key(1, 3, "new"), m); },
-       {{"1", 1}, {"2", 2}, {"3", 3}}, true, Kind::Collision},
-      {"modifier on an absent key stores the value", bucket3,
-       [](const Map& m) { return insertModifying(Lazy(8), [](const Lazy&) -> Lazy { throw 0; }, key(1, 8), m); },
-       {{"1", 1}, {"2", 2}, {"3", 3}, {"8", 8}}, false, Kind::Collision},
-      {"new key beside a Leaf of its hash, no comparison", leaf,
-       [](const Map& m) { return insertNewKey(1, key(1, 5), Lazy(5), m); }, {{"old", 1}, {"5", 5}}, false,
+      {"bucket, equal to the middle entry",
+       bucket3,
+       [](const Map& m) { return insert(key(1, 2, "new"), 7, m); },
+       {{"1", 1}, {"new", 7}, {"3", 3}},
+       false,
        Kind::Collision},
-      {"key exists in a Leaf", leaf, [](const Map& m) { return insertKeyExists(-1, 1, key(1, 1, "new"), Lazy(5), m); },
-       {{"new", 5}}, false, Kind::Leaf},
-      {"key exists at bucket position 1", bucket3,
+      {"bucket, very same value is still rebuilt",
+       bucketWithCell,
+       [&](const Map& m) { return insert(key(1, 2, "new"), middle, m); },
+       {{"1", 1}, {"new", 2}, {"3", 3}},
+       false,
+       Kind::Collision},
+      {"bucket, new key appended",
+       bucket3,
+       [](const Map& m) { return insert(key(1, 4), 4, m); },
+       {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}},
+       false,
+       Kind::Collision},
+      {"bucket root, other hash",
+       bucket3,
+       [](const Map& m) { return insert(key(0, 9), 9, m); },
+       {{"9", 9}, {"1", 1}, {"2", 2}, {"3", 3}},
+       false,
+       Kind::BitmapIndexed},
+      {"modifier returning its argument, at a Leaf",
+       leaf,
+       [](const Map& m) {
+         return insertModifying(
+             Lazy(0), [](const Lazy& v) { return v; }, key(1, 1, "new"), m);
+       },
+       {{"old", 1}},
+       true,
+       Kind::Leaf},
+      {"modifier returning its argument, in a bucket",
+       bucket3,
+       [](const Map& m) {
+         return insertModifying(
+             Lazy(0), [](const Lazy& v) { return v; }, key(1, 3, "new"), m);
+       },
+       {{"1", 1}, {"2", 2}, {"3", 3}},
+       true,
+       Kind::Collision},
+      {"modifier on an absent key stores the value",
+       bucket3,
+       [](const Map& m) {
+         return insertModifying(
+             Lazy(8), [](const Lazy&) -> Lazy { throw 0; }, key(1, 8), m);
+       },
+       {{"1", 1}, {"2", 2}, {"3", 3}, {"8", 8}},
+       false,
+       Kind::Collision},
+      {"new key beside a Leaf of its hash, no comparison",
+       leaf,
+       [](const Map& m) { return insertNewKey(1, key(1, 5), Lazy(5), m); },
+       {{"old", 1}, {"5", 5}},
+       false,
+       Kind::Collision},
+      {"key exists in a Leaf",
+       leaf,
+       [](const Map& m) { return insertKeyExists(-1, 1, key(1, 1, "new"), Lazy(5), m); },
+       {{"new", 5}},
+       false,
+       Kind::Leaf},
+      {"key exists at bucket position 1",
+       bucket3,
        [](const Map& m) { return insertKeyExists(1, 1, key(1, 2, "new"), Lazy(5), m); },
-       {{"1", 1}, {"new", 5}, {"3", 3}}, false, Kind::Collision},
+       {{"1", 1}, {"new", 5}, {"3", 3}},
+       false,
+       Kind::Collision},
   };
   for (const auto& c : cases) {
     Map before = c.start();
@@ -103,8 +162,8 @@ TEST(Insert, FastFormsCompareNoKeys) {
 }
 
 TEST(Insert, SharedLowChunksGiveAChainEndingAtTheFirstDifference) {
-  Map m = insert(key(0x21, 1), 1, Map());       // chunks 1, 1, 0, ...
-  m = insert(key(0x21 + (1 << 10), 2), 2, m);   // differs first at shift 10
+  Map m = insert(key(0x21, 1), 1, Map());      // chunks 1, 1, 0, ...
+  m = insert(key(0x21 + (1 << 10), 2), 2, m);  // differs first at shift 10
   Map node = m;
   for (int level = 0; level < 2; ++level) {
     ASSERT_EQ(node.kind(), Kind::BitmapIndexed);
@@ -132,7 +191,10 @@ TEST(Insert, FillingTheLastChunkMakesAFullNodeThatStaysFull) {
 
 TEST(Insert, InsertWithDefersTheCombination) {
   int calls = 0;
-  auto f = [&](int newer, int older) { ++calls; return newer * 10 + older; };
+  auto f = [&](int newer, int older) {
+    ++calls;
+    return newer * 10 + older;
+  };
   Map m = insertWith(f, key(1, 1), 5, Map());
   EXPECT_EQ(calls, 0) << "an absent key stores the value as it is";
   Map m2 = insertWith(f, key(1, 1, "new"), 7, m);
@@ -148,15 +210,18 @@ TEST(Insert, InsertWithDefersTheCombination) {
 
 TEST(Build, FromListKeepsTheLaterPairAndBucketOrder) {
   std::vector<std::pair<fixture::Key, int>> pairs = {
-      {key(1, 1, "a"), 1}, {key(1, 2, "b"), 2}, {key(1, 3, "c"), 3}, {key(1, 2, "b2"), 20}, {key(9, 9, "z"), 9},
+      {key(1, 1, "a"), 1},   {key(1, 2, "b"), 2}, {key(1, 3, "c"), 3},
+      {key(1, 2, "b2"), 20}, {key(9, 9, "z"), 9},
   };
   Map m = fromList(pairs);
   EXPECT_EQ(entries(m), (Entries{{"a", 1}, {"b2", 20}, {"c", 3}, {"z", 9}}));
   EXPECT_TRUE(null(fromList(std::vector<std::pair<fixture::Key, int>>{})));
 
   const Lazy same = cell(4);
-  std::vector<std::pair<fixture::Key, Lazy>> sameValue = {{key(1, 1, "first"), same}, {key(1, 1, "second"), same}};
-  EXPECT_EQ(entries(fromList(sameValue)), (Entries{{"first", 4}})) << "the very same value keeps the first key";
+  std::vector<std::pair<fixture::Key, Lazy>> sameValue = {{key(1, 1, "first"), same},
+                                                          {key(1, 1, "second"), same}};
+  EXPECT_EQ(entries(fromList(sameValue)), (Entries{{"first", 4}}))
+      << "the very same value keeps the first key";
 }
 
 TEST(Build, FromListWithNestsTheDeferredCombinations) {
@@ -173,15 +238,18 @@ TEST(Build, FromListWithNestsTheDeferredCombinations) {
   EXPECT_EQ(m.leaf().key.tag, "k3");
   EXPECT_EQ(m.leaf().value.force(), "f(c,f(b,a))");
 
-  auto g = [](const fixture::Key& k, std::string newer, std::string older) { return k.tag + newer + older; };
-  auto withKey = fromListWithKey(g, std::vector<std::pair<fixture::Key, std::string>>{{key(1, 1, "k1"), "a"},
-                                                                                       {key(1, 1, "k2"), "b"}});
+  auto g = [](const fixture::Key& k, std::string newer, std::string older) {
+    return k.tag + newer + older;
+  };
+  auto withKey = fromListWithKey(g, std::vector<std::pair<fixture::Key, std::string>>{
+                                        {key(1, 1, "k1"), "a"}, {key(1, 1, "k2"), "b"}});
   EXPECT_EQ(withKey.leaf().value.force(), "k2ba");
 }
 
 TEST(Build, ThirtyTwoDistinctLowChunksGiveAFullRootOfLeaves) {
   std::vector<std::pair<fixture::Key, int>> pairs;
-  for (int c = 31; c >= 0; --c) pairs.emplace_back(key(static_cast<Hash>(c) | (Hash{7} << 5), c), c);
+  for (int c = 31; c >= 0; --c)
+    pairs.emplace_back(key(static_cast<Hash>(c) | (Hash{7} << 5), c), c);
   Map m = fromList(pairs);
   ASSERT_EQ(m.kind(), Kind::Full);
   for (int c = 0; c < 32; ++c) {

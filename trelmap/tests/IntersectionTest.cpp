@@ -11,16 +11,15 @@
 
 using namespace Data::HashMap::Internal;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 using fixture::mapOf;
 
 namespace {
 
 using Calls = std::vector<std::pair<std::string, std::string>>;
-
 
 // A bucket of hash 7 under a branch (a neighbour in chunk 0 keeps the root a branch).
 Map bucket(std::vector<std::pair<int, std::string>> ids, int valueBase) {
@@ -33,17 +32,29 @@ TEST(Intersection, BucketPassKeepsFirstOrderAndSparesComparisons) {
   struct Case {
     const char* name;
     Map m1, m2;
-    Entries expected;  // without the neighbour
-    Kind bucketKind;   // what the bucket's place holds
+    Entries expected;   // without the neighbour
+    Kind bucketKind;    // what the bucket's place holds
     Calls comparisons;  // (left tag, right tag) of the bucket pass
   };
   const Case cases[] = {
-      {"[a b c] and [c a]", bucket({{1, "a"}, {2, "b"}, {3, "c"}}, 10), bucket({{3, "c2"}, {1, "a2"}}, 20),
-       {{"a", 11}, {"c", 13}}, Kind::Collision, {{"a", "c2"}, {"a", "a2"}, {"b", "c2"}, {"c", "c2"}}},
-      {"[a b] and [b x]: one match is a Leaf", bucket({{1, "a"}, {2, "b"}}, 10), bucket({{2, "b2"}, {9, "x"}}, 20),
-       {{"b", 12}}, Kind::Leaf, {{"a", "b2"}, {"a", "x"}, {"b", "b2"}}},
-      {"[a b c d] and [a b]: c and d never compared", bucket({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}, 10),
-       bucket({{1, "a2"}, {2, "b2"}}, 20), {{"a", 11}, {"b", 12}}, Kind::Collision, {{"a", "a2"}, {"b", "b2"}}},
+      {"[a b c] and [c a]",
+       bucket({{1, "a"}, {2, "b"}, {3, "c"}}, 10),
+       bucket({{3, "c2"}, {1, "a2"}}, 20),
+       {{"a", 11}, {"c", 13}},
+       Kind::Collision,
+       {{"a", "c2"}, {"a", "a2"}, {"b", "c2"}, {"c", "c2"}}},
+      {"[a b] and [b x]: one match is a Leaf",
+       bucket({{1, "a"}, {2, "b"}}, 10),
+       bucket({{2, "b2"}, {9, "x"}}, 20),
+       {{"b", 12}},
+       Kind::Leaf,
+       {{"a", "b2"}, {"a", "x"}, {"b", "b2"}}},
+      {"[a b c d] and [a b]: c and d never compared",
+       bucket({{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}, 10),
+       bucket({{1, "a2"}, {2, "b2"}}, 20),
+       {{"a", 11}, {"b", 12}},
+       Kind::Collision,
+       {{"a", "a2"}, {"b", "b2"}}},
   };
   for (const auto& c : cases) {
     fixture::Key::log().clear();
@@ -67,8 +78,9 @@ TEST(Intersection, BucketPassKeepsFirstOrderAndSparesComparisons) {
 }
 
 TEST(Intersection, StoredKeyAndReusedObjects) {
-  const Map many = insert(key(7, 8, "b2"), 8, insert(key(7, 7, "b1"), fixture::cell(7),
-                                                     mapOf({{key(1, 1, "m1"), 1}, {key(2, 2, "m2"), 2}})));
+  const Map many = insert(key(7, 8, "b2"), 8,
+                          insert(key(7, 7, "b1"), fixture::cell(7),
+                                 mapOf({{key(1, 1, "m1"), 1}, {key(2, 2, "m2"), 2}})));
   const Map oneOf1 = mapOf({{key(2, 2, "one"), 20}});
   auto plus = [](int a, int b) { return a * 100 + b; };
 
@@ -96,7 +108,8 @@ TEST(Intersection, StoredKeyAndReusedObjects) {
 
   // Disjoint chunks at the root: empty, without comparing keys.
   fixture::Key::log().clear();
-  EXPECT_TRUE(null(intersection(mapOf({{key(1, 1), 1}, {key(2, 2), 2}}), mapOf({{key(3, 3), 1}, {key(4, 4), 2}}))));
+  EXPECT_TRUE(null(intersection(mapOf({{key(1, 1), 1}, {key(2, 2), 2}}),
+                                mapOf({{key(3, 3), 1}, {key(4, 4), 2}}))));
   EXPECT_TRUE(fixture::Key::log().empty());
   EXPECT_TRUE(null(intersection(many, Map())));
   EXPECT_TRUE(null(intersection(Map(), many)));
@@ -134,27 +147,38 @@ TEST(Intersection, BranchResultsShrinkAndCollapse) {
 }
 
 TEST(Intersection, RawFormCallsAtOnceLazyFormsOnUse) {
-  const Map m1 = mapOf({{key(3, 3), 3}, {key(1, 1), 1}, {key(7, 7, "x"), 7}, {key(7, 8, "y"), 8}, {key(2, 2), 2}});
+  const Map m1 = mapOf(
+      {{key(3, 3), 3}, {key(1, 1), 1}, {key(7, 7, "x"), 7}, {key(7, 8, "y"), 8}, {key(2, 2), 2}});
   const Map m2 = mapOf({{key(7, 8), 80}, {key(1, 1), 10}, {key(7, 7), 70}, {key(3, 3), 30}});
   std::vector<int> order;
-  const Map raw = intersectionWithKeyRaw([&](const fixture::Key& k, const Lazy& x1, const Lazy& x2) {
-    order.push_back(k.id);
-    return Lazy(*x1 + *x2);
-  }, m1, m2);
-  EXPECT_EQ(order, (std::vector<int>{1, 3, 7, 8})) << "once per common key, in the result's trie order";
+  const Map raw = intersectionWithKeyRaw(
+      [&](const fixture::Key& k, const Lazy& x1, const Lazy& x2) {
+        order.push_back(k.id);
+        return Lazy(*x1 + *x2);
+      },
+      m1, m2);
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 7, 8}))
+      << "once per common key, in the result's trie order";
   EXPECT_EQ(entries(raw), (Entries{{"1", 11}, {"3", 33}, {"x", 77}, {"y", 88}}));
   int calls = 0;
-  EXPECT_TRUE(null(intersectionWithKeyRaw([&](const fixture::Key&, const Lazy& a, const Lazy&) { ++calls; return a; },
-                                          m1, mapOf({{key(9, 9), 9}}))));
+  EXPECT_TRUE(null(intersectionWithKeyRaw(
+      [&](const fixture::Key&, const Lazy& a, const Lazy&) {
+        ++calls;
+        return a;
+      },
+      m1, mapOf({{key(9, 9), 9}}))));
   EXPECT_EQ(calls, 0);
 
   const Map lazy = intersectionWith([](int, int) -> int { throw std::runtime_error("f"); }, m1, m2);
   EXPECT_EQ(size(lazy), 4);
   EXPECT_THROW((void)lookup(key(1, 1), lazy)->force(), std::runtime_error);
   std::vector<std::string> keysSeen;
-  const auto withKey = intersectionWithKey([&](const fixture::Key& k, int a, int b) { keysSeen.push_back(k.tag);
-                                                                                        return std::to_string(a + b); },
-                                           m1, m2);
+  const auto withKey = intersectionWithKey(
+      [&](const fixture::Key& k, int a, int b) {
+        keysSeen.push_back(k.tag);
+        return std::to_string(a + b);
+      },
+      m1, m2);
   EXPECT_TRUE(keysSeen.empty());
   EXPECT_EQ(lookup(key(7, 7), withKey)->force(), "77");
   EXPECT_EQ(keysSeen, (std::vector<std::string>{"x"}));

@@ -32,8 +32,12 @@ TEST(Lookup, PositionsFromTheRecordingLookup) {
     int value;
   };
   const Case cases[] = {
-      {key(1, 1), true, -1, 10},  {key(2, 21), true, 0, 21}, {key(2, 23), true, 2, 23},
-      {key(2, 99), false, 0, 0},  {key(3, 1), false, 0, 0},  {key(2 + (Hash{1} << 40), 3), true, -1, 30},
+      {key(1, 1), true, -1, 10},
+      {key(2, 21), true, 0, 21},
+      {key(2, 23), true, 2, 23},
+      {key(2, 99), false, 0, 0},
+      {key(3, 1), false, 0, 0},
+      {key(2 + (Hash{1} << 40), 3), true, -1, 30},
       {key(2 + (Hash{1} << 41), 21), false, 0, 0},
   };
   for (const auto& c : cases) {
@@ -55,8 +59,8 @@ TEST(Lookup, KeysAreComparedOnlyWhenTheFullHashesAgree) {
     std::vector<std::pair<std::string, std::string>> calls;
   };
   const Case cases[] = {
-      {key(1, 2, "p"), {{"p", "1"}}},                               // same hash as the Leaf, unequal
-      {key(5, 1, "p"), {}},                                         // another hash: no call
+      {key(1, 2, "p"), {{"p", "1"}}},                              // same hash as the Leaf, unequal
+      {key(5, 1, "p"), {}},                                        // another hash: no call
       {key(2, 99, "p"), {{"p", "21"}, {"p", "22"}, {"p", "23"}}},  // bucket miss scans in order
       {key(2 + (Hash{1} << 62), 21, "p"), {}},  // reaches the bucket, differs in a high bit
       {key(2 + (Hash{1} << 41), 21, "p"), {}},  // its chunk at shift 40 is empty

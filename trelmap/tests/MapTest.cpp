@@ -11,10 +11,10 @@
 
 using namespace Data::HashMap::Internal;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 
 namespace {
 
@@ -53,8 +53,14 @@ std::string shapeOf(const HashMap<fixture::Key, V>& t) {
 TEST(Map, MappingKeepsTheShapeAndDefersEveryValue) {
   const Map m = sample();
   int calls = 0;
-  const auto doubled = map([&](int v) { ++calls; return 2.0 * v; }, m);
-  const auto keyed = mapWithKey([](const fixture::Key& k, int v) { return k.tag + "=" + std::to_string(v); }, m);
+  const auto doubled = map(
+      [&](int v) {
+        ++calls;
+        return 2.0 * v;
+      },
+      m);
+  const auto keyed =
+      mapWithKey([](const fixture::Key& k, int v) { return k.tag + "=" + std::to_string(v); }, m);
   const auto units = replaceValues(std::string("u"), m);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(shapeOf(doubled), shapeOf(m));
@@ -67,7 +73,12 @@ TEST(Map, MappingKeepsTheShapeAndDefersEveryValue) {
   EXPECT_TRUE(null(map([](int v) { return v; }, Map())));
 
   // A failing function fails only where its value is used.
-  const Map failing = map([](int v) { if (v == 7) throw std::runtime_error("seven"); return v; }, m);
+  const Map failing = map(
+      [](int v) {
+        if (v == 7) throw std::runtime_error("seven");
+        return v;
+      },
+      m);
   EXPECT_EQ(size(failing), 35);
   EXPECT_EQ(lookup(key(8, 8), failing)->force(), 8);
   EXPECT_THROW((void)lookup(key(7, 7), failing)->force(), std::runtime_error);
@@ -103,7 +114,8 @@ TEST(Map, OptionalTraversalStopsAtTheFirstFailure) {
 
   called.clear();
   EXPECT_FALSE(traverseWithKey(upTo(trieOrder[1]), m));
-  EXPECT_EQ(called, (std::vector<int>{trieOrder[0], trieOrder[1]})) << "entries after the failure are not visited";
+  EXPECT_EQ(called, (std::vector<int>{trieOrder[0], trieOrder[1]}))
+      << "entries after the failure are not visited";
 
   // Failure inside a bucket stops the bucket and everything after it.
   called.clear();
@@ -111,8 +123,12 @@ TEST(Map, OptionalTraversalStopsAtTheFirstFailure) {
   EXPECT_EQ(called, (std::vector<int>{0, 1, 2, 3, 40}));
 
   int calls = 0;
-  const auto empty = traverseWithKey([&](const fixture::Key&, const Lazy& v) { ++calls; return std::optional<int>(*v); },
-                                     Map());
+  const auto empty = traverseWithKey(
+      [&](const fixture::Key&, const Lazy& v) {
+        ++calls;
+        return std::optional<int>(*v);
+      },
+      Map());
   ASSERT_TRUE(empty);
   EXPECT_TRUE(null(*empty));
   EXPECT_EQ(calls, 0);
@@ -122,12 +138,17 @@ TEST(Map, ListTraversalGivesEveryCombinationFirstEntrySlowest) {
   Map m = insert(key(1, 1, "a"), 10, Map());
   m = insert(key(1, 2, "b"), 20, m);  // a bucket [a, b]
   m = insert(key(2, 3, "c"), 30, m);
-  const std::vector<Map> all = traverse([](const Lazy& v) { return std::vector<int>{*v, *v + 1}; }, m);
+  const std::vector<Map> all = traverse(
+      [](const Lazy& v) {
+        return std::vector<int>{*v, *v + 1};
+      },
+      m);
   std::vector<Entries> got;
   for (const auto& r : all) got.push_back(entries(r));
   const std::vector<Entries> expected = {
-      {{"a", 10}, {"b", 20}, {"c", 30}}, {{"a", 10}, {"b", 20}, {"c", 31}}, {{"a", 10}, {"b", 21}, {"c", 30}},
-      {{"a", 10}, {"b", 21}, {"c", 31}}, {{"a", 11}, {"b", 20}, {"c", 30}}, {{"a", 11}, {"b", 20}, {"c", 31}},
+      {{"a", 10}, {"b", 20}, {"c", 30}}, {{"a", 10}, {"b", 20}, {"c", 31}},
+      {{"a", 10}, {"b", 21}, {"c", 30}}, {{"a", 10}, {"b", 21}, {"c", 31}},
+      {{"a", 11}, {"b", 20}, {"c", 30}}, {{"a", 11}, {"b", 20}, {"c", 31}},
       {{"a", 11}, {"b", 21}, {"c", 30}}, {{"a", 11}, {"b", 21}, {"c", 31}},
   };
   EXPECT_EQ(got, expected);
@@ -137,7 +158,8 @@ TEST(Map, ListTraversalGivesEveryCombinationFirstEntrySlowest) {
   const auto sequenced = sequenceA(actions);
   ASSERT_TRUE(sequenced);
   EXPECT_EQ(entries(*sequenced), entries(m));
-  const auto viaRecord = support::Traversable<Map>::traverse([](const Lazy& v) { return support::Identity<int>{*v * 2}; }, m);
+  const auto viaRecord = support::Traversable<Map>::traverse(
+      [](const Lazy& v) { return support::Identity<int>{*v * 2}; }, m);
   EXPECT_EQ(entries(viaRecord.value), (Entries{{"a", 20}, {"b", 40}, {"c", 60}}));
 }
 
@@ -176,7 +198,8 @@ struct support::Applicative<Counted<A>> : support::Functor<Counted<A>> {
   template <class F, class B>
   static auto liftA2(F f, const Counted<A>& a, const Counted<B>& b) {
     ++Uses::liftA2;
-    return Counted<std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>>{f(a.value, b.value)};
+    return Counted<std::remove_cvref_t<std::invoke_result_t<F&, const A&, const B&>>>{
+        f(a.value, b.value)};
   }
 };
 

@@ -51,8 +51,8 @@ TEST(Nodes, EmptyAndSingletonSizes) {
 
 TEST(Nodes, SizeCountsEveryEntryOfABucketAndWalksBranches) {
   auto bucket = Map::Collision(5, A::fromList(3, std::vector{L(Key{5, 1}, support::Lazy<int>(1)),
-                                                            L(Key{5, 2}, support::Lazy<int>(2)),
-                                                            L(Key{5, 3}, support::Lazy<int>(3))}));
+                                                             L(Key{5, 2}, support::Lazy<int>(2)),
+                                                             L(Key{5, 3}, support::Lazy<int>(3))}));
   EXPECT_EQ(size(bucket), 3);
   auto branch = Map::BitmapIndexed(0b101, A::pair(bucket, leafOf(2, 9, 9)));
   EXPECT_EQ(size(branch), 4);
@@ -85,7 +85,8 @@ TEST(Nodes, TwoOrdersTheChildrenByChunk) {
   };
   for (auto c : {Case{3, 1, 1}, Case{1, 3, 0}, Case{31, 0, 1}}) {
     Map other = leafOf(c.otherHash, 2, 0);
-    Map m = two<Key, int>(0, c.newHash, Key{c.newHash, 1}, support::Lazy<int>(0), c.otherHash, other);
+    Map m =
+        two<Key, int>(0, c.newHash, Key{c.newHash, 1}, support::Lazy<int>(0), c.otherHash, other);
     ASSERT_EQ(m.kind(), Kind::BitmapIndexed);
     EXPECT_EQ(m.bitmap(), mask(c.newHash, 0) | mask(c.otherHash, 0));
     EXPECT_EQ(m.children()[c.newSlot].leaf().key.id, 1) << c.newHash;
@@ -113,7 +114,8 @@ TEST(Nodes, BitmapIndexedOrFullMakesFullOnlyForAllThirtyTwoBits) {
 }
 
 TEST(Nodes, CollisionKeepsTheFirstEntryFirst) {
-  Map m = collision<Key, int>(9, L(Key{9, 1}, support::Lazy<int>(1)), L(Key{9, 2}, support::Lazy<int>(2)));
+  Map m = collision<Key, int>(9, L(Key{9, 1}, support::Lazy<int>(1)),
+                              L(Key{9, 2}, support::Lazy<int>(2)));
   ASSERT_EQ(m.kind(), Kind::Collision);
   EXPECT_EQ(m.hash(), 9u);
   EXPECT_EQ(m.entries()[0].key.id, 1);

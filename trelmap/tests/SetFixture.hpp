@@ -53,7 +53,9 @@ IdSet idSet(const Range& ids) {
   for (int i : ids) xs.push_back(Id{i});
   return Data::HashSet::Internal::fromList(xs);
 }
-inline IdSet idSet(std::initializer_list<int> ids) { return idSet<std::initializer_list<int>>(ids); }
+inline IdSet idSet(std::initializer_list<int> ids) {
+  return idSet<std::initializer_list<int>>(ids);
+}
 
 // The ids of a set in trie order.
 inline std::vector<int> ids(const IdSet& s) {
@@ -73,6 +75,10 @@ inline std::vector<int> sortedIds(const IdSet& s) {
 
 template <>
 struct support::Hash<fixture::Id> {
-  static std::int64_t hashWithSalt(std::int64_t s, const fixture::Id& x) { return support::mixHash(s, fixture::idHash(x.id)); }
-  static std::int64_t hash(const fixture::Id& x) { return static_cast<std::int64_t>(fixture::idHash(x.id)); }
+  static std::int64_t hashWithSalt(std::int64_t s, const fixture::Id& x) {
+    return support::mixHash(s, fixture::idHash(x.id));
+  }
+  static std::int64_t hash(const fixture::Id& x) {
+    return static_cast<std::int64_t>(fixture::idHash(x.id));
+  }
 };

@@ -24,14 +24,19 @@ using Pairs = std::vector<std::pair<fixture::Key, Lazy>>;
 
 TEST(StrictBuild, FromListKeepsTheLaterPairEvaluated) {
   EXPECT_EQ(Strict::fromList(Pairs{}).kind(), Kind::Empty);
-  const Map m = Strict::fromList(Pairs{{key(1, 1, "early"), 1}, {key(2, 2, "b"), fixture::cell(2)}, {key(1, 1, "late"), fixture::cell(3)}});
+  const Map m = Strict::fromList(Pairs{{key(1, 1, "early"), 1},
+                                       {key(2, 2, "b"), fixture::cell(2)},
+                                       {key(1, 1, "late"), fixture::cell(3)}});
   EXPECT_EQ(fixture::pendingValue(m), "");
   EXPECT_EQ(entries(m), (Entries{{"late", 3}, {"b", 2}}));
   // A later pair bringing the very value object already stored leaves the stored key.
   const Lazy same = fixture::cell(4);
-  EXPECT_EQ(entries(Strict::fromList(Pairs{{key(1, 1, "early"), same}, {key(1, 1, "late"), same}})), (Entries{{"early", 4}}));
+  EXPECT_EQ(entries(Strict::fromList(Pairs{{key(1, 1, "early"), same}, {key(1, 1, "late"), same}})),
+            (Entries{{"early", 4}}));
   // A failing value fails the build even when a later pair would have replaced it.
-  EXPECT_THROW((void)Strict::fromList(Pairs{{key(1, 1), fixture::failing("early")}, {key(1, 1), 2}}), std::runtime_error);
+  EXPECT_THROW(
+      (void)Strict::fromList(Pairs{{key(1, 1), fixture::failing("early")}, {key(1, 1), 2}}),
+      std::runtime_error);
 }
 
 TEST(StrictBuild, FromListWithCombinesLaterValueFirst) {
@@ -46,10 +51,12 @@ TEST(StrictBuild, FromListWithCombinesLaterValueFirst) {
 
   // fromListWithKey: f gets the later pair's key, which is stored.
   std::vector<std::string> keys;
-  const Map k = Strict::fromListWithKey([&keys](const fixture::Key& key, int later, int earlier) {
-    keys.push_back(key.tag);
-    return later + earlier;
-  }, Pairs{{key(1, 1, "first"), 1}, {key(1, 1, "second"), 2}});
+  const Map k = Strict::fromListWithKey(
+      [&keys](const fixture::Key& key, int later, int earlier) {
+        keys.push_back(key.tag);
+        return later + earlier;
+      },
+      Pairs{{key(1, 1, "first"), 1}, {key(1, 1, "second"), 2}});
   EXPECT_EQ(keys, std::vector<std::string>{"second"});
   EXPECT_EQ(entries(k), (Entries{{"second", 3}}));
 
@@ -58,18 +65,21 @@ TEST(StrictBuild, FromListWithCombinesLaterValueFirst) {
   EXPECT_THROW((void)Strict::fromListWith([](const Lazy&, const Lazy& earlier) { return *earlier; },
                                           Pairs{{key(1, 1), fixture::failing("first")}}),
                std::runtime_error);
-  const Map ignored = Strict::fromListWith([](const Lazy&, const Lazy& earlier) { return *earlier + 1; },
-                                           Pairs{{key(1, 1), 1}, {key(1, 1), fixture::failing("later")}});
+  const Map ignored =
+      Strict::fromListWith([](const Lazy&, const Lazy& earlier) { return *earlier + 1; },
+                           Pairs{{key(1, 1), 1}, {key(1, 1), fixture::failing("later")}});
   EXPECT_EQ(entries(ignored), (Entries{{"1", 2}}));
-  EXPECT_THROW((void)Strict::fromListWith([](const Lazy&, const Lazy&) { return fixture::failing("combined"); },
-                                          Pairs{{key(1, 1), 1}, {key(1, 1), 2}}),
+  EXPECT_THROW((void)Strict::fromListWith(
+                   [](const Lazy&, const Lazy&) { return fixture::failing("combined"); },
+                   Pairs{{key(1, 1), 1}, {key(1, 1), 2}}),
                std::runtime_error);
 }
 
 TEST(StrictBuild, ShapesOfBuiltMaps) {
   // Equal full hashes: one bucket in order of first occurrence; a repeated key keeps its slot.
-  const Map bucket = Strict::fromListWith([](int later, int earlier) { return later + earlier; },
-                                          Pairs{{key(9, 1, "x"), 1}, {key(9, 2, "y"), 2}, {key(9, 1, "x2"), 10}, {key(9, 3, "z"), 3}});
+  const Map bucket = Strict::fromListWith(
+      [](int later, int earlier) { return later + earlier; },
+      Pairs{{key(9, 1, "x"), 1}, {key(9, 2, "y"), 2}, {key(9, 1, "x2"), 10}, {key(9, 3, "z"), 3}});
   ASSERT_EQ(bucket.kind(), Kind::Collision);
   EXPECT_EQ(entries(bucket), (Entries{{"x2", 11}, {"y", 2}, {"z", 3}}));
 
@@ -111,8 +121,9 @@ TEST(StrictBuild, UnsafeInsertWithKeyWritesOnlyIntoWhatItHoldsAlone) {
   EXPECT_EQ(lookup(key(66, 2), builder)->force(), 102);
 
   // A failing f leaves a map the caller holds as it was.
-  EXPECT_THROW((void)Strict::unsafeInsertWithKey([](const fixture::Key&, int, int) -> int { throw std::runtime_error("f"); },
-                                                 key(33, 1), 0, kept),
+  EXPECT_THROW((void)Strict::unsafeInsertWithKey(
+                   [](const fixture::Key&, int, int) -> int { throw std::runtime_error("f"); },
+                   key(33, 1), 0, kept),
                std::runtime_error);
   EXPECT_EQ(entries(kept), entries(Strict::fromList(pairs)));
 }

@@ -44,15 +44,31 @@ struct SurvivalCase {
 
 TEST(StrictUnion, WhichKeyAndValueSurvive) {
   const SurvivalCase cases[] = {
-      {"two Leaf nodes", mapOf({{key(5, 1, "k1"), 1}}), mapOf({{key(5, 1, "k2"), 2}}), {{"k1", 12}}, {{"k1", 1, 2}}},
-      {"first Leaf, second bucket", mapOf({{key(5, 1, "k1"), 1}}), mapOf({{key(5, 1, "k2"), 2}, {key(5, 2, "o"), 3}}),
-       {{"k1", 12}, {"o", 3}}, {{"k1", 1, 2}}},
-      {"first bucket, second Leaf", mapOf({{key(5, 1, "k1"), 1}, {key(5, 2, "o"), 3}}), mapOf({{key(5, 1, "k2"), 2}}),
-       {{"k2", 12}, {"o", 3}}, {{"k2", 1, 2}}},
-      {"two buckets", mapOf({{key(5, 1, "k1"), 1}, {key(5, 2, "o"), 3}}), mapOf({{key(5, 9, "p"), 9}, {key(5, 1, "k2"), 2}}),
-       {{"k1", 12}, {"o", 3}, {"p", 9}}, {{"k1", 1, 2}}},
-      {"two Leaf nodes of one hash, different keys", mapOf({{key(5, 1, "a"), 1}}), mapOf({{key(5, 2, "b"), 2}}),
-       {{"a", 1}, {"b", 2}}, {}},
+      {"two Leaf nodes",
+       mapOf({{key(5, 1, "k1"), 1}}),
+       mapOf({{key(5, 1, "k2"), 2}}),
+       {{"k1", 12}},
+       {{"k1", 1, 2}}},
+      {"first Leaf, second bucket",
+       mapOf({{key(5, 1, "k1"), 1}}),
+       mapOf({{key(5, 1, "k2"), 2}, {key(5, 2, "o"), 3}}),
+       {{"k1", 12}, {"o", 3}},
+       {{"k1", 1, 2}}},
+      {"first bucket, second Leaf",
+       mapOf({{key(5, 1, "k1"), 1}, {key(5, 2, "o"), 3}}),
+       mapOf({{key(5, 1, "k2"), 2}}),
+       {{"k2", 12}, {"o", 3}},
+       {{"k2", 1, 2}}},
+      {"two buckets",
+       mapOf({{key(5, 1, "k1"), 1}, {key(5, 2, "o"), 3}}),
+       mapOf({{key(5, 9, "p"), 9}, {key(5, 1, "k2"), 2}}),
+       {{"k1", 12}, {"o", 3}, {"p", 9}},
+       {{"k1", 1, 2}}},
+      {"two Leaf nodes of one hash, different keys",
+       mapOf({{key(5, 1, "a"), 1}}),
+       mapOf({{key(5, 2, "b"), 2}}),
+       {{"a", 1}, {"b", 2}},
+       {}},
   };
   for (const auto& c : cases) {
     Recorder r;
@@ -86,7 +102,8 @@ TEST(StrictUnion, DisjointMapsKeepTheirValuesAsTheyAre) {
 TEST(StrictUnion, Shapes) {
   auto f = [](int a, int b) { return a + b; };
   std::vector<std::pair<fixture::Key, int>> low, high, all;
-  for (int c = 0; c < 32; ++c) (c < 16 ? low : high).emplace_back(key(static_cast<std::uint64_t>(c), c), c);
+  for (int c = 0; c < 32; ++c)
+    (c < 16 ? low : high).emplace_back(key(static_cast<std::uint64_t>(c), c), c);
   all = low;
   all.insert(all.end(), high.begin(), high.end());
   // Bitmaps that together have all 32 bits give Full; so does a Full side.
@@ -95,7 +112,8 @@ TEST(StrictUnion, Shapes) {
   EXPECT_EQ(Strict::unionWith(f, mapOf(all), mapOf({{key(35, 35), 3}})).kind(), Kind::Full);
 
   // Hashes agreeing in their lowest 5 bits: one child holding the deeper split.
-  const Map deep = Strict::unionWith(f, mapOf({{key(3, 1), 1}}), mapOf({{key(3 | (1 << 5), 2), 2}}));
+  const Map deep =
+      Strict::unionWith(f, mapOf({{key(3, 1), 1}}), mapOf({{key(3 | (1 << 5), 2), 2}}));
   ASSERT_EQ(deep.kind(), Kind::BitmapIndexed);
   EXPECT_EQ(deep.bitmap(), Bitmap{1} << 3);
   ASSERT_EQ(deep.children().size(), 1);
@@ -134,8 +152,9 @@ TEST(StrictIntersection, WhichKeySurvivesAndWhatFReceives) {
 
 TEST(StrictIntersection, BucketsKeepTheFirstOrder) {
   Recorder r;
-  const Map i = Strict::intersectionWithKey(r.f(), mapOf({{key(9, 1, "a"), 1}, {key(9, 2, "b"), 2}, {key(9, 3, "c"), 3}}),
-                                            mapOf({{key(9, 3, "c2"), 30}, {key(9, 1, "a2"), 10}}));
+  const Map i = Strict::intersectionWithKey(
+      r.f(), mapOf({{key(9, 1, "a"), 1}, {key(9, 2, "b"), 2}, {key(9, 3, "c"), 3}}),
+      mapOf({{key(9, 3, "c2"), 30}, {key(9, 1, "a2"), 10}}));
   ASSERT_EQ(i.kind(), Kind::Collision);
   EXPECT_EQ(entries(i), (Entries{{"a", 20}, {"c", 60}}));
   EXPECT_EQ(r.calls, (Calls{{"a", 1, 10}, {"c", 3, 30}}));
@@ -158,9 +177,10 @@ TEST(StrictIntersection, Hoisting) {
       {"deep common key", mapOf({{key(0x21, 1), 1}, {key(0x01, 2), 2}, {key(2, 3), 3}}),
        mapOf({{key(0x21, 1), 1}, {key(0x41, 4), 4}, {key(5, 5), 5}}), Kind::Leaf, 0},
       // A lone Leaf near the root of one map, deep in the other.
-      {"different depths", mapOf({{key(0x21, 1), 1}, {key(2, 3), 3}}), mapOf({{key(0x21, 1), 1}, {key(0x01, 4), 4}}),
-       Kind::Leaf, 0},
-      {"a one-child branch over a branch stays", mapOf({{key(0x21, 1), 1}, {key(0x01, 2), 2}, {key(2, 3), 3}}),
+      {"different depths", mapOf({{key(0x21, 1), 1}, {key(2, 3), 3}}),
+       mapOf({{key(0x21, 1), 1}, {key(0x01, 4), 4}}), Kind::Leaf, 0},
+      {"a one-child branch over a branch stays",
+       mapOf({{key(0x21, 1), 1}, {key(0x01, 2), 2}, {key(2, 3), 3}}),
        mapOf({{key(0x21, 1), 1}, {key(0x01, 2), 2}, {key(4, 4), 4}}), Kind::BitmapIndexed, 1},
       {"every chunk survives", mapOf(chunks), mapOf(chunks), Kind::Full, 32},
       {"one chunk empties", mapOf(chunks), mapOf(oneChunkDiffers), Kind::BitmapIndexed, 31},
@@ -192,10 +212,12 @@ TEST(StrictCombine, FailuresPropagateAndLeaveTheInputsAlone) {
   EXPECT_THROW((void)Strict::intersectionWith(failingValue, m1, m2), std::runtime_error);
   EXPECT_THROW((void)Strict::insertWith(throwing, key(6, 6), 0, m1), std::runtime_error);
   EXPECT_THROW((void)Strict::insert(key(7, 7), fixture::failing("value"), m1), std::runtime_error);
-  EXPECT_THROW((void)Strict::mapWithKey([](const fixture::Key& k, int v) {
-                 if (k.id == 40) throw std::runtime_error("one key");
-                 return v;
-               }, m1),
+  EXPECT_THROW((void)Strict::mapWithKey(
+                   [](const fixture::Key& k, int v) {
+                     if (k.id == 40) throw std::runtime_error("one key");
+                     return v;
+                   },
+                   m1),
                std::runtime_error);
   EXPECT_EQ(entries(m1), before1);
   EXPECT_EQ(entries(m2), before2);

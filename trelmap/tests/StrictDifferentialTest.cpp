@@ -55,7 +55,8 @@ std::pair<Map, Model> randomMap(std::mt19937& rng, int n) {
 
 TEST(StrictDifferential, EveryOperationAgreesWithUnorderedMap) {
   std::mt19937 rng(20261217);
-  std::uniform_int_distribution<int> anyKey(0, keyCount - 1), anyOp(0, 13), anyValue(-1000, 1000), anySize(0, 40);
+  std::uniform_int_distribution<int> anyKey(0, keyCount - 1), anyOp(0, 13), anyValue(-1000, 1000),
+      anySize(0, 40);
   Map m;
   Model ref;
   std::vector<std::pair<Map, Model>> snapshots;
@@ -81,41 +82,60 @@ TEST(StrictDifferential, EveryOperationAgreesWithUnorderedMap) {
         if (present) it->second = it->second * 2 + 1;
         break;
       case 3:  // alter: toggle presence
-        m = Strict::alter([v](const DeferredLookup<int>& old) -> std::optional<int> {
-          if (old.force()) return std::nullopt;
-          return v;
-        }, k, m);
-        if (present) ref.erase(it); else ref[id] = v;
+        m = Strict::alter(
+            [v](const DeferredLookup<int>& old) -> std::optional<int> {
+              if (old.force()) return std::nullopt;
+              return v;
+            },
+            k, m);
+        if (present)
+          ref.erase(it);
+        else
+          ref[id] = v;
         break;
       case 4:  // update: drop odd values, halve even ones
-        m = Strict::update([](int old) -> std::optional<int> {
-          if (old % 2) return std::nullopt;
-          return old / 2;
-        }, k, m);
+        m = Strict::update(
+            [](int old) -> std::optional<int> {
+              if (old % 2) return std::nullopt;
+              return old / 2;
+            },
+            k, m);
         if (present) {
-          if (it->second % 2) ref.erase(it); else it->second /= 2;
+          if (it->second % 2)
+            ref.erase(it);
+          else
+            it->second /= 2;
         }
         break;
       case 5: {  // alterF in the optional functor: always store old + v (v when absent)
-        auto r = Strict::alterF([v](const DeferredLookup<int>& old) {
-          const auto& stored = old.force();
-          return std::optional<std::optional<int>>(std::optional<int>(stored ? **stored + v : v));
-        }, k, m);
+        auto r = Strict::alterF(
+            [v](const DeferredLookup<int>& old) {
+              const auto& stored = old.force();
+              return std::optional<std::optional<int>>(
+                  std::optional<int>(stored ? **stored + v : v));
+            },
+            k, m);
         m = *r;
         ref[id] = present ? it->second + v : v;
         break;
       }
       case 6: {  // alterFEager deleting a present key, inserting an absent one
-        auto r = Strict::alterFEager([v](const Stored<int>& old) {
-          return std::optional<std::optional<int>>(old ? std::nullopt : std::optional<int>(v));
-        }, k, m);
+        auto r = Strict::alterFEager(
+            [v](const Stored<int>& old) {
+              return std::optional<std::optional<int>>(old ? std::nullopt : std::optional<int>(v));
+            },
+            k, m);
         m = *r;
-        if (present) ref.erase(it); else ref[id] = v;
+        if (present)
+          ref.erase(it);
+        else
+          ref[id] = v;
         break;
       }
       case 7: {
-        m = Strict::unsafeInsertWithKey([](const fixture::Key& key, int x, int old) { return x + old + key.id; }, k, v,
-                                        std::move(m));
+        m = Strict::unsafeInsertWithKey(
+            [](const fixture::Key& key, int x, int old) { return x + old + key.id; }, k, v,
+            std::move(m));
         ref[id] = present ? v + it->second + id : v;
         break;
       }
@@ -130,33 +150,41 @@ TEST(StrictDifferential, EveryOperationAgreesWithUnorderedMap) {
       }
       case 9: {
         auto [other, model] = randomMap(rng, anySize(rng) * 5);
-        m = Strict::intersectionWithKey([](const fixture::Key& key, int a, int b) { return a + b + key.id; }, m, other);
+        m = Strict::intersectionWithKey(
+            [](const fixture::Key& key, int a, int b) { return a + b + key.id; }, m, other);
         Model kept;
         for (auto [rid, rv] : ref)
-          if (auto at = model.find(rid); at != model.end()) kept.emplace(rid, rv + at->second + rid);
+          if (auto at = model.find(rid); at != model.end())
+            kept.emplace(rid, rv + at->second + rid);
         ref = kept;
         break;
       }
       case 10: {
         auto [other, model] = randomMap(rng, anySize(rng));
-        m = Strict::differenceWith([](int a, int b) -> std::optional<int> {
-          if ((a + b) % 3 == 0) return std::nullopt;
-          return a - b;
-        }, m, other);
+        m = Strict::differenceWith(
+            [](int a, int b) -> std::optional<int> {
+              if ((a + b) % 3 == 0) return std::nullopt;
+              return a - b;
+            },
+            m, other);
         Model kept;
         for (auto [rid, rv] : ref) {
           auto at = model.find(rid);
-          if (at == model.end()) kept.emplace(rid, rv);
-          else if ((rv + at->second) % 3 != 0) kept.emplace(rid, rv - at->second);
+          if (at == model.end())
+            kept.emplace(rid, rv);
+          else if ((rv + at->second) % 3 != 0)
+            kept.emplace(rid, rv - at->second);
         }
         ref = kept;
         break;
       }
       case 11:
-        m = Strict::mapMaybeWithKey([](const fixture::Key& key, int x) -> std::optional<int> {
-          if ((x + key.id) % 7 == 0) return std::nullopt;
-          return x + 1;
-        }, m);
+        m = Strict::mapMaybeWithKey(
+            [](const fixture::Key& key, int x) -> std::optional<int> {
+              if ((x + key.id) % 7 == 0) return std::nullopt;
+              return x + 1;
+            },
+            m);
         std::erase_if(ref, [](const auto& e) { return (e.second + e.first) % 7 == 0; });
         for (auto& e : ref) ++e.second;
         break;

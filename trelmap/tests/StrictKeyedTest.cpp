@@ -25,26 +25,31 @@ namespace {
 
 // Two entries in different chunks of the root, and a bucket of hash 7 beside them.
 Map sample() {
-  return mapOf({{key(1, 1, "a"), 10}, {key(2, 2, "b"), 20}, {key(7, 7, "c"), 70}, {key(7, 8, "d"), 80}});
+  return mapOf(
+      {{key(1, 1, "a"), 10}, {key(2, 2, "b"), 20}, {key(7, 7, "c"), 70}, {key(7, 8, "d"), 80}});
 }
 
 TEST(StrictKeyed, InsertWithEvaluatesWhatItStoresAndTakesTheGivenKey) {
   // Absent key: the new value is stored evaluated.
-  const Map added = Strict::insertWith([](int x, int old) { return x + old; }, key(3, 3, "new"), fixture::cell(5), sample());
+  const Map added = Strict::insertWith([](int x, int old) { return x + old; }, key(3, 3, "new"),
+                                       fixture::cell(5), sample());
   EXPECT_EQ(fixture::pendingValue(added), "");
   EXPECT_EQ(lookup(key(3, 3), added)->force(), 5);
 
   // Present key: f(new, old) evaluated now, under the given key object. An f that
   // takes stored values and ignores the new one leaves the new value unevaluated.
   auto keepOld = [](const Lazy&, const Lazy& old) { return *old + 1; };
-  const Map kept = Strict::insertWith(keepOld, key(1, 1, "given"), fixture::failing("never"), sample());
+  const Map kept =
+      Strict::insertWith(keepOld, key(1, 1, "given"), fixture::failing("never"), sample());
   EXPECT_EQ(fixture::pendingValue(kept), "");
   EXPECT_EQ(entries(kept)[0], (std::pair<std::string, int>("given", 11)));
-  EXPECT_THROW((void)Strict::insertWith([](int x, int) { return x; }, key(1, 1), fixture::failing("used"), sample()),
+  EXPECT_THROW((void)Strict::insertWith([](int x, int) { return x; }, key(1, 1),
+                                        fixture::failing("used"), sample()),
                std::runtime_error);
 
   // In a bucket: the same, at the key's slot.
-  const Map inBucket = Strict::insertWith([](int x, int old) { return x * 100 + old; }, key(7, 8, "d2"), 3, sample());
+  const Map inBucket = Strict::insertWith([](int x, int old) { return x * 100 + old; },
+                                          key(7, 8, "d2"), 3, sample());
   EXPECT_EQ(entries(inBucket), (Entries{{"a", 10}, {"b", 20}, {"c", 70}, {"d2", 380}}));
 }
 
@@ -88,13 +93,15 @@ TEST(StrictKeyed, AdjustRebuildsTheSearchedPathAndNeverAdds) {
     EXPECT_EQ(fixture::invariantViolation(r), "") << c.name;
   }
   // The new value is evaluated at once.
-  EXPECT_THROW((void)Strict::adjust([](int) -> int { throw std::runtime_error("f"); }, key(1, 1), m), std::runtime_error);
+  EXPECT_THROW(
+      (void)Strict::adjust([](int) -> int { throw std::runtime_error("f"); }, key(1, 1), m),
+      std::runtime_error);
 }
 
 TEST(StrictKeyed, BucketUpdates) {
   using Bucket = Bucket<fixture::Key, int>;
   const Bucket bucket = sample().children()[2].entries();  // [c 70, d 80]
-  std::vector<std::tuple<std::string, int, int>> calls;     // (key tag, new, old)
+  std::vector<std::tuple<std::string, int, int>> calls;    // (key tag, new, old)
   auto f = [&calls](const fixture::Key& k, int x, int old) {
     calls.emplace_back(k.tag, x, old);
     return x + old;
@@ -111,39 +118,50 @@ TEST(StrictKeyed, BucketUpdates) {
   const Bucket miss = Strict::updateOrSnocWithKey(f, key(7, 9, "e"), fixture::cell(2), bucket);
   EXPECT_EQ(tags(miss), (Entries{{"c", 70}, {"d", 80}, {"e", 2}}));
   EXPECT_TRUE(miss[2].value.evaluated());
-  const Bucket fromNothing = Strict::updateOrSnocWithKey(f, key(7, 9, "e"), 3, Array::fromList(0, std::vector<Leaf<fixture::Key, int>>{}));
+  const Bucket fromNothing = Strict::updateOrSnocWithKey(
+      f, key(7, 9, "e"), 3, Array::fromList(0, std::vector<Leaf<fixture::Key, int>>{}));
   EXPECT_EQ(tags(fromNothing), (Entries{{"e", 3}}));
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(tags(bucket), (Entries{{"c", 70}, {"d", 80}}));  // the argument is never changed
 
   // Only the first equal entry changes, and the given key is on the left of ==.
-  const Bucket twice = Array::fromList(2, std::vector{L(key(7, 1, "p"), Lazy(1)), L(key(7, 1, "q"), Lazy(2))});
+  const Bucket twice =
+      Array::fromList(2, std::vector{L(key(7, 1, "p"), Lazy(1)), L(key(7, 1, "q"), Lazy(2))});
   fixture::Key::log().clear();
-  EXPECT_EQ(tags(Strict::updateWith([](int v) { return v + 10; }, key(7, 1, "k"), twice)), (Entries{{"k", 11}, {"q", 2}}));
+  EXPECT_EQ(tags(Strict::updateWith([](int v) { return v + 10; }, key(7, 1, "k"), twice)),
+            (Entries{{"k", 11}, {"q", 2}}));
   EXPECT_EQ(fixture::Key::log(), (std::vector<std::pair<std::string, std::string>>{{"k", "p"}}));
-  EXPECT_TRUE(unsafeSameArray(Strict::updateWith([](int v) { return v; }, key(7, 5), bucket), bucket));
+  EXPECT_TRUE(
+      unsafeSameArray(Strict::updateWith([](int v) { return v; }, key(7, 5), bucket), bucket));
 }
 
 TEST(StrictKeyed, AlterationLooksUpOnlyWhenItMust) {
   const Map m = sample();
   std::optional<DeferredLookup<int>> seen;
   // alter with a function that ignores the current value: the lookup never runs.
-  const Map set = Strict::alter([&seen](const DeferredLookup<int>& old) -> std::optional<Lazy> {
-    seen = old;
-    return fixture::cell(5);
-  }, key(2, 2), m);
+  const Map set = Strict::alter(
+      [&seen](const DeferredLookup<int>& old) -> std::optional<Lazy> {
+        seen = old;
+        return fixture::cell(5);
+      },
+      key(2, 2), m);
   EXPECT_FALSE(seen->evaluated());
   EXPECT_EQ(fixture::pendingValue(set), "");
   // Storing nothing for an absent key gives the map itself.
-  EXPECT_TRUE(ptrEq(Strict::alter([](const DeferredLookup<int>&) -> std::optional<int> { return std::nullopt; },
-                                  key(4, 4), m), m));
+  EXPECT_TRUE(ptrEq(
+      Strict::alter([](const DeferredLookup<int>&) -> std::optional<int> { return std::nullopt; },
+                    key(4, 4), m),
+      m));
 
   // alterF: the lookup runs when f stores nothing, and not when it stores a value.
   for (bool storesNothing : {false, true}) {
-    auto r = Strict::alterF([&](const DeferredLookup<int>& old) {
-      seen = old;
-      return support::Identity<std::optional<int>>{storesNothing ? std::nullopt : std::optional<int>(1)};
-    }, key(2, 2), m);
+    auto r = Strict::alterF(
+        [&](const DeferredLookup<int>& old) {
+          seen = old;
+          return support::Identity<std::optional<int>>{storesNothing ? std::nullopt
+                                                                     : std::optional<int>(1)};
+        },
+        key(2, 2), m);
     EXPECT_EQ(seen->evaluated(), storesNothing);
     EXPECT_EQ(member(key(2, 2), r.value), !storesNothing);
   }
@@ -152,38 +170,50 @@ TEST(StrictKeyed, AlterationLooksUpOnlyWhenItMust) {
   const Map withCell = Strict::insert(key(2, 2), fixture::cell(20), m);
   fixture::Key::log().clear();
   std::size_t comparedBeforeF = 0;
-  auto same = Strict::alterFEager([&](const Stored<int>& old) {
-    comparedBeforeF = fixture::Key::log().size();
-    return support::Identity<Stored<int>>{old};
-  }, key(2, 2), withCell);
+  auto same = Strict::alterFEager(
+      [&](const Stored<int>& old) {
+        comparedBeforeF = fixture::Key::log().size();
+        return support::Identity<Stored<int>>{old};
+      },
+      key(2, 2), withCell);
   EXPECT_EQ(comparedBeforeF, 1u);
   EXPECT_TRUE(ptrEq(same.value, withCell));
-  auto weird = Strict::alterFWeird(0, 0, [](const Stored<int>&) {
-    return support::Identity<std::optional<Lazy>>{fixture::cell(9)};
-  }, key(7, 8, "d2"), m);
+  auto weird = Strict::alterFWeird(
+      0, 0,
+      [](const Stored<int>&) { return support::Identity<std::optional<Lazy>>{fixture::cell(9)}; },
+      key(7, 8, "d2"), m);
   EXPECT_EQ(fixture::pendingValue(weird.value), "");
   EXPECT_EQ(entries(weird.value), (Entries{{"a", 10}, {"b", 20}, {"c", 70}, {"d2", 9}}));
 
   // update: nothing deletes, a value is evaluated; an absent key leaves f uncalled.
-  EXPECT_EQ(entries(Strict::update([](int) -> std::optional<int> { return std::nullopt; }, key(7, 7), m)),
-            (Entries{{"a", 10}, {"b", 20}, {"d", 80}}));
-  EXPECT_TRUE(ptrEq(Strict::update([](int) -> std::optional<int> { throw std::runtime_error("called"); }, key(4, 4), m), m));
+  EXPECT_EQ(
+      entries(Strict::update([](int) -> std::optional<int> { return std::nullopt; }, key(7, 7), m)),
+      (Entries{{"a", 10}, {"b", 20}, {"d", 80}}));
+  EXPECT_TRUE(
+      ptrEq(Strict::update([](int) -> std::optional<int> { throw std::runtime_error("called"); },
+                           key(4, 4), m),
+            m));
 }
 
 TEST(StrictKeyed, DifferenceWithEvaluatesWhatItKeeps) {
   // Map 1 built by the lazy interface, its values pending.
-  const Map lazyValues = fromList(std::vector<std::pair<fixture::Key, Lazy>>{
-      {key(1, 1, "a"), fixture::cell(1)}, {key(7, 7, "c"), fixture::cell(7)}, {key(7, 8, "d"), fixture::cell(8)}});
-  const Map alone = Strict::differenceWith([](int, int) -> std::optional<int> { return 0; }, lazyValues, Map());
+  const Map lazyValues =
+      fromList(std::vector<std::pair<fixture::Key, Lazy>>{{key(1, 1, "a"), fixture::cell(1)},
+                                                          {key(7, 7, "c"), fixture::cell(7)},
+                                                          {key(7, 8, "d"), fixture::cell(8)}});
+  const Map alone =
+      Strict::differenceWith([](int, int) -> std::optional<int> { return 0; }, lazyValues, Map());
   EXPECT_EQ(fixture::pendingValue(alone), "");
   EXPECT_EQ(entries(alone), (Entries{{"a", 1}, {"c", 7}, {"d", 8}}));
 
   std::vector<std::pair<int, int>> calls;
-  const Map r = Strict::differenceWith([&calls](int a, int b) -> std::optional<int> {
-    calls.emplace_back(a, b);
-    if (a == 7) return std::nullopt;
-    return a * 10 + b;
-  }, lazyValues, mapOf({{key(7, 7), 70}, {key(7, 8), 80}}));
+  const Map r = Strict::differenceWith(
+      [&calls](int a, int b) -> std::optional<int> {
+        calls.emplace_back(a, b);
+        if (a == 7) return std::nullopt;
+        return a * 10 + b;
+      },
+      lazyValues, mapOf({{key(7, 7), 70}, {key(7, 8), 80}}));
   EXPECT_EQ(entries(r), (Entries{{"a", 1}, {"d", 160}}));
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{7, 70}, {8, 80}}));
 }

@@ -56,10 +56,12 @@ TEST(StrictRebuild, MapKeepsTheShapeAndEvaluatesInTrieOrder) {
   EXPECT_EQ(Strict::map([](int v) { return v; }, Map()).kind(), Kind::Empty);
   const Map m = sample();
   std::vector<std::string> order;
-  const Map r = Strict::mapWithKey([&order](const fixture::Key& k, int v) {
-    order.push_back(k.tag);
-    return v * 2;
-  }, m);
+  const Map r = Strict::mapWithKey(
+      [&order](const fixture::Key& k, int v) {
+        order.push_back(k.tag);
+        return v * 2;
+      },
+      m);
   EXPECT_EQ(fixture::pendingValue(r), "");
   EXPECT_EQ(shape(r), shape(m));
   Entries doubled;
@@ -73,25 +75,30 @@ TEST(StrictRebuild, MapKeepsTheShapeAndEvaluatesInTrieOrder) {
   EXPECT_EQ(shape(Strict::map([](const Lazy& v) { return v; }, m)), shape(m));
 
   // A failure on one key fails the whole map at once, though nobody reads that value.
-  EXPECT_THROW((void)Strict::map([](int v) -> int {
-                 if (v == 101) throw std::runtime_error("q");
-                 return v;
-               }, m),
+  EXPECT_THROW((void)Strict::map(
+                   [](int v) -> int {
+                     if (v == 101) throw std::runtime_error("q");
+                     return v;
+                   },
+                   m),
                std::runtime_error);
 }
 
 TEST(StrictRebuild, TraverseWithKeyRunsTheEffectsInTrieOrder) {
   const Map m = sample();
   // Const records the effects and never builds a map.
-  auto recorded = Strict::traverseWithKey([](const fixture::Key& k, int) {
-    return support::Const<std::vector<std::string>, int>{{k.tag}};
-  }, m);
+  auto recorded = Strict::traverseWithKey(
+      [](const fixture::Key& k, int) {
+        return support::Const<std::vector<std::string>, int>{{k.tag}};
+      },
+      m);
   std::vector<std::string> trieOrder;
   for (const auto& e : entries(m)) trieOrder.push_back(e.first);
   EXPECT_EQ(recorded.value, trieOrder);
 
   // An action that yields a pending value: the map it builds holds it evaluated.
-  auto built = Strict::traverseWithKey([](const fixture::Key&, int v) { return std::optional<Lazy>(fixture::cell(v + 1)); }, m);
+  auto built = Strict::traverseWithKey(
+      [](const fixture::Key&, int v) { return std::optional<Lazy>(fixture::cell(v + 1)); }, m);
   ASSERT_TRUE(built.has_value());
   EXPECT_EQ(fixture::pendingValue(*built), "");
   EXPECT_EQ(shape(*built), shape(m));
@@ -99,10 +106,12 @@ TEST(StrictRebuild, TraverseWithKeyRunsTheEffectsInTrieOrder) {
 
   // An action that fails stops the traversal.
   int calls = 0;
-  auto stopped = Strict::traverseWithKey([&calls](const fixture::Key&, int v) {
-    ++calls;
-    return v == 2 ? std::nullopt : std::optional<int>(v);
-  }, m);
+  auto stopped = Strict::traverseWithKey(
+      [&calls](const fixture::Key&, int v) {
+        ++calls;
+        return v == 2 ? std::nullopt : std::optional<int>(v);
+      },
+      m);
   EXPECT_FALSE(stopped.has_value());
   EXPECT_EQ(calls, 3);
 }
@@ -119,8 +128,12 @@ auto dropping(std::vector<int> ids) {
 
 TEST(StrictRebuild, MapMaybeRemovesAndHoists) {
   // Root chunk 1: a beside a branch of b and c; root chunk 2: the bucket [p q] beside d.
-  const Map m = mapOf({{key(1, 1, "a"), 1}, {key(33, 2, "b"), 2}, {key(1057, 3, "c"), 3},
-                       {key(2, 4, "p"), 4}, {key(2, 5, "q"), 5}, {key(34, 6, "d"), 6}});
+  const Map m = mapOf({{key(1, 1, "a"), 1},
+                       {key(33, 2, "b"), 2},
+                       {key(1057, 3, "c"), 3},
+                       {key(2, 4, "p"), 4},
+                       {key(2, 5, "q"), 5},
+                       {key(34, 6, "d"), 6}});
   ASSERT_EQ(shape(m), "B6(B3(L1:a B3(L33:b L1057:c ) ) B3(C2[p q ] L34:d ) )");
   struct Case {
     const char* name;
@@ -130,11 +143,16 @@ TEST(StrictRebuild, MapMaybeRemovesAndHoists) {
   const Case cases[] = {
       {"everything dropped", {1, 2, 3, 4, 5, 6}, "E"},
       {"nothing dropped", {}, "B6(B3(L1:a B3(L33:b L1057:c ) ) B3(C2[p q ] L34:d ) )"},
-      {"a bucket of two loses one and its Leaf replaces the branch", {5, 6},
+      {"a bucket of two loses one and its Leaf replaces the branch",
+       {5, 6},
        "B6(B3(L1:a B3(L33:b L1057:c ) ) L2:p )"},
       {"a lone Leaf moves up to the root", {1, 2, 3, 5, 6}, "L2:p"},
-      {"a bucket left alone replaces its branch", {6}, "B6(B3(L1:a B3(L33:b L1057:c ) ) C2[p q ] )"},
-      {"a branch left with one branch child keeps it", {1}, "B6(B2(B3(L33:b L1057:c ) ) B3(C2[p q ] L34:d ) )"},
+      {"a bucket left alone replaces its branch",
+       {6},
+       "B6(B3(L1:a B3(L33:b L1057:c ) ) C2[p q ] )"},
+      {"a branch left with one branch child keeps it",
+       {1},
+       "B6(B2(B3(L33:b L1057:c ) ) B3(C2[p q ] L34:d ) )"},
   };
   for (const auto& c : cases) {
     const Map r = Strict::mapMaybeWithKey(dropping(c.dropped), m);
@@ -142,10 +160,12 @@ TEST(StrictRebuild, MapMaybeRemovesAndHoists) {
     EXPECT_EQ(shape(r), c.shape) << c.name;
     EXPECT_EQ(fixture::invariantViolation(r), "") << c.name;
   }
-  EXPECT_EQ(entries(Strict::mapMaybe([](int v) -> std::optional<int> {
-              if (v % 2) return std::nullopt;
-              return v * 10;
-            }, m)),
+  EXPECT_EQ(entries(Strict::mapMaybe(
+                [](int v) -> std::optional<int> {
+                  if (v % 2) return std::nullopt;
+                  return v * 10;
+                },
+                m)),
             (Entries{{"b", 20}, {"p", 40}, {"d", 60}}));
 
   // A Full node that loses one child becomes a 31-child BitmapIndexed node; one that

@@ -22,7 +22,8 @@ Map fullOfLeaves() {
 }
 
 TEST(Submap, CasesAndPredicateCalls) {
-  const Map big = mapOf({{key(1, 1), 1}, {key(2, 2), 2}, {key(7, 7), 7}, {key(7, 8), 8}, {key(0x25, 9), 9}});
+  const Map big =
+      mapOf({{key(1, 1), 1}, {key(2, 2), 2}, {key(7, 7), 7}, {key(7, 8), 8}, {key(0x25, 9), 9}});
   struct Case {
     const char* name;
     Map m1, m2;
@@ -40,13 +41,18 @@ TEST(Submap, CasesAndPredicateCalls) {
       {"a Leaf found in a bucket", mapOf({{key(7, 8), 8}}), big, true, 1},
       {"a bucket found under branches", mapOf({{key(7, 7), 7}, {key(7, 8), 8}}),
        mapOf({{key(7, 7), 7}, {key(7, 8), 8}, {key(7 + 32, 3), 3}, {key(4, 4), 4}}), true, 2},
-      {"a chunk the second lacks: no predicate call", mapOf({{key(1, 1), 1}, {key(3, 3), 3}}), big, false, 0},
+      {"a chunk the second lacks: no predicate call", mapOf({{key(1, 1), 1}, {key(3, 3), 3}}), big,
+       false, 0},
       {"a Full node in a BitmapIndexed one", fullOfLeaves(), big, false, 0},
-      {"an early failure ends the test", mapOf({{key(1, 1), 0}, {key(2, 2), 2}, {key(7, 7), 7}}), big, false, 1},
+      {"an early failure ends the test", mapOf({{key(1, 1), 0}, {key(2, 2), 2}, {key(7, 7), 7}}),
+       big, false, 1},
   };
   for (const auto& c : cases) {
     int calls = 0;
-    auto equal = [&calls](int x, int y) { ++calls; return x == y; };
+    auto equal = [&calls](int x, int y) {
+      ++calls;
+      return x == y;
+    };
     EXPECT_EQ(isSubmapOfBy(equal, c.m1, c.m2), c.isSubmap) << c.name;
     EXPECT_EQ(calls, c.predicateCalls) << c.name;
     EXPECT_EQ(isSubmapOf(c.m1, c.m2), c.isSubmap) << c.name;
@@ -62,7 +68,10 @@ TEST(Submap, CasesAndPredicateCalls) {
 TEST(Submap, BranchPairTestChecksBitmapsBeforeChildren) {
   using A = Array::Array<int>;
   std::vector<std::pair<int, int>> calls;
-  auto child = [&](int x, int y) { calls.emplace_back(x, y); return x <= y; };
+  auto child = [&](int x, int y) {
+    calls.emplace_back(x, y);
+    return x <= y;
+  };
   const A a1 = Array::fromList(2, std::vector{1, 3}), a2 = Array::fromList(3, std::vector{1, 2, 3});
   EXPECT_TRUE(submapBitmapIndexed(child, 0b101, a1, 0b111, a2));
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}}));

@@ -34,11 +34,15 @@ struct support::Hash<Clash> {
   static std::int64_t hash(const Clash& k) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(k.id % 23) * 0x9E3779B97F4A7C15u);
   }
-  static std::int64_t hashWithSalt(std::int64_t s, const Clash& k) { return support::mixHash(s, hash(k)); }
+  static std::int64_t hashWithSalt(std::int64_t s, const Clash& k) {
+    return support::mixHash(s, hash(k));
+  }
 };
 template <>
 struct support::Show<Clash> {
-  static void showsPrec(std::string& out, int prec, const Clash& k) { support::showsPrec(out, prec, k.id); }
+  static void showsPrec(std::string& out, int prec, const Clash& k) {
+    support::showsPrec(out, prec, k.id);
+  }
 };
 template <>
 struct support::Read<Clash> {
@@ -80,7 +84,8 @@ TEST(Text, ShowTable) {
       {showAt(0, optional), "fromList [(1,Just (-5)),(2,Nothing)]"},
       {support::show(std::vector<IM>{IM(), IM()}), "[fromList [],fromList []]"},
       {support::show(std::vector<IM>{}), "[]"},
-      {support::show(fromList(std::vector<std::pair<std::string, int>>{{"a\"b", 1}})), "fromList [(\"a\\\"b\",1)]"},
+      {support::show(fromList(std::vector<std::pair<std::string, int>>{{"a\"b", 1}})),
+       "fromList [(\"a\\\"b\",1)]"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
@@ -229,7 +234,8 @@ TEST(Text, ShowThenReadGivesTheMapBack) {
     IM wide;
     for (int i = 0; i < n; ++i) {
       const int value = static_cast<int>(rng() % 2001) - 1000;
-      clashing = insert(Clash{static_cast<int>(rng() % 300) - 150}, support::Lazy<int>(value), clashing);
+      clashing =
+          insert(Clash{static_cast<int>(rng() % 300) - 150}, support::Lazy<int>(value), clashing);
       wide = insert(static_cast<int>(rng()), support::Lazy<int>(value), wide);
     }
     roundTrip(clashing);

@@ -12,10 +12,10 @@
 using namespace Data::HashMap::Internal;
 using fixture::cell;
 using fixture::entries;
+using fixture::Entries;
 using fixture::key;
 using fixture::Lazy;
 using fixture::Map;
-using fixture::Entries;
 using fixture::mapOf;
 
 namespace {
@@ -33,17 +33,41 @@ TEST(Union, KeyAndValueKeptForKeysOfBoth) {
     Kind root;
   };
   const Case cases[] = {
-      {"two Leaves, equal keys", mapOf({{key(1, 1, "x1"), 1}}), mapOf({{key(1, 1, "x2"), 2}}), {{"x1", 1}},
-       {{"x1", 12}}, Kind::Leaf},
-      {"two Leaves, one hash, unequal keys", mapOf({{key(1, 1, "x"), 1}}), mapOf({{key(1, 2, "y"), 2}}),
-       {{"x", 1}, {"y", 2}}, {{"x", 1}, {"y", 2}}, Kind::Collision},
-      {"bucket of the first, Leaf of the second", bucketAB, mapOf({{key(1, 1, "a2"), 9}}), {{"a2", 1}, {"b1", 2}},
-       {{"a2", 19}, {"b1", 2}}, Kind::Collision},
-      {"Leaf of the first, bucket of the second", mapOf({{key(1, 3, "c1"), 9}}), bucketBC, {{"b2", 3}, {"c1", 9}},
-       {{"b2", 3}, {"c1", 94}}, Kind::Collision},
-      {"Leaf of the first missing from the second's bucket", mapOf({{key(1, 7, "g"), 7}}), bucketBC,
-       {{"b2", 3}, {"c2", 4}, {"g", 7}}, {{"b2", 3}, {"c2", 4}, {"g", 7}}, Kind::Collision},
-      {"two buckets", bucketAB, bucketBC, {{"a1", 1}, {"b1", 2}, {"c2", 4}}, {{"a1", 1}, {"b1", 23}, {"c2", 4}},
+      {"two Leaves, equal keys",
+       mapOf({{key(1, 1, "x1"), 1}}),
+       mapOf({{key(1, 1, "x2"), 2}}),
+       {{"x1", 1}},
+       {{"x1", 12}},
+       Kind::Leaf},
+      {"two Leaves, one hash, unequal keys",
+       mapOf({{key(1, 1, "x"), 1}}),
+       mapOf({{key(1, 2, "y"), 2}}),
+       {{"x", 1}, {"y", 2}},
+       {{"x", 1}, {"y", 2}},
+       Kind::Collision},
+      {"bucket of the first, Leaf of the second",
+       bucketAB,
+       mapOf({{key(1, 1, "a2"), 9}}),
+       {{"a2", 1}, {"b1", 2}},
+       {{"a2", 19}, {"b1", 2}},
+       Kind::Collision},
+      {"Leaf of the first, bucket of the second",
+       mapOf({{key(1, 3, "c1"), 9}}),
+       bucketBC,
+       {{"b2", 3}, {"c1", 9}},
+       {{"b2", 3}, {"c1", 94}},
+       Kind::Collision},
+      {"Leaf of the first missing from the second's bucket",
+       mapOf({{key(1, 7, "g"), 7}}),
+       bucketBC,
+       {{"b2", 3}, {"c2", 4}, {"g", 7}},
+       {{"b2", 3}, {"c2", 4}, {"g", 7}},
+       Kind::Collision},
+      {"two buckets",
+       bucketAB,
+       bucketBC,
+       {{"a1", 1}, {"b1", 2}, {"c2", 4}},
+       {{"a1", 1}, {"b1", 23}, {"c2", 4}},
        Kind::Collision},
   };
   for (const auto& c : cases) {
@@ -54,8 +78,12 @@ TEST(Union, KeyAndValueKeptForKeysOfBoth) {
   }
   // unionWithKey passes the stored key: the second map's where its Leaf meets a bucket.
   std::vector<std::string> seen;
-  Map withKey = unionWithKey([&](const fixture::Key& k, int a, int b) { seen.push_back(k.tag); return a + b; }, bucketAB,
-                             mapOf({{key(1, 1, "a2"), 9}}));
+  Map withKey = unionWithKey(
+      [&](const fixture::Key& k, int a, int b) {
+        seen.push_back(k.tag);
+        return a + b;
+      },
+      bucketAB, mapOf({{key(1, 1, "a2"), 9}}));
   EXPECT_EQ(entries(withKey), (Entries{{"a2", 10}, {"b1", 2}}));
   EXPECT_EQ(seen, (std::vector<std::string>{"a2"}));
 }
@@ -73,7 +101,8 @@ TEST(Union, EmptySidesAndEqualLeavesHandBackAnInputItself) {
   Map combined = unionWith(never, leaf1, leaf2);
   EXPECT_FALSE(ptrEq(combined, leaf1));
   EXPECT_EQ(combined.leaf().key.tag, "first");
-  EXPECT_THROW((void)combined.leaf().value.force(), std::logic_error) << "the function runs only when the value is used";
+  EXPECT_THROW((void)combined.leaf().value.force(), std::logic_error)
+      << "the function runs only when the value is used";
 }
 
 TEST(Union, BranchShapesAndSubtreesTakenOverByReference) {
@@ -114,7 +143,8 @@ TEST(Union, BranchShapesAndSubtreesTakenOverByReference) {
   EXPECT_TRUE(ptrEq(both.children()[20], high.children()[4]));
 
   // Hashes equal in their lowest 10 bits: two one-child levels, then the split.
-  const Map chain = union_(mapOf({{key(0x421, 1), 1}}), mapOf({{key(0x21 | (Hash{3} << 10), 2), 2}}));
+  const Map chain =
+      union_(mapOf({{key(0x421, 1), 1}}), mapOf({{key(0x21 | (Hash{3} << 10), 2), 2}}));
   EXPECT_EQ(fixture::invariantViolation(chain), "");
   Map node = chain;
   for (int level = 0; level < 2; ++level) {
@@ -127,7 +157,9 @@ TEST(Union, BranchShapesAndSubtreesTakenOverByReference) {
   // Hashes differing only in the top bits: a chain down to shift 60.
   const Map top = union_(mapOf({{key(0, 1), 1}}), mapOf({{key(Hash{1} << 63, 2), 2}}));
   int depth = 0;
-  for (node = top; node.kind() == Kind::BitmapIndexed && node.children().size() == 1; node = node.children()[0]) ++depth;
+  for (node = top; node.kind() == Kind::BitmapIndexed && node.children().size() == 1;
+       node = node.children()[0])
+    ++depth;
   EXPECT_EQ(depth, 12);
   EXPECT_EQ(node.bitmap(), 0x101u);
 }
@@ -156,7 +188,10 @@ TEST(Union, UnionsAndTheMonoid) {
 TEST(Union, UnionArrayByCallsItsFunctionOnlyUnderCommonBits) {
   using A = Array::Array<int>;
   std::vector<std::pair<int, int>> calls;
-  auto f = [&](int x, int y) { calls.emplace_back(x, y); return x + y; };
+  auto f = [&](int x, int y) {
+    calls.emplace_back(x, y);
+    return x + y;
+  };
   const A a1 = Array::fromList(2, std::vector{1, 2}), a2 = Array::fromList(2, std::vector{10, 20});
   EXPECT_EQ(Array::toList(unionArrayBy(f, 0b0101, 0b1010, a1, a2)), (std::vector{1, 10, 2, 20}));
   EXPECT_TRUE(calls.empty());

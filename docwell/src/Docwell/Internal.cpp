@@ -69,7 +69,8 @@ const StreamRef& failStream() {
   return s;
 }
 const StreamRef& emptyStream() {
-  static const StreamRef s = StreamRef::cons(Element{StreamKind::SEmpty, 0, 0, {}, {}}, StreamRef());
+  static const StreamRef s =
+      StreamRef::cons(Element{StreamKind::SEmpty, 0, 0, {}, {}}, StreamRef());
   return s;
 }
 
@@ -132,15 +133,18 @@ DocRef flatForm(DocRef d) {
 Flattening rewrap(const Node& n, Flattening inner) {
   if (inner.kind != Flattened) return inner;
   if (n.kind == DocKind::Nest)
-    return Flattening{Flattened, nestDoc(static_cast<const NestNode&>(n).increment, std::move(inner.doc))};
-  return Flattening{Flattened, annotatedDoc(static_cast<const AnnotatedNode&>(n).ann, std::move(inner.doc))};
+    return Flattening{Flattened,
+                      nestDoc(static_cast<const NestNode&>(n).increment, std::move(inner.doc))};
+  return Flattening{Flattened,
+                    annotatedDoc(static_cast<const AnnotatedNode&>(n).ann, std::move(inner.doc))};
 }
 
 // The Cat table: both sides analysed, neither NeverFlat.
 Flattening combineCat(const DocRef& x, const DocRef& y, Flattening left, Flattening right) {
   if (left.kind == AlreadyFlat && right.kind == AlreadyFlat) return Flattening{AlreadyFlat};
-  return Flattening{Flattened, pairDoc(DocKind::Cat, left.kind == Flattened ? std::move(left.doc) : x,
-                             right.kind == Flattened ? std::move(right.doc) : y)};
+  return Flattening{Flattened,
+                    pairDoc(DocKind::Cat, left.kind == Flattened ? std::move(left.doc) : x,
+                            right.kind == Flattened ? std::move(right.doc) : y)};
 }
 
 // A pending step of the analysis: a Nest or Annotated node waiting for its document's
@@ -178,7 +182,9 @@ Flattening analyse(const DocRef& d, const DocRef* second) {
         case DocKind::FlatAlt:
           result = Flattening{Flattened, deferredFlatForm(static_cast<const PairNode&>(n).second)};
           break;
-        case DocKind::Union: result = Flattening{Flattened, static_cast<const PairNode&>(n).first}; break;
+        case DocKind::Union:
+          result = Flattening{Flattened, static_cast<const PairNode&>(n).first};
+          break;
         case DocKind::Column:
         case DocKind::WithPageWidth:
         case DocKind::Nesting: result = Flattening{Flattened, flatFunction(n)}; break;
@@ -288,9 +294,12 @@ DocRef unsafeTextWithoutNewlines(std::string text) {
     char32_t c = 0;
     for (unsigned char b : text) {
       // The one code point, decoded without checks: the caller's text is UTF-8.
-      if (b < 0x80) c = b;
-      else if ((b & 0xC0) != 0x80) c = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
-      else c = (c << 6) | (b & 0x3F);
+      if (b < 0x80)
+        c = b;
+      else if ((b & 0xC0) != 0x80)
+        c = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
+      else
+        c = (c << 6) | (b & 0x3F);
     }
     return charDoc(c);
   }
@@ -320,7 +329,8 @@ DocRef repeatDoc(std::int64_t k, const DocRef& x) {
     default: {
       if (k <= 0) return emptyDoc();
       if (k == 1) return x;
-      return pairDoc(DocKind::Cat, x, DocRef::defer([k, x] { return repeatDoc(k - 1, x).force(); }));
+      return pairDoc(DocKind::Cat, x,
+                     DocRef::defer([k, x] { return repeatDoc(k - 1, x).force(); }));
     }
   }
 }
@@ -328,13 +338,15 @@ DocRef repeatDoc(std::int64_t k, const DocRef& x) {
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) noexcept {
   std::int64_t r;
   if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 std::int64_t saturatingSub(std::int64_t a, std::int64_t b) noexcept {
   std::int64_t r;
   if (__builtin_sub_overflow(a, b, &r))
-    return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 

@@ -11,41 +11,41 @@
 
 namespace Data::Idmint {
 
-using Internal::UUID;
-using Internal::UnpackedUUID;
+using Internal::fromList;
+using Internal::fromWords;
+using Internal::fromWords64;
 using Internal::nil;
 using Internal::null;
-using Internal::toWords64;
-using Internal::fromWords64;
-using Internal::toWords;
-using Internal::fromWords;
-using Internal::toList;
-using Internal::fromList;
-using Internal::unpack;
 using Internal::pack;
+using Internal::toList;
+using Internal::toWords;
+using Internal::toWords64;
+using Internal::unpack;
+using Internal::UnpackedUUID;
+using Internal::UUID;
 
-using Internal::toChars;
-using Internal::toString;
-using Internal::toText;
-using Internal::toASCIIBytes;
-using Internal::toLazyASCIIBytes;
-using Internal::fromString;
-using Internal::fromText;
 using Internal::fromASCIIBytes;
 using Internal::fromLazyASCIIBytes;
+using Internal::fromString;
+using Internal::fromText;
+using Internal::toASCIIBytes;
+using Internal::toChars;
+using Internal::toLazyASCIIBytes;
+using Internal::toString;
+using Internal::toText;
 
-using Internal::LazyByteString;
-using Internal::toByteString;
-using Internal::fromByteString;
 using Internal::buildFromBytes;
 using Internal::buildFromWords;
+using Internal::fromByteString;
+using Internal::LazyByteString;
+using Internal::toByteString;
 
-using Internal::uniformM;
+using Internal::nextRandom;
 using Internal::random;
 using Internal::randomR;
-using Internal::randoms;
 using Internal::randomRs;
-using Internal::nextRandom;
+using Internal::randoms;
+using Internal::uniformM;
 
 using Internal::hash;
 using Internal::hashWithSalt;

@@ -85,8 +85,6 @@ template <class T>
 }
 template <class T>
   requires HasToJSON<T>
-[[nodiscard]] std::string encodePretty(const T& x) {
-  return encodePretty(toJSON(x));
-}
+[[nodiscard]] std::string encodePretty(const T& x) { return encodePretty(toJSON(x)); }
 
 }  // namespace Data::Jsonglow

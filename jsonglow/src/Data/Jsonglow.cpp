@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -26,9 +26,13 @@ using Data::Text::Lazy::Builder::Scientific::formatScientificBuilder;
 // Configuration
 // ---------------------------------------------------------------------------------------
 
-std::weak_ordering allKeysEqual(std::string_view, std::string_view) noexcept { return std::weak_ordering::equivalent; }
+std::weak_ordering allKeysEqual(std::string_view, std::string_view) noexcept {
+  return std::weak_ordering::equivalent;
+}
 
-Config defConfig() { return Config{Indent::Spaces(4), allKeysEqual, NumberFormat::Generic(), false}; }
+Config defConfig() {
+  return Config{Indent::Spaces(4), allKeysEqual, NumberFormat::Generic(), false};
+}
 
 namespace {
 std::int64_t rankIn(const std::vector<std::string>& ks, std::string_view k) {
@@ -38,7 +42,8 @@ std::int64_t rankIn(const std::vector<std::string>& ks, std::string_view k) {
 }
 }  // namespace
 
-std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a, std::string_view b) {
+std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a,
+                            std::string_view b) {
   return rankIn(ks, a) <=> rankIn(ks, b);
 }
 
@@ -66,7 +71,8 @@ void sortMembersBy(const KeyComparison& compare, std::span<const Member*> member
   for (std::size_t lo = 0; lo < n; lo += run) {
     const std::size_t hi = std::min(n, lo + run);
     for (std::size_t i = lo + 1; i < hi; ++i)
-      for (std::size_t j = i; j > lo && less(members[j], members[j - 1]); --j) std::swap(members[j], members[j - 1]);
+      for (std::size_t j = i; j > lo && less(members[j], members[j - 1]); --j)
+        std::swap(members[j], members[j - 1]);
   }
   if (n <= run) return;
   std::vector<const Member*> buffer(n);
@@ -91,7 +97,8 @@ void sortMembersBy(const KeyComparison& compare, std::span<const Member*> member
 PState initialPState(const Config& c) {
   const bool tab = c.confIndent.which == Indent::Case::Tab;
   const bool compact = !tab && c.confIndent.spaces == 0;
-  const std::size_t spaces = !tab && c.confIndent.spaces > 0 ? static_cast<std::size_t>(c.confIndent.spaces) : 0;
+  const std::size_t spaces =
+      !tab && c.confIndent.spaces > 0 ? static_cast<std::size_t>(c.confIndent.spaces) : 0;
   return PState{
       0,
       tab ? std::string(1, '\t') : std::string(spaces, ' '),
@@ -99,7 +106,9 @@ PState initialPState(const Config& c) {
       std::string(1, ','),
       std::string(compact ? std::string_view(":") : std::string_view(": ")),
       c.confNumFormat,
-      [compare = c.confCompare](std::span<const Member*> members) { sortMembersBy(compare, members); },
+      [compare = c.confCompare](std::span<const Member*> members) {
+        sortMembersBy(compare, members);
+      },
   };
 }
 
@@ -119,7 +128,8 @@ const PlainNumberLimits& plainNumberLimits() {
   static const PlainNumberLimits limits = [] {
     mpz_class tenTo19;
     mpz_ui_pow_ui(tenTo19.get_mpz_t(), 10, 19);
-    Data::Scientific::Scientific upper = Data::Scientific::fromRationalRepetendUnlimited(tenTo19, mpz_class(1)).first;
+    Data::Scientific::Scientific upper =
+        Data::Scientific::fromRationalRepetendUnlimited(tenTo19, mpz_class(1)).first;
     Data::Scientific::Scientific lower(-upper.coefficient(), upper.base10Exponent());
     return PlainNumberLimits{std::move(upper), std::move(lower)};
   }();
@@ -143,7 +153,10 @@ class Sink {
   }
   void advanceTo(char* p) { used_ = static_cast<std::size_t>(p - data_); }
 
-  void put(char c) { *reserve(1) = c; ++used_; }
+  void put(char c) {
+    *reserve(1) = c;
+    ++used_;
+  }
   void put(std::string_view text) {
     std::memcpy(reserve(text.size()), text.data(), text.size());
     used_ += text.size();
@@ -156,7 +169,8 @@ class Sink {
 
  private:
   void grow(std::size_t n) {
-    if (n > std::numeric_limits<std::size_t>::max() / 4 - used_) throw std::length_error("Data.Jsonglow: text too long");
+    if (n > std::numeric_limits<std::size_t>::max() / 4 - used_)
+      throw std::length_error("Data.Jsonglow: text too long");
     const std::size_t capacity = std::max({used_ + n, 2 * capacity_, std::size_t{1} << 16});
     void* p = std::realloc(data_, capacity);
     if (!p) throw std::bad_alloc();
@@ -184,8 +198,8 @@ class Writer {
   Writer(std::string& out, const PState& s, bool sortMembers)
       : out_(out), s_(s), sortMembers_(sortMembers), itemBreak_(s.pItemSep + s.pNewline) {
     // Every indentation the print state makes repeats one character.
-    uniformIndent_ = !s.pIndent.empty() &&
-                     std::all_of(s.pIndent.begin(), s.pIndent.end(), [&](char c) { return c == s.pIndent[0]; });
+    uniformIndent_ = !s.pIndent.empty() && std::all_of(s.pIndent.begin(), s.pIndent.end(),
+                                                       [&](char c) { return c == s.pIndent[0]; });
   }
 
   void write(const Value& root) {
@@ -206,9 +220,11 @@ class Writer {
       writeIndent(inner);
       const Value* child;
       if (isObject) {
-        const Member& m = sortMembers_ ? *order_[f.orderStart + f.next]
-                                       : static_cast<const detail::ObjectNode*>(f.node)->members[f.next];
-        sink_.advanceTo(detail::quoteInto(sink_.reserve(detail::maxQuotedSize(m.key.size())), m.key));
+        const Member& m = sortMembers_
+                              ? *order_[f.orderStart + f.next]
+                              : static_cast<const detail::ObjectNode*>(f.node)->members[f.next];
+        sink_.advanceTo(
+            detail::quoteInto(sink_.reserve(detail::maxQuotedSize(m.key.size())), m.key));
         sink_.put(s_.pKeyValSep);
         child = &m.value;
       } else {
@@ -253,15 +269,9 @@ class Writer {
         sink_.advanceTo(detail::quoteInto(sink_.reserve(detail::maxQuotedSize(text.size())), text));
         return;
       }
-      case Value::Kind::Number:
-        writeNumber(v.asNumber());
-        return;
-      case Value::Kind::Bool:
-        sink_.put(v.asBool() ? trueText : falseText);
-        return;
-      case Value::Kind::Null:
-        sink_.put(nullText);
-        return;
+      case Value::Kind::Number: writeNumber(v.asNumber()); return;
+      case Value::Kind::Bool: sink_.put(v.asBool() ? trueText : falseText); return;
+      case Value::Kind::Null: sink_.put(nullText); return;
     }
   }
 
@@ -289,9 +299,7 @@ class Writer {
       case NumberFormat::Case::Decimal:
         formatScientificBuilder(FloatFormat::Fixed, std::nullopt, x).appendTo(scratch_);
         break;
-      case NumberFormat::Case::Custom:
-        format.custom(scratch_, x);
-        break;
+      case NumberFormat::Case::Custom: format.custom(scratch_, x); break;
     }
     sink_.put(scratch_);
   }
@@ -354,7 +362,9 @@ std::string TextBuilder::toString() const {
   return out;
 }
 
-TextBuilder encodePrettyToTextBuilderWith(const Config& c, const Value& v) { return TextBuilder(c, v); }
+TextBuilder encodePrettyToTextBuilderWith(const Config& c, const Value& v) {
+  return TextBuilder(c, v);
+}
 
 std::string encodePrettyWith(const Config& c, const Value& v) {
   std::string out;

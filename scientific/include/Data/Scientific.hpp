@@ -51,11 +51,11 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
-#include <type_traits>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -114,7 +114,9 @@ class Scientific {
   [[nodiscard]] std::int64_t smallCoefficient() const noexcept { return small_; }
   [[nodiscard]] const mpz_class& bigCoefficient() const noexcept { return big_->value; }
   // -1, 0 or 1.
-  [[nodiscard]] int coefficientSign() const noexcept { return big_ ? sgn(big_->value) : (small_ > 0) - (small_ < 0); }
+  [[nodiscard]] int coefficientSign() const noexcept {
+    return big_ ? sgn(big_->value) : (small_ > 0) - (small_ < 0);
+  }
 
  private:
   void setCoefficient(std::int64_t c);
@@ -131,13 +133,17 @@ class Scientific {
 // Nothing here normalises: scientific(1000, 0) and fromInteger(1000) keep (1000, 0).
 // ---------------------------------------------------------------------------------------
 
-[[nodiscard]] inline Scientific scientific(const mpz_class& coefficient, std::int64_t exponent) { return {coefficient, exponent}; }
+[[nodiscard]] inline Scientific scientific(const mpz_class& coefficient, std::int64_t exponent) {
+  return {coefficient, exponent};
+}
 template <std::integral I>
 [[nodiscard]] Scientific scientific(I coefficient, std::int64_t exponent) {
   return Scientific(coefficient, exponent);
 }
 [[nodiscard]] inline mpz_class coefficient(const Scientific& x) { return x.coefficient(); }
-[[nodiscard]] inline std::int64_t base10Exponent(const Scientific& x) noexcept { return x.base10Exponent(); }
+[[nodiscard]] inline std::int64_t base10Exponent(const Scientific& x) noexcept {
+  return x.base10Exponent();
+}
 [[nodiscard]] inline Scientific fromInteger(const mpz_class& i) { return {i, 0}; }
 template <std::integral I>
 [[nodiscard]] Scientific fromInteger(I i) {
@@ -157,7 +163,8 @@ template <std::integral I>
 
 // The zero-stripping of normalize for a non-zero coefficient of either sign (the
 // caller must not pass 0). Raises Overflow as normalize does.
-[[nodiscard]] std::pair<mpz_class, std::int64_t> normalizePositive(const mpz_class& c, std::int64_t e);
+[[nodiscard]] std::pair<mpz_class, std::int64_t> normalizePositive(const mpz_class& c,
+                                                                   std::int64_t e);
 
 // Whether the value is a whole number; isFloating is always its negation.
 [[nodiscard]] bool isInteger(const Scientific& x);
@@ -174,15 +181,22 @@ template <std::integral I>
 
 [[nodiscard]] bool operator==(const Scientific& x, const Scientific& y);
 [[nodiscard]] std::strong_ordering compare(const Scientific& x, const Scientific& y);
-[[nodiscard]] inline std::strong_ordering operator<=>(const Scientific& x, const Scientific& y) { return compare(x, y); }
+[[nodiscard]] inline std::strong_ordering operator<=>(const Scientific& x, const Scientific& y) {
+  return compare(x, y);
+}
 
 // compare of c1 x 10^e1 with c2 x 10^e2, from the fields given apart.
-[[nodiscard]] std::strong_ordering compare(const mpz_class& c1, std::int64_t e1, const mpz_class& c2, std::int64_t e2);
+[[nodiscard]] std::strong_ordering compare(const mpz_class& c1, std::int64_t e1,
+                                           const mpz_class& c2, std::int64_t e2);
 
 // The argument chosen as it was passed, not normalised: max gives x when x > y and y
 // otherwise (so y on a tie), min gives y when x > y and x otherwise.
-[[nodiscard]] inline Scientific max(const Scientific& x, const Scientific& y) { return compare(x, y) > 0 ? x : y; }
-[[nodiscard]] inline Scientific min(const Scientific& x, const Scientific& y) { return compare(x, y) > 0 ? y : x; }
+[[nodiscard]] inline Scientific max(const Scientific& x, const Scientific& y) {
+  return compare(x, y) > 0 ? x : y;
+}
+[[nodiscard]] inline Scientific min(const Scientific& x, const Scientific& y) {
+  return compare(x, y) > 0 ? y : x;
+}
 
 // ---------------------------------------------------------------------------------------
 // Hashing
@@ -195,7 +209,9 @@ template <std::integral I>
 // ---------------------------------------------------------------------------------------
 
 [[nodiscard]] std::int64_t hashWithSalt(std::int64_t salt, const Scientific& x);
-[[nodiscard]] inline std::int64_t hash(const Scientific& x) { return hashWithSalt(support::defaultSalt, x); }
+[[nodiscard]] inline std::int64_t hash(const Scientific& x) {
+  return hashWithSalt(support::defaultSalt, x);
+}
 
 // ---------------------------------------------------------------------------------------
 // Arithmetic
@@ -244,22 +260,27 @@ using Truncated = std::pair<Scientific, mpq_class>;
 using LimitedResult = support::Either<Truncated, WithRepetend>;
 
 [[nodiscard]] WithRepetend fromRationalRepetendUnlimited(const mpq_class& q);
-[[nodiscard]] WithRepetend fromRationalRepetendUnlimited(const mpz_class& numerator, const mpz_class& denominator);
+[[nodiscard]] WithRepetend fromRationalRepetendUnlimited(const mpz_class& numerator,
+                                                         const mpz_class& denominator);
 
 [[nodiscard]] LimitedResult fromRationalRepetendLimited(std::int64_t limit, const mpq_class& q);
-[[nodiscard]] LimitedResult fromRationalRepetendLimited(std::int64_t limit, const mpz_class& numerator,
-                                          const mpz_class& denominator);
+[[nodiscard]] LimitedResult fromRationalRepetendLimited(std::int64_t limit,
+                                                        const mpz_class& numerator,
+                                                        const mpz_class& denominator);
 
 // No limit: Right of the unlimited form; a limit: the limited form.
-[[nodiscard]] LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit, const mpq_class& q);
-[[nodiscard]] LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit, const mpz_class& numerator,
-                                   const mpz_class& denominator);
+[[nodiscard]] LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit,
+                                                 const mpq_class& q);
+[[nodiscard]] LimitedResult fromRationalRepetend(std::optional<std::int64_t> limit,
+                                                 const mpz_class& numerator,
+                                                 const mpz_class& denominator);
 
 // For a rational whose decimal expansion terminates (in lowest terms, a denominator
 // with no prime factor but 2 and 5). Any other rational raises the repetend failure
 // at once instead of dividing for ever.
 [[nodiscard]] Scientific unsafeFromRational(const mpq_class& q);
-[[nodiscard]] Scientific unsafeFromRational(const mpz_class& numerator, const mpz_class& denominator);
+[[nodiscard]] Scientific unsafeFromRational(const mpz_class& numerator,
+                                            const mpz_class& denominator);
 
 // The exact rational of c x 10^e whose fractional digits from index k on repeat for
 // ever: (a + b / (10^p - 1)) / 10^k with p = -e - k and a, b the truncated quotient
@@ -273,8 +294,10 @@ using LimitedResult = support::Either<Truncated, WithRepetend>;
 // value is made once, on first use, and shared by every operation that raises it
 // (conversions elsewhere that meet a repetend raise the same).
 inline constexpr const char* repetendFailureMessage =
-    "fromRational has been applied to a repeating decimal which can't be represented as a Scientific! "
-    "It's better to avoid performing fractional operations on Scientifics and convert them to other "
+    "fromRational has been applied to a repeating decimal which can't be represented as a "
+    "Scientific! "
+    "It's better to avoid performing fractional operations on Scientifics and convert them to "
+    "other "
     "fractional types like Double as early as possible.";
 [[nodiscard]] const support::FatalError& repetendFailure();
 [[noreturn]] void raiseRepetendFailure();
@@ -354,7 +377,8 @@ template <std::integral T>
 // ---------------------------------------------------------------------------------------
 
 template <class F>
-concept RealFloat = std::same_as<F, float> || std::same_as<F, double> || std::same_as<F, long double>;
+concept RealFloat =
+    std::same_as<F, float> || std::same_as<F, double> || std::same_as<F, long double>;
 
 template <RealFloat F>
 [[nodiscard]] support::Either<F, F> toBoundedRealFloat(const Scientific& x);
@@ -368,7 +392,8 @@ template <RealFloat F>
 
 extern template support::Either<float, float> toBoundedRealFloat<float>(const Scientific&);
 extern template support::Either<double, double> toBoundedRealFloat<double>(const Scientific&);
-extern template support::Either<long double, long double> toBoundedRealFloat<long double>(const Scientific&);
+extern template support::Either<long double, long double> toBoundedRealFloat<long double>(
+    const Scientific&);
 extern template Scientific fromFloatDigits<float>(float);
 extern template Scientific fromFloatDigits<double>(double);
 extern template Scientific fromFloatDigits<long double>(long double);
@@ -468,7 +493,8 @@ enum class FloatFormat { Exponent, Fixed, Generic };
 [[nodiscard]] std::pair<std::vector<int>, std::int64_t> toDecimalDigits(const Scientific& x);
 [[nodiscard]] std::string fmtAsExponent(const std::vector<int>& digits, std::int64_t e);
 [[nodiscard]] std::string fmtAsFixed(const std::vector<int>& digits, std::int64_t e);
-[[nodiscard]] std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x);
+[[nodiscard]] std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals,
+                                           const Scientific& x);
 void showsPrec(std::string& out, int prec, const Scientific& x);
 [[nodiscard]] std::string show(const Scientific& x);
 
@@ -512,7 +538,8 @@ using Reading = std::pair<Scientific, std::string_view>;
 
 template <>
 struct support::Hash<Data::Scientific::Scientific> {
-  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt, const Data::Scientific::Scientific& x) {
+  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt,
+                                                 const Data::Scientific::Scientific& x) {
     return Data::Scientific::hashWithSalt(salt, x);
   }
 };
@@ -535,6 +562,10 @@ struct support::Read<Data::Scientific::Scientific> {
 
 template <>
 struct support::Binary<Data::Scientific::Scientific> {
-  static void put(Put& out, const Data::Scientific::Scientific& x) { Data::Scientific::put(out, x); }
-  [[nodiscard]] static Data::Scientific::Scientific get(Get& in) { return Data::Scientific::get(in); }
+  static void put(Put& out, const Data::Scientific::Scientific& x) {
+    Data::Scientific::put(out, x);
+  }
+  [[nodiscard]] static Data::Scientific::Scientific get(Get& in) {
+    return Data::Scientific::get(in);
+  }
 };

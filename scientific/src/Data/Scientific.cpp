@@ -17,10 +17,10 @@ namespace Data::Scientific {
 namespace {
 
 using Wide = __int128;
-using Utils::magnitudeOf;
-using Utils::pow10u64;
 using Utils::cachedPow10;
+using Utils::magnitudeOf;
 using Utils::maxExpt;
+using Utils::pow10u64;
 
 // The largest k with 10^k <= a, for a > 0.
 int ilog10(std::uint64_t a) noexcept {
@@ -149,17 +149,20 @@ std::strong_ordering compareMagnitudes(mpz_srcptr a, Wide ea, mpz_srcptr b, Wide
 // exponent gap of at most 18 is closed exactly in 128 bits; and a larger gap always
 // decides by itself, since a machine coefficient has at most 19 digits, so the
 // leading digit of the operand with the larger exponent lies higher.
-std::strong_ordering compareSmall(std::int64_t c1, std::int64_t e1, std::int64_t c2, std::int64_t e2) noexcept {
+std::strong_ordering compareSmall(std::int64_t c1, std::int64_t e1, std::int64_t c2,
+                                  std::int64_t e2) noexcept {
   const int s1 = (c1 > 0) - (c1 < 0), s2 = (c2 > 0) - (c2 < 0);
   if (s1 != s2 || s1 == 0) return s1 <=> s2;
   if (e1 == e2) return c1 <=> c2;
   if (e1 > e2) {
     const std::uint64_t d = static_cast<std::uint64_t>(e1) - static_cast<std::uint64_t>(e2);
-    if (d <= 18) return static_cast<Wide>(c1) * static_cast<Wide>(pow10u64[d]) <=> static_cast<Wide>(c2);
+    if (d <= 18)
+      return static_cast<Wide>(c1) * static_cast<Wide>(pow10u64[d]) <=> static_cast<Wide>(c2);
     return s1 > 0 ? greater : less;
   }
   const std::uint64_t d = static_cast<std::uint64_t>(e2) - static_cast<std::uint64_t>(e1);
-  if (d <= 18) return static_cast<Wide>(c1) <=> static_cast<Wide>(c2) * static_cast<Wide>(pow10u64[d]);
+  if (d <= 18)
+    return static_cast<Wide>(c1) <=> static_cast<Wide>(c2) * static_cast<Wide>(pow10u64[d]);
   return s1 > 0 ? less : greater;
 }
 
@@ -168,7 +171,8 @@ std::strong_ordering compareBig(const Scientific& x, const Scientific& y) {
   if (sx != sy || sx == 0) return sx <=> sy;
   CoefficientRef a(x), b(y);
   if (x.base10Exponent() == y.base10Exponent()) return mpz_cmp(a.ptr, b.ptr) <=> 0;
-  const std::strong_ordering m = compareMagnitudes(a.ptr, x.base10Exponent(), b.ptr, y.base10Exponent());
+  const std::strong_ordering m =
+      compareMagnitudes(a.ptr, x.base10Exponent(), b.ptr, y.base10Exponent());
   return sx > 0 ? m : 0 <=> m;
 }
 
@@ -239,11 +243,13 @@ bool operator==(const Scientific& x, const Scientific& y) { return compare(x, y)
 
 std::strong_ordering compare(const Scientific& x, const Scientific& y) {
   if (x.hasSmallCoefficient() && y.hasSmallCoefficient())
-    return compareSmall(x.smallCoefficient(), x.base10Exponent(), y.smallCoefficient(), y.base10Exponent());
+    return compareSmall(x.smallCoefficient(), x.base10Exponent(), y.smallCoefficient(),
+                        y.base10Exponent());
   return compareBig(x, y);
 }
 
-std::strong_ordering compare(const mpz_class& c1, std::int64_t e1, const mpz_class& c2, std::int64_t e2) {
+std::strong_ordering compare(const mpz_class& c1, std::int64_t e1, const mpz_class& c2,
+                             std::int64_t e2) {
   return compare(Scientific(c1, e1), Scientific(c2, e2));
 }
 
@@ -270,7 +276,8 @@ std::int64_t hashWithSalt(std::int64_t salt, const Scientific& x) {
     mpz_export(bytes.data(), &written, -1, 8, -1, 0, c);
     h = support::hashBytes(salt, bytes.data(), bytes.size());
     h = support::mixHash(h, static_cast<std::uint64_t>(written));
-    if (mpz_sgn(c) < 0) h = static_cast<std::int64_t>(std::uint64_t{0} - static_cast<std::uint64_t>(h));
+    if (mpz_sgn(c) < 0)
+      h = static_cast<std::int64_t>(std::uint64_t{0} - static_cast<std::uint64_t>(h));
   }
   return support::mixHash(h, static_cast<std::uint64_t>(n.e));
 }
@@ -285,8 +292,9 @@ namespace {
 Scientific addOrSubtract(const Scientific& x, const Scientific& y, bool subtract) {
   const std::int64_t e1 = x.base10Exponent(), e2 = y.base10Exponent();
   const bool firstScaled = e1 >= e2;
-  const std::uint64_t d = firstScaled ? static_cast<std::uint64_t>(e1) - static_cast<std::uint64_t>(e2)
-                                      : static_cast<std::uint64_t>(e2) - static_cast<std::uint64_t>(e1);
+  const std::uint64_t d = firstScaled
+                              ? static_cast<std::uint64_t>(e1) - static_cast<std::uint64_t>(e2)
+                              : static_cast<std::uint64_t>(e2) - static_cast<std::uint64_t>(e1);
   const std::int64_t e = firstScaled ? e2 : e1;
   if (x.hasSmallCoefficient() && y.hasSmallCoefficient() && d <= 18) {
     std::int64_t c1 = x.smallCoefficient(), c2 = y.smallCoefficient();
@@ -312,7 +320,9 @@ Scientific addOrSubtract(const Scientific& x, const Scientific& y, bool subtract
 
 }  // namespace
 
-Scientific operator+(const Scientific& x, const Scientific& y) { return addOrSubtract(x, y, false); }
+Scientific operator+(const Scientific& x, const Scientific& y) {
+  return addOrSubtract(x, y, false);
+}
 Scientific operator-(const Scientific& x, const Scientific& y) { return addOrSubtract(x, y, true); }
 
 Scientific operator*(const Scientific& x, const Scientific& y) {
@@ -320,7 +330,8 @@ Scientific operator*(const Scientific& x, const Scientific& y) {
   if (__builtin_add_overflow(x.base10Exponent(), y.base10Exponent(), &e)) throw Overflow();
   if (x.hasSmallCoefficient() && y.hasSmallCoefficient()) {
     std::int64_t c;
-    if (!__builtin_mul_overflow(x.smallCoefficient(), y.smallCoefficient(), &c)) return Scientific(c, e);
+    if (!__builtin_mul_overflow(x.smallCoefficient(), y.smallCoefficient(), &c))
+      return Scientific(c, e);
   }
   CoefficientRef a(x), b(y);
   mpz_class r;
@@ -343,11 +354,13 @@ mpq_class toRational(const Scientific& x) {
   mpq_class q;
   mpz_class scratch;
   if (e >= 0) {
-    mpz_mul(q.get_num_mpz_t(), c.ptr, Utils::pow10(static_cast<std::uint64_t>(e), scratch).get_mpz_t());
+    mpz_mul(q.get_num_mpz_t(), c.ptr,
+            Utils::pow10(static_cast<std::uint64_t>(e), scratch).get_mpz_t());
     return q;  // the denominator is 1
   }
   mpz_set(q.get_num_mpz_t(), c.ptr);
-  mpz_set(q.get_den_mpz_t(), Utils::pow10(std::uint64_t{0} - static_cast<std::uint64_t>(e), scratch).get_mpz_t());
+  mpz_set(q.get_den_mpz_t(),
+          Utils::pow10(std::uint64_t{0} - static_cast<std::uint64_t>(e), scratch).get_mpz_t());
   q.canonicalize();
   return q;
 }
@@ -420,7 +433,8 @@ WithRepetend unlimited(const mpz_class& numerator, const mpz_class& denominator)
 WithRepetend fromRationalRepetendUnlimited(const mpq_class& q) {
   return unlimited(q.get_num(), q.get_den());
 }
-WithRepetend fromRationalRepetendUnlimited(const mpz_class& numerator, const mpz_class& denominator) {
+WithRepetend fromRationalRepetendUnlimited(const mpz_class& numerator,
+                                           const mpz_class& denominator) {
   return unlimited(numerator, denominator);
 }
 
@@ -454,14 +468,19 @@ Scientific unsafeFromRational(const mpz_class& numerator, const mpz_class& denom
   // A terminating expansion: the long division ends without meeting a repetend.
   return unlimited(numerator, denominator).first;
 }
-Scientific unsafeFromRational(const mpq_class& q) { return unsafeFromRational(q.get_num(), q.get_den()); }
+Scientific unsafeFromRational(const mpq_class& q) {
+  return unsafeFromRational(q.get_num(), q.get_den());
+}
 
 mpq_class toRationalRepetend(const Scientific& x, std::int64_t repetendStart) {
-  if (repetendStart < 0) support::raiseAt("toRationalRepetend: Negative repetend index!", "scientific", "Data.Scientific");
+  if (repetendStart < 0)
+    support::raiseAt("toRationalRepetend: Negative repetend index!", "scientific",
+                     "Data.Scientific");
   const Wide fractionalDigits = -static_cast<Wide>(x.base10Exponent());
   if (repetendStart >= fractionalDigits)
-    support::raiseAt("toRationalRepetend: Repetend index >= than number of digits in the fractional part!",
-                     "scientific", "Data.Scientific");
+    support::raiseAt(
+        "toRationalRepetend: Repetend index >= than number of digits in the fractional part!",
+        "scientific", "Data.Scientific");
   const auto period = static_cast<std::uint64_t>(fractionalDigits - repetendStart);
   mpz_class scratch, a, b;
   const mpz_class& m = Utils::pow10(period, scratch);
@@ -563,7 +582,8 @@ DecodedInteger getInteger(support::Get& in) {
     return r;
   }
   const bool negative = in.getWord8() != 0x01;
-  const std::string_view bytes = in.getByteString(in.getInt64be());  // checked before anything is built
+  const std::string_view bytes =
+      in.getByteString(in.getInt64be());  // checked before anything is built
   std::size_t significant = bytes.size();
   while (significant > 0 && bytes[significant - 1] == 0) --significant;
   if (significant <= 8) {
@@ -595,14 +615,17 @@ Scientific get(support::Get& in) {
   const DecodedInteger e = getInteger(in);
   std::int64_t exponent = e.small;
   if (!e.isSmall) {
-    if (!mpz_fits_slong_p(e.big.get_mpz_t())) support::Get::fail("Data.Scientific: exponent out of range");
+    if (!mpz_fits_slong_p(e.big.get_mpz_t()))
+      support::Get::fail("Data.Scientific: exponent out of range");
     exponent = mpz_get_si(e.big.get_mpz_t());
   }
   if (c.isSmall) return Scientific(c.small, exponent);
   return Scientific(std::move(c.big), exponent);
 }
 
-void putList(support::Put& out, const std::vector<Scientific>& xs) { support::putList<Scientific>(out, xs); }
+void putList(support::Put& out, const std::vector<Scientific>& xs) {
+  support::putList<Scientific>(out, xs);
+}
 
 std::vector<Scientific> getList(support::Get& in) { return support::getList<Scientific>(in); }
 

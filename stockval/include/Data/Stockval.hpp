@@ -68,9 +68,7 @@ concept HasDefault = requires {
 
 template <class T>
   requires HasDefault<T>
-[[nodiscard]] constexpr std::remove_cv_t<T> def() {
-  return Default<std::remove_cv_t<T>>::def();
-}
+[[nodiscard]] constexpr std::remove_cv_t<T> def() { return Default<std::remove_cv_t<T>>::def(); }
 
 // ---------------------------------------------------------------------------------------
 // Numbers
@@ -79,8 +77,8 @@ template <class T>
 namespace detail {
 
 template <class T>
-concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
-                        std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+concept CharacterType = std::same_as<T, char> || std::same_as<T, wchar_t> ||
+    std::same_as<T, char8_t> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
 
 template <class T>
 concept Number = std::is_arithmetic_v<T> && !std::same_as<T, bool> && !CharacterType<T>;
@@ -179,16 +177,16 @@ struct Default<support::Last<T>> {
 
 template <class T>
 struct Default<support::Sum<T>> {
-  static support::Sum<T> def()
-    requires support::IsMonoid<support::Sum<T>>
-  { return support::Monoid<support::Sum<T>>::mempty(); }
+  static support::Sum<T> def() requires support::IsMonoid<support::Sum<T>> {
+    return support::Monoid<support::Sum<T>>::mempty();
+  }
 };
 
 template <class T>
 struct Default<support::Product<T>> {
-  static support::Product<T> def()
-    requires support::IsMonoid<support::Product<T>>
-  { return support::Monoid<support::Product<T>>::mempty(); }
+  static support::Product<T> def() requires support::IsMonoid<support::Product<T>> {
+    return support::Monoid<support::Product<T>>::mempty();
+  }
 };
 
 template <class A>
@@ -267,40 +265,65 @@ auto fieldTypesOf(T& x) {
     return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4)>>{};
   } else if constexpr (N == 5) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5)>>{};
+    return std::type_identity<
+        std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5)>>{};
   } else if constexpr (N == 6) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6)>>{};
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4),
+                                         decltype(f5), decltype(f6)>>{};
   } else if constexpr (N == 7) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7)>>{};
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4),
+                                         decltype(f5), decltype(f6), decltype(f7)>>{};
   } else if constexpr (N == 8) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8)>>{};
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4),
+                                         decltype(f5), decltype(f6), decltype(f7), decltype(f8)>>{};
   } else if constexpr (N == 9) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9)>>{};
+    return std::type_identity<
+        std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5),
+                   decltype(f6), decltype(f7), decltype(f8), decltype(f9)>>{};
   } else if constexpr (N == 10) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10)>>{};
+    return std::type_identity<
+        std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5),
+                   decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10)>>{};
   } else if constexpr (N == 11) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11)>>{};
+    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4),
+                                         decltype(f5), decltype(f6), decltype(f7), decltype(f8),
+                                         decltype(f9), decltype(f10), decltype(f11)>>{};
   } else if constexpr (N == 12) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12)>>{};
+    return std::type_identity<std::tuple<
+        decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6),
+        decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12)>>{};
   } else if constexpr (N == 13) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13)>>{};
+    return std::type_identity<
+        std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5),
+                   decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10),
+                   decltype(f11), decltype(f12), decltype(f13)>>{};
   } else if constexpr (N == 14) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13), decltype(f14)>>{};
+    return std::type_identity<
+        std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5),
+                   decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10),
+                   decltype(f11), decltype(f12), decltype(f13), decltype(f14)>>{};
   } else if constexpr (N == 15) {
     [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13), decltype(f14), decltype(f15)>>{};
+    return std::type_identity<
+        std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5),
+                   decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10),
+                   decltype(f11), decltype(f12), decltype(f13), decltype(f14), decltype(f15)>>{};
   } else if constexpr (N == 16) {
-    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16] = x;
-    return std::type_identity<std::tuple<decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6), decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12), decltype(f13), decltype(f14), decltype(f15), decltype(f16)>>{};
+    [[maybe_unused]] auto& [f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16] =
+        x;
+    return std::type_identity<std::tuple<
+        decltype(f1), decltype(f2), decltype(f3), decltype(f4), decltype(f5), decltype(f6),
+        decltype(f7), decltype(f8), decltype(f9), decltype(f10), decltype(f11), decltype(f12),
+        decltype(f13), decltype(f14), decltype(f15), decltype(f16)>>{};
   } else {
     return std::type_identity<std::tuple<>>{};
   }
@@ -318,7 +341,7 @@ template <class T>
 concept Aggregate = std::is_class_v<T> && std::is_aggregate_v<T>;
 
 template <class T>
-concept Derivable = Aggregate<T> && (fieldCount<T>() <= maxFields) &&
+concept Derivable = Aggregate<T> &&(fieldCount<T>() <= maxFields) &&
                     (fieldCount<T>() == 0 || AllHaveDefaults<FieldTypes<T>>::value);
 
 template <class T, class... Fs>

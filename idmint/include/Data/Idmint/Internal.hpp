@@ -32,10 +32,10 @@
 // throws std::system_error when the OS source fails. Nothing else fails.
 #pragma once
 
-#include "Data/Idmint/Internal/parts/Value.hpp"
-#include "Data/Idmint/Internal/parts/Chunks.hpp"
-#include "Data/Idmint/Internal/parts/Text.hpp"
-#include "Data/Idmint/Internal/parts/Bytes.hpp"
-#include "Data/Idmint/Internal/parts/Random.hpp"
-#include "Data/Idmint/Internal/parts/Memory.hpp"
 #include "Data/Idmint/Internal/parts/Binary.hpp"
+#include "Data/Idmint/Internal/parts/Bytes.hpp"
+#include "Data/Idmint/Internal/parts/Chunks.hpp"
+#include "Data/Idmint/Internal/parts/Memory.hpp"
+#include "Data/Idmint/Internal/parts/Random.hpp"
+#include "Data/Idmint/Internal/parts/Text.hpp"
+#include "Data/Idmint/Internal/parts/Value.hpp"

@@ -17,7 +17,9 @@ namespace {
 // encoding is unique, so matching the encoded bytes is exact.
 std::size_t whiteSpaceLength(std::string_view s) noexcept {
   if (s.empty()) return 0;
-  const auto b = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+  const auto b = [&](std::size_t i) {
+    return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u;
+  };
   const unsigned c = b(0);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
   if (c == 0xC2 && b(1) == 0xA0) return 2;
@@ -29,27 +31,35 @@ std::size_t whiteSpaceLength(std::string_view s) noexcept {
 }
 
 // The literal pieces of the record form, each followed by its field's value.
-constexpr std::string_view recordPieces[11] = {
-    "UnpackedUUID {time_low = ", ", time_mid = ", ", time_hi_and_version = ",
-    ", clock_seq_hi_res = ",     ", clock_seq_low = ", ", node_0 = ",
-    ", node_1 = ",               ", node_2 = ",    ", node_3 = ",
-    ", node_4 = ",               ", node_5 = "};
+constexpr std::string_view recordPieces[11] = {"UnpackedUUID {time_low = ",
+                                               ", time_mid = ",
+                                               ", time_hi_and_version = ",
+                                               ", clock_seq_hi_res = ",
+                                               ", clock_seq_low = ",
+                                               ", node_0 = ",
+                                               ", node_1 = ",
+                                               ", node_2 = ",
+                                               ", node_3 = ",
+                                               ", node_4 = ",
+                                               ", node_5 = "};
 
 // The fields' names, in order, as the reader expects them.
-constexpr std::string_view fieldNames[11] = {"time_low",      "time_mid", "time_hi_and_version",
-                                             "clock_seq_hi_res", "clock_seq_low", "node_0",
-                                             "node_1",        "node_2",   "node_3",
-                                             "node_4",        "node_5"};
+constexpr std::string_view fieldNames[11] = {
+    "time_low",         "time_mid",      "time_hi_and_version",
+    "clock_seq_hi_res", "clock_seq_low", "node_0",
+    "node_1",           "node_2",        "node_3",
+    "node_4",           "node_5"};
 
+using support::expect;
 using support::Input;
 using support::TokenKind;
-using support::expect;
 
 // "name = value", the value read at precedence 0 and refused outside T.
 template <class T>
 bool readField(Input& in, std::size_t index, T& field) {
   if (index > 0 && !expect(in, TokenKind::Punc, ",")) return false;
-  if (!expect(in, TokenKind::Ident, fieldNames[index]) || !expect(in, TokenKind::Symbol, "=")) return false;
+  if (!expect(in, TokenKind::Ident, fieldNames[index]) || !expect(in, TokenKind::Symbol, "="))
+    return false;
   const std::optional<T> value = support::readPrec<T>(in, 0);
   if (!value) return false;
   field = *value;
@@ -58,12 +68,13 @@ bool readField(Input& in, std::size_t index, T& field) {
 
 std::optional<UnpackedUUID> readRecord(Input& in) {
   UnpackedUUID r;
-  const bool ok = expect(in, TokenKind::Ident, "UnpackedUUID") && expect(in, TokenKind::Punc, "{") &&
-                  readField(in, 0, r.time_low) && readField(in, 1, r.time_mid) &&
-                  readField(in, 2, r.time_hi_and_version) && readField(in, 3, r.clock_seq_hi_res) &&
-                  readField(in, 4, r.clock_seq_low) && readField(in, 5, r.node_0) && readField(in, 6, r.node_1) &&
-                  readField(in, 7, r.node_2) && readField(in, 8, r.node_3) && readField(in, 9, r.node_4) &&
-                  readField(in, 10, r.node_5) && expect(in, TokenKind::Punc, "}");
+  const bool ok =
+      expect(in, TokenKind::Ident, "UnpackedUUID") && expect(in, TokenKind::Punc, "{") &&
+      readField(in, 0, r.time_low) && readField(in, 1, r.time_mid) &&
+      readField(in, 2, r.time_hi_and_version) && readField(in, 3, r.clock_seq_hi_res) &&
+      readField(in, 4, r.clock_seq_low) && readField(in, 5, r.node_0) &&
+      readField(in, 6, r.node_1) && readField(in, 7, r.node_2) && readField(in, 8, r.node_3) &&
+      readField(in, 9, r.node_4) && readField(in, 10, r.node_5) && expect(in, TokenKind::Punc, "}");
   if (!ok) return std::nullopt;
   return r;
 }
@@ -108,7 +119,8 @@ using Data::Idmint::Internal::UUID;
 std::optional<UUID> Read<UUID>::readPrec(Input& in, int) {
   std::string_view rest = in.rest();
   std::size_t skipped = 0;
-  for (std::size_t n; (n = Data::Idmint::Internal::whiteSpaceLength(rest.substr(skipped))) != 0;) skipped += n;
+  for (std::size_t n; (n = Data::Idmint::Internal::whiteSpaceLength(rest.substr(skipped))) != 0;)
+    skipped += n;
   // The next 36 characters: were any of them not ASCII, the 36 bytes taken here would
   // hold a byte that is no digit or hyphen, and the parse fails either way.
   const std::optional<UUID> u =
@@ -118,9 +130,10 @@ std::optional<UUID> Read<UUID>::readPrec(Input& in, int) {
 }
 
 void Show<UnpackedUUID>::showsPrec(std::string& out, int prec, const UnpackedUUID& r) {
-  const unsigned long long values[11] = {r.time_low,      r.time_mid, r.time_hi_and_version, r.clock_seq_hi_res,
-                                         r.clock_seq_low, r.node_0,   r.node_1,              r.node_2,
-                                         r.node_3,        r.node_4,   r.node_5};
+  const unsigned long long values[11] = {r.time_low,         r.time_mid,      r.time_hi_and_version,
+                                         r.clock_seq_hi_res, r.clock_seq_low, r.node_0,
+                                         r.node_1,           r.node_2,        r.node_3,
+                                         r.node_4,           r.node_5};
   if (prec > appPrec) out += '(';
   for (std::size_t i = 0; i < 11; ++i) {
     out += Data::Idmint::Internal::recordPieces[i];
@@ -132,7 +145,8 @@ void Show<UnpackedUUID>::showsPrec(std::string& out, int prec, const UnpackedUUI
 
 std::optional<UnpackedUUID> Read<UnpackedUUID>::readPrec(Input& in, int prec) {
   return parens(in, prec, [](Input& i, int p) {
-    return guardPrec(i, appArgPrec, p, [](Input& j, int) { return Data::Idmint::Internal::readRecord(j); });
+    return guardPrec(i, appArgPrec, p,
+                     [](Input& j, int) { return Data::Idmint::Internal::readRecord(j); });
   });
 }
 

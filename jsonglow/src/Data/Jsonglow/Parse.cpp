@@ -18,7 +18,8 @@
 namespace Data::Jsonglow {
 
 ParseError::ParseError(const std::string& problem, std::size_t offset)
-    : support::FatalError("Data.Jsonglow.parse: byte " + std::to_string(offset) + ": " + problem), offset_(offset) {}
+    : support::FatalError("Data.Jsonglow.parse: byte " + std::to_string(offset) + ": " + problem),
+      offset_(offset) {}
 
 namespace {
 
@@ -47,7 +48,8 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   bool Null() { return push(Value::Null()); }
   bool Bool(bool b) { return push(Value::Bool(b)); }
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
-    std::optional<Data::Scientific::Scientific> x = Data::Scientific::readScientific(std::string_view(text, length));
+    std::optional<Data::Scientific::Scientific> x =
+        Data::Scientific::readScientific(std::string_view(text, length));
     if (!x) return fail("number exponent out of range");
     return push(Value::Number(std::move(*x)));
   }
@@ -84,8 +86,9 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   bool EndArray(rapidjson::SizeType count) {
     const std::size_t valueStart = open_.back().first;
     open_.pop_back();
-    std::vector<Value> elements(std::make_move_iterator(values_.begin() + static_cast<std::ptrdiff_t>(valueStart)),
-                                std::make_move_iterator(values_.end()));
+    std::vector<Value> elements(
+        std::make_move_iterator(values_.begin() + static_cast<std::ptrdiff_t>(valueStart)),
+        std::make_move_iterator(values_.end()));
     (void)count;
     values_.resize(valueStart);
     return push(Value::Array(std::move(elements)));
@@ -122,8 +125,9 @@ struct ReaderAllocator : rapidjson::CrtAllocator {};
 using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ReaderAllocator>;
 
 // Iterative (no recursion per nesting level), numbers as their text, UTF-8 checked.
-constexpr unsigned parseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
+constexpr unsigned parseFlags = rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseNumbersAsStringsFlag |
+                                rapidjson::kParseValidateEncodingFlag;
 
 }  // namespace
 
@@ -132,8 +136,9 @@ constexpr unsigned parseFlags =
 // The two replacements below are written against the reader's internals as they are
 // in its version 1.1.0 (the members of the work stack, the shape of the number
 // scanner). Another version must be checked against them before this file builds.
-static_assert(RAPIDJSON_MAJOR_VERSION == 1 && RAPIDJSON_MINOR_VERSION == 1 && RAPIDJSON_PATCH_VERSION == 0,
-              "the JSON reader's work stack and number scanner are replaced below for version 1.1.0 only");
+static_assert(
+    RAPIDJSON_MAJOR_VERSION == 1 && RAPIDJSON_MINOR_VERSION == 1 && RAPIDJSON_PATCH_VERSION == 0,
+    "the JSON reader's work stack and number scanner are replaced below for version 1.1.0 only");
 
 // The reader's work stack starts without memory and first checks for room by
 // computing past its null pointer, which is undefined behaviour. Its constructor is
@@ -141,7 +146,8 @@ static_assert(RAPIDJSON_MAJOR_VERSION == 1 && RAPIDJSON_MINOR_VERSION == 1 && RA
 // capacity at once; everything else about the stack is unchanged.
 namespace rapidjson::internal {
 template <>
-Stack<Data::Jsonglow::ReaderAllocator>::Stack(Data::Jsonglow::ReaderAllocator* allocator, size_t stackCapacity)
+Stack<Data::Jsonglow::ReaderAllocator>::Stack(Data::Jsonglow::ReaderAllocator* allocator,
+                                              size_t stackCapacity)
     : allocator_(allocator),
       ownAllocator_(0),
       stack_(0),
@@ -165,8 +171,8 @@ Stack<Data::Jsonglow::ReaderAllocator>::Stack(Data::Jsonglow::ReaderAllocator* a
 namespace rapidjson {
 template <>
 template <>
-void GenericReader<UTF8<>, UTF8<>, Data::Jsonglow::ReaderAllocator>::ParseNumber<Data::Jsonglow::parseFlags, Data::Jsonglow::TextStream,
-                                                               Data::Jsonglow::Builder>(
+void GenericReader<UTF8<>, UTF8<>, Data::Jsonglow::ReaderAllocator>::ParseNumber<
+    Data::Jsonglow::parseFlags, Data::Jsonglow::TextStream, Data::Jsonglow::Builder>(
     Data::Jsonglow::TextStream& is, Data::Jsonglow::Builder& handler) {
   auto digit = [&is] { return is.Peek() >= '0' && is.Peek() <= '9'; };
   const std::size_t start = is.Tell();
@@ -205,14 +211,16 @@ Value parse(std::string_view text) {
   Reader reader;
   const rapidjson::ParseResult r = reader.Parse<parseFlags>(in, builder);
   if (r.IsError()) {
-    if (r.Code() == rapidjson::kParseErrorTermination) throw ParseError(builder.problem(), r.Offset());
+    if (r.Code() == rapidjson::kParseErrorTermination)
+      throw ParseError(builder.problem(), r.Offset());
     // The reader reports a raw control character in a string as a bad escape.
     if (r.Code() == rapidjson::kParseErrorStringEscapeInvalid && r.Offset() < text.size() &&
         static_cast<unsigned char>(text[r.Offset()]) < 0x20)
       throw ParseError("unescaped control character in string", r.Offset());
     throw ParseError(rapidjson::GetParseError_En(r.Code()), r.Offset());
   }
-  if (in.Tell() != text.size()) throw ParseError("The document root must not be followed by other values.", in.Tell());
+  if (in.Tell() != text.size())
+    throw ParseError("The document root must not be followed by other values.", in.Tell());
   return builder.result();
 }
 

@@ -62,6 +62,8 @@ inline char* quoteInto(char* p, std::string_view text) noexcept {
 }
 
 // The decimal digits of a machine integer (at most 20 bytes).
-inline char* integerInto(char* p, std::int64_t i) noexcept { return std::to_chars(p, p + 20, i).ptr; }
+inline char* integerInto(char* p, std::int64_t i) noexcept {
+  return std::to_chars(p, p + 20, i).ptr;
+}
 
 }  // namespace Data::Jsonglow::detail

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Data/Jsonglow.hpp"
-#include "ScalarText.hpp"
 #include "Data/Scientific/Utils.hpp"
+#include "ScalarText.hpp"
 #include "support/FatalError.hpp"
 #include "support/Utf8.hpp"
 
@@ -31,8 +31,10 @@ void destroyNode(const Node* root) noexcept {
     pending = n->teardownNext;
     auto detach = [&pending](auto& rep) noexcept {
       const Node* c = nullptr;
-      if (auto* o = std::get_if<0>(&rep)) c = o->release();
-      else if (auto* a = std::get_if<1>(&rep)) c = a->release();
+      if (auto* o = std::get_if<0>(&rep))
+        c = o->release();
+      else if (auto* a = std::get_if<1>(&rep))
+        c = a->release();
       if (c && c->releaseIsLast()) {
         c->teardownNext = pending;
         pending = c;
@@ -194,8 +196,7 @@ bool operator==(const Value& a, const Value& b) {
       case Value::Kind::Bool:
         if (x->asBool() != y->asBool()) return false;
         break;
-      case Value::Kind::Null:
-        break;
+      case Value::Kind::Null: break;
     }
   }
   return true;
@@ -215,7 +216,8 @@ void encodeString(std::string& out, std::string_view text) {
 void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
   const std::int64_t e = x.base10Exponent();
   if (e < 0) {
-    out += Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt, x);
+    out +=
+        Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt, x);
     return;
   }
   if (x.coefficientSign() == 0) {
@@ -251,7 +253,8 @@ void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
     }
     __int128 v = static_cast<__int128>(c) * pow10[e];
     const bool negative = v < 0;
-    unsigned __int128 m = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    unsigned __int128 m =
+        negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
     char* p = buf + sizeof buf;
     do {
       *--p = static_cast<char>('0' + static_cast<int>(m % 10));

@@ -49,8 +49,8 @@ struct Token {};
 
 // A state action over S: callable with Token<S>, returning a (non-void) result.
 template <class F, class S>
-concept StateAction = std::invocable<F&, Token<S>> &&
-                      !std::is_void_v<std::invoke_result_t<F&, Token<S>>>;
+concept StateAction =
+    std::invocable<F&, Token<S>> && !std::is_void_v<std::invoke_result_t<F&, Token<S>>>;
 
 template <class F, class S>
 using StateResult = std::remove_cvref_t<std::invoke_result_t<F&, Token<S>>>;
@@ -87,15 +87,19 @@ struct ProbeAction {
 }  // namespace detail
 
 template <class M>
-concept PrimMonad = requires { typename Prim<M>::state; } &&
-                    requires(detail::ProbeAction<typename Prim<M>::state> act) {
-                      Prim<M>::primitive(act);
-                      ContextMonad<M>::pure(0);
-                    };
+concept PrimMonad = requires {
+  typename Prim<M>::state;
+}
+&&requires(detail::ProbeAction<typename Prim<M>::state> act) {
+  Prim<M>::primitive(act);
+  ContextMonad<M>::pure(0);
+};
 
 template <class M>
 concept PrimBase = PrimMonad<M> && requires {
-  { Prim<M>::internal(ContextMonad<M>::pure(0))(Token<PrimState<M>>{}) } -> std::convertible_to<int>;
+  {
+    Prim<M>::internal(ContextMonad<M>::pure(0))(Token<PrimState<M>>{})
+    } -> std::convertible_to<int>;
 };
 
 template <class S, class M>
@@ -137,7 +141,8 @@ class OneOf {
       if (alt_.index() == 0) return std::get<0>(alt_)(std::forward<Args>(args)...);
       return std::get<1>(alt_)(std::forward<Args>(args)...);
     } else {
-      if (alt_.index() == 0) return OneOf<RX, RY>::first(std::get<0>(alt_)(std::forward<Args>(args)...));
+      if (alt_.index() == 0)
+        return OneOf<RX, RY>::first(std::get<0>(alt_)(std::forward<Args>(args)...));
       return OneOf<RX, RY>::second(std::get<1>(alt_)(std::forward<Args>(args)...));
     }
   }
@@ -248,14 +253,17 @@ struct ContextMonad<LazyST<S>> {
 
   template <class A>
   [[nodiscard]] static auto pure(A a) {
-    return [a = std::move(a)](LazyState<S> s) { return Outcome<A>(support::Lazy<A>(a), std::move(s)); };
+    return [a = std::move(a)](LazyState<S> s) {
+      return Outcome<A>(support::Lazy<A>(a), std::move(s));
+    };
   }
   template <class MA, class K>
   [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](LazyState<S> s) {
       auto first = m(std::move(s));
       using Next = decltype(k(first.first.force())(first.second));
-      auto next = support::Lazy<Next>::defer([k, first] { return k(first.first.force())(first.second); });
+      auto next =
+          support::Lazy<Next>::defer([k, first] { return k(first.first.force())(first.second); });
       using B = typename decltype(next.force().first)::value_type;
       return Outcome<B>(support::Lazy<B>::defer([next] { return next.force().first.force(); }),
                         LazyState<S>::defer([next] { return next.force().second.force(); }));
@@ -367,23 +375,17 @@ decltype(auto) primToPrim(MA&& action) {
 }
 template <PrimBase M1, PrimMonad M2, class MA>
   requires std::same_as<PrimState<M1>, PrimState<M2>>
-decltype(auto) liftPrim(MA&& action) {
-  return primToPrim<M1, M2>(std::forward<MA>(action));
-}
+decltype(auto) liftPrim(MA&& action) { return primToPrim<M1, M2>(std::forward<MA>(action)); }
 template <PrimBase M, class MA>
   requires std::same_as<PrimState<M>, RealWorld>
-decltype(auto) primToIO(MA&& action) {
-  return Prim<M>::internal(std::forward<MA>(action));
-}
+decltype(auto) primToIO(MA&& action) { return Prim<M>::internal(std::forward<MA>(action)); }
 template <PrimBase M, class MA>
 decltype(auto) primToST(MA&& action) {
   return Prim<M>::internal(std::forward<MA>(action));
 }
 template <PrimMonad M, StateAction<RealWorld> F>
   requires std::same_as<PrimState<M>, RealWorld>
-decltype(auto) ioToPrim(F&& action) {
-  return Prim<M>::primitive(std::forward<F>(action));
-}
+decltype(auto) ioToPrim(F&& action) { return Prim<M>::primitive(std::forward<F>(action)); }
 template <PrimMonad M, StateAction<PrimState<M>> F>
 decltype(auto) stToPrim(F&& action) {
   return Prim<M>::primitive(std::forward<F>(action));

@@ -72,7 +72,8 @@ class Boxed final : public support::RefCounted {
   [[nodiscard]] static Boxed* allocate(std::int64_t n) {
     const std::size_t bytes = support::blockBytes(slotOffset(), sizeof(E), n);
     // The plain allocator is faster; the aligned one only for over-aligned elements.
-    void* raw = overAligned ? ::operator new(bytes, std::align_val_t(alignment)) : ::operator new(bytes);
+    void* raw =
+        overAligned ? ::operator new(bytes, std::align_val_t(alignment)) : ::operator new(bytes);
     return new (raw) Boxed(n);
   }
   static void destroyRef(const Boxed* b) noexcept {
@@ -89,14 +90,20 @@ class Boxed final : public support::RefCounted {
       ::operator delete(self);
   }
 
-  E* slots() noexcept { return std::launder(reinterpret_cast<E*>(reinterpret_cast<char*>(this) + slotOffset())); }
+  E* slots() noexcept {
+    return std::launder(reinterpret_cast<E*>(reinterpret_cast<char*>(this) + slotOffset()));
+  }
 
   std::int64_t length;
 
  private:
-  static constexpr std::size_t alignment = alignof(E) > alignof(std::max_align_t) ? alignof(E) : alignof(std::max_align_t);
+  static constexpr std::size_t alignment = alignof(E) > alignof(std::max_align_t)
+                                               ? alignof(E)
+                                               : alignof(std::max_align_t);
   static constexpr bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-  [[nodiscard]] static constexpr std::size_t slotOffset() noexcept { return support::alignUp(sizeof(Boxed), alignof(E)); }
+  [[nodiscard]] static constexpr std::size_t slotOffset() noexcept {
+    return support::alignUp(sizeof(Boxed), alignof(E));
+  }
 };
 
 // The storage of the shared empty array: constant-initialised with a count that is
@@ -143,7 +150,9 @@ struct MutableArray {
 
   using state = S;
   using value_type = E;
-  friend bool operator==(const MutableArray& a, const MutableArray& b) noexcept { return a.marrayRaw == b.marrayRaw; }
+  friend bool operator==(const MutableArray& a, const MutableArray& b) noexcept {
+    return a.marrayRaw == b.marrayRaw;
+  }
 };
 
 // The shared empty array: every Array of count 0 made by a building operation holds
@@ -311,7 +320,8 @@ template <class S, class E>
   return ma.marrayRaw->length;
 }
 template <class S, class E>
-[[nodiscard]] bool sameMutableArray(const MutableArray<S, E>& a, const MutableArray<S, E>& b) noexcept {
+[[nodiscard]] bool sameMutableArray(const MutableArray<S, E>& a,
+                                    const MutableArray<S, E>& b) noexcept {
   return a == b;
 }
 
@@ -324,7 +334,8 @@ template <class S, class E>
 
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto freezeArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t length) {
+[[nodiscard]] auto freezeArray(const MutableArray<S, E>& ma, std::int64_t offset,
+                               std::int64_t length) {
   assert(0 <= offset && 0 <= length && offset + length <= ma.marrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.marrayRaw.get(), offset, length](Token<S>) {
     return Array<E>{detail::copied(p->slots() + offset, length)};
@@ -358,27 +369,33 @@ template <PrimMonad M, class E>
 
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const Array<E>& src, std::int64_t srcOffset,
-               std::int64_t length) {
-  assert(0 <= length && dstOffset + length <= dst.marrayRaw->length && srcOffset + length <= src.size());
-  return Prim<Ctx>::primitive([d = dst.marrayRaw.get(), dstOffset, s = src.arrayRaw.get(), srcOffset, length](Token<S>) {
-    detail::moveSlots(d->slots() + dstOffset, s->slots() + srcOffset, length);
-    return Unit{};
-  });
+[[nodiscard]] auto copyArray(const MutableArray<S, E>& dst, std::int64_t dstOffset,
+                             const Array<E>& src, std::int64_t srcOffset, std::int64_t length) {
+  assert(0 <= length && dstOffset + length <= dst.marrayRaw->length &&
+         srcOffset + length <= src.size());
+  return Prim<Ctx>::primitive(
+      [d = dst.marrayRaw.get(), dstOffset, s = src.arrayRaw.get(), srcOffset, length](Token<S>) {
+        detail::moveSlots(d->slots() + dstOffset, s->slots() + srcOffset, length);
+        return Unit{};
+      });
 }
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyMutableArray(const MutableArray<S, E>& dst, std::int64_t dstOffset, const MutableArray<S, E>& src,
-                      std::int64_t srcOffset, std::int64_t length) {
-  assert(0 <= length && dstOffset + length <= dst.marrayRaw->length && srcOffset + length <= src.marrayRaw->length);
-  return Prim<Ctx>::primitive([d = dst.marrayRaw.get(), dstOffset, s = src.marrayRaw.get(), srcOffset, length](Token<S>) {
-    detail::moveSlots(d->slots() + dstOffset, s->slots() + srcOffset, length);
-    return Unit{};
-  });
+[[nodiscard]] auto copyMutableArray(const MutableArray<S, E>& dst, std::int64_t dstOffset,
+                                    const MutableArray<S, E>& src, std::int64_t srcOffset,
+                                    std::int64_t length) {
+  assert(0 <= length && dstOffset + length <= dst.marrayRaw->length &&
+         srcOffset + length <= src.marrayRaw->length);
+  return Prim<Ctx>::primitive(
+      [d = dst.marrayRaw.get(), dstOffset, s = src.marrayRaw.get(), srcOffset, length](Token<S>) {
+        detail::moveSlots(d->slots() + dstOffset, s->slots() + srcOffset, length);
+        return Unit{};
+      });
 }
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto cloneMutableArray(const MutableArray<S, E>& ma, std::int64_t offset, std::int64_t length) {
+[[nodiscard]] auto cloneMutableArray(const MutableArray<S, E>& ma, std::int64_t offset,
+                                     std::int64_t length) {
   assert(0 <= offset && 0 <= length && offset + length <= ma.marrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.marrayRaw.get(), offset, length](Token<S>) {
     return MutableArray<S, E>{detail::copied(p->slots() + offset, length)};
@@ -434,8 +451,10 @@ template <class Range>
   if (n < 0) die("fromListN", "list length greater than specified size");
   if constexpr (std::ranges::sized_range<Range>) {
     const auto length = static_cast<std::uint64_t>(std::ranges::size(list));
-    if (length < static_cast<std::uint64_t>(n)) die("fromListN", "list length less than specified size");
-    if (length > static_cast<std::uint64_t>(n)) die("fromListN", "list length greater than specified size");
+    if (length < static_cast<std::uint64_t>(n))
+      die("fromListN", "list length less than specified size");
+    if (length > static_cast<std::uint64_t>(n))
+      die("fromListN", "list length greater than specified size");
     detail::Filling<E> out(n);
     for (auto&& x : list) out.push(std::forward<decltype(x)>(x));
     return Array<E>{out.finish()};
@@ -444,10 +463,12 @@ template <class Range>
     auto it = std::begin(list);
     const auto end = std::end(list);
     for (; it != end; ++it) {
-      if (static_cast<std::int64_t>(taken.size()) == n) die("fromListN", "list length greater than specified size");
+      if (static_cast<std::int64_t>(taken.size()) == n)
+        die("fromListN", "list length greater than specified size");
       taken.push_back(*it);
     }
-    if (static_cast<std::int64_t>(taken.size()) < n) die("fromListN", "list length less than specified size");
+    if (static_cast<std::int64_t>(taken.size()) < n)
+      die("fromListN", "list length less than specified size");
     detail::Filling<E> out(n);
     for (E& x : taken) out.push(std::move(x));
     return Array<E>{out.finish()};
@@ -511,7 +532,9 @@ template <class E, class F>
 // For a deferred element type (support::Lazy) it is a deferred error.
 template <class E>
 E badTraverseValue() {
-  if constexpr (requires { E::defer([]() -> typename E::value_type { die("traverse", "bad indexing"); }); })
+  if constexpr (requires {
+                  E::defer([]() -> typename E::value_type { die("traverse", "bad indexing"); });
+                })
     return E::defer([]() -> typename E::value_type { die("traverse", "bad indexing"); });
   else
     die("traverse", "bad indexing");
@@ -537,7 +560,8 @@ struct TraversalStep {
     TraversalAt<B> at;
     template <class X>
     auto operator()(X b) const {
-      return ContextMonad<M>::pure(Next::Left(TraversalAt<B>(at.first + 1, at.second.snoc(B(std::move(b))))));
+      return ContextMonad<M>::pure(
+          Next::Left(TraversalAt<B>(at.first + 1, at.second.snoc(B(std::move(b))))));
     }
   };
   // Past the last position: the results go into a fresh array, frozen.

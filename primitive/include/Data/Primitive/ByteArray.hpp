@@ -58,13 +58,15 @@ namespace detail {
 // A counted header followed by the data, in one allocation.
 class Bytes final : public support::RefCounted {
  public:
-  constexpr Bytes(std::int64_t size_, std::int64_t capacity_, std::uint32_t offset_, std::uint32_t align_) noexcept
+  constexpr Bytes(std::int64_t size_, std::int64_t capacity_, std::uint32_t offset_,
+                  std::uint32_t align_) noexcept
       : size(size_), capacity(capacity_), offset(offset_), align(align_) {}
 
   // Room for n bytes whose first byte lies at a multiple of `align` (a power of two;
   // at least 16 is used). A negative n or one that cannot be allocated raises
   // die(operation, ...).
-  static Bytes* allocate(std::string_view module, std::string_view operation, std::int64_t n, std::int64_t align);
+  static Bytes* allocate(std::string_view module, std::string_view operation, std::int64_t n,
+                         std::int64_t align);
   static void destroyRef(const Bytes* b) noexcept;
 
   unsigned char* data() noexcept { return reinterpret_cast<unsigned char*>(this) + offset; }
@@ -80,15 +82,16 @@ extern constinit Bytes emptyBytes;
 
 // The byte count of n elements of `size` bytes, or a FatalError "<module>.<operation>:
 // ..." when n is negative or the product does not fit.
-std::int64_t byteCount(std::string_view module, std::string_view operation, std::int64_t n, std::int64_t size);
+std::int64_t byteCount(std::string_view module, std::string_view operation, std::int64_t n,
+                       std::int64_t size);
 
 // A new array of `n` bytes (unpinned requests get the same kind of storage).
 support::Ref<Bytes> fresh(std::string_view module, std::string_view operation, std::int64_t n,
                           std::int64_t align = 16);
 // The array grown or cut to n bytes: the same storage when n fits its capacity, else a
 // new one holding the first min(size, n) bytes.
-support::Ref<Bytes> resized(std::string_view module, std::string_view operation, const support::Ref<Bytes>& b,
-                            std::int64_t n);
+support::Ref<Bytes> resized(std::string_view module, std::string_view operation,
+                            const support::Ref<Bytes>& b, std::int64_t n);
 // Cuts the array to n bytes in place; n above the current size raises a FatalError.
 void shrink(std::string_view module, std::string_view operation, Bytes& b, std::int64_t n);
 // The bytes of the arrays one after another, in a new array.
@@ -103,9 +106,10 @@ using RangeElement = std::remove_cvref_t<decltype(*std::begin(std::declval<Range
 // elements, walking at most n+1 cells; a list of another length raises
 // die(operation, ...) of `module`.
 template <class T, class Range, class Die>
-support::Ref<Bytes> fromListN(std::string_view module, std::string_view operation, std::int64_t n, Range&& list,
-                              Die&& raise) {
-  support::Ref<Bytes> b = fresh(module, operation, byteCount(module, operation, n, Types::sizeOf<T>()));
+support::Ref<Bytes> fromListN(std::string_view module, std::string_view operation, std::int64_t n,
+                              Range&& list, Die&& raise) {
+  support::Ref<Bytes> b =
+      fresh(module, operation, byteCount(module, operation, n, Types::sizeOf<T>()));
   std::int64_t ix = 0;
   for (auto it = std::begin(list), end = std::end(list); it != end; ++it, ++ix) {
     if (ix >= n) raise(operation, "list length greater than specified size");
@@ -120,7 +124,9 @@ support::Ref<Bytes> fromListN(std::string_view module, std::string_view operatio
 using RuntimeByteArray = support::Ref<detail::Bytes>;
 
 // The runtime array inside emptyByteArray.
-inline RuntimeByteArray emptyByteArrayRaw() noexcept { return RuntimeByteArray::share(&detail::emptyBytes); }
+inline RuntimeByteArray emptyByteArrayRaw() noexcept {
+  return RuntimeByteArray::share(&detail::emptyBytes);
+}
 
 // ---------------------------------------------------------------------------
 // The two types
@@ -137,7 +143,9 @@ template <class S>
 struct MutableByteArray {
   RuntimeByteArray raw;
   using state = S;
-  friend bool operator==(const MutableByteArray& a, const MutableByteArray& b) noexcept { return a.raw == b.raw; }
+  friend bool operator==(const MutableByteArray& a, const MutableByteArray& b) noexcept {
+    return a.raw == b.raw;
+  }
 };
 
 // The shared array of 0 bytes.
@@ -151,25 +159,31 @@ template <PrimMonad M>
 [[nodiscard]] auto newByteArray(std::int64_t n) {
   using S = PrimState<M>;
   const std::int64_t bytes = detail::byteCount("Data.Primitive.ByteArray", "newByteArray", n, 1);
-  return Prim<M>::primitive(
-      [bytes](Token<S>) { return MutableByteArray<S>{detail::fresh("Data.Primitive.ByteArray", "newByteArray", bytes)}; });
+  return Prim<M>::primitive([bytes](Token<S>) {
+    return MutableByteArray<S>{detail::fresh("Data.Primitive.ByteArray", "newByteArray", bytes)};
+  });
 }
 template <PrimMonad M>
 [[nodiscard]] auto newPinnedByteArray(std::int64_t n) {
   using S = PrimState<M>;
-  const std::int64_t bytes = detail::byteCount("Data.Primitive.ByteArray", "newPinnedByteArray", n, 1);
+  const std::int64_t bytes =
+      detail::byteCount("Data.Primitive.ByteArray", "newPinnedByteArray", n, 1);
   return Prim<M>::primitive([bytes](Token<S>) {
-    return MutableByteArray<S>{detail::fresh("Data.Primitive.ByteArray", "newPinnedByteArray", bytes)};
+    return MutableByteArray<S>{
+        detail::fresh("Data.Primitive.ByteArray", "newPinnedByteArray", bytes)};
   });
 }
 // The first byte lies at a multiple of `align`, which must be a power of two.
 template <PrimMonad M>
 [[nodiscard]] auto newAlignedPinnedByteArray(std::int64_t n, std::int64_t align) {
   using S = PrimState<M>;
-  const std::int64_t bytes = detail::byteCount("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", n, 1);
-  if (align <= 0 || (align & (align - 1)) != 0) die("newAlignedPinnedByteArray", "alignment is not a power of two");
+  const std::int64_t bytes =
+      detail::byteCount("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", n, 1);
+  if (align <= 0 || (align & (align - 1)) != 0)
+    die("newAlignedPinnedByteArray", "alignment is not a power of two");
   return Prim<M>::primitive([bytes, align](Token<S>) {
-    return MutableByteArray<S>{detail::fresh("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", bytes, align)};
+    return MutableByteArray<S>{
+        detail::fresh("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", bytes, align)};
   });
 }
 
@@ -185,18 +199,23 @@ template <PrimMonad M>
 }
 
 namespace detail {
-inline RuntimeByteArray copyOf(std::string_view operation, const Bytes* from, std::int64_t off, std::int64_t n) {
-  RuntimeByteArray b = fresh("Data.Primitive.ByteArray", operation, byteCount("Data.Primitive.ByteArray", operation, n, 1));
-  primitive_memcpy(b->data(), 0, const_cast<Bytes*>(from)->data(), off, static_cast<std::size_t>(n));
+inline RuntimeByteArray copyOf(std::string_view operation, const Bytes* from, std::int64_t off,
+                               std::int64_t n) {
+  RuntimeByteArray b = fresh("Data.Primitive.ByteArray", operation,
+                             byteCount("Data.Primitive.ByteArray", operation, n, 1));
+  primitive_memcpy(b->data(), 0, const_cast<Bytes*>(from)->data(), off,
+                   static_cast<std::size_t>(n));
   return b;
 }
 }  // namespace detail
 
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto freezeByteArray(const MutableByteArray<S>& m, std::int64_t off, std::int64_t len) {
-  return Prim<Ctx>::primitive(
-      [r = m.raw, off, len](Token<S>) { return ByteArray{detail::copyOf("freezeByteArray", r.get(), off, len)}; });
+[[nodiscard]] auto freezeByteArray(const MutableByteArray<S>& m, std::int64_t off,
+                                   std::int64_t len) {
+  return Prim<Ctx>::primitive([r = m.raw, off, len](Token<S>) {
+    return ByteArray{detail::copyOf("freezeByteArray", r.get(), off, len)};
+  });
 }
 template <PrimMonad M>
 [[nodiscard]] auto thawByteArray(const ByteArray& a, std::int64_t off, std::int64_t len) {
@@ -207,12 +226,14 @@ template <PrimMonad M>
 }
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto cloneMutableByteArray(const MutableByteArray<S>& m, std::int64_t off, std::int64_t n) {
+[[nodiscard]] auto cloneMutableByteArray(const MutableByteArray<S>& m, std::int64_t off,
+                                         std::int64_t n) {
   return Prim<Ctx>::primitive([r = m.raw, off, n](Token<S>) {
     return MutableByteArray<S>{detail::copyOf("cloneMutableByteArray", r.get(), off, n)};
   });
 }
-[[nodiscard]] inline ByteArray cloneByteArray(const ByteArray& a, std::int64_t off, std::int64_t n) {
+[[nodiscard]] inline ByteArray cloneByteArray(const ByteArray& a, std::int64_t off,
+                                              std::int64_t n) {
   return ByteArray{detail::copyOf("cloneByteArray", a.raw.get(), off, n)};
 }
 
@@ -228,7 +249,8 @@ template <class F>
 template <class T = void, class Range>
 [[nodiscard]] ByteArray byteArrayFromListN(std::int64_t n, Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
-  return ByteArray{detail::fromListN<E>("Data.Primitive.ByteArray", "byteArrayFromListN", n, list, die)};
+  return ByteArray{
+      detail::fromListN<E>("Data.Primitive.ByteArray", "byteArrayFromListN", n, list, die)};
 }
 template <Types::Prim T>
 [[nodiscard]] ByteArray byteArrayFromListN(std::int64_t n, std::initializer_list<T> list) {
@@ -238,7 +260,8 @@ template <class T = void, class Range>
 [[nodiscard]] ByteArray byteArrayFromList(Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
   const auto n = static_cast<std::int64_t>(std::ranges::distance(list));
-  return ByteArray{detail::fromListN<E>("Data.Primitive.ByteArray", "byteArrayFromListN", n, list, die)};
+  return ByteArray{
+      detail::fromListN<E>("Data.Primitive.ByteArray", "byteArrayFromListN", n, list, die)};
 }
 template <Types::Prim T>
 [[nodiscard]] ByteArray byteArrayFromList(std::initializer_list<T> list) {
@@ -249,7 +272,9 @@ template <Types::Prim T>
 // Sizes, identity, addresses, resizing
 // ---------------------------------------------------------------------------
 
-[[nodiscard]] inline std::int64_t sizeofByteArray(const ByteArray& a) noexcept { return a.raw->size; }
+[[nodiscard]] inline std::int64_t sizeofByteArray(const ByteArray& a) noexcept {
+  return a.raw->size;
+}
 template <class S>
 [[nodiscard]] std::int64_t sizeofMutableByteArray(const MutableByteArray<S>& m) noexcept {
   return m.raw->size;
@@ -260,7 +285,8 @@ template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   return Prim<Ctx>::primitive([r = m.raw](Token<S>) { return r->size; });
 }
 template <class S>
-[[nodiscard]] bool sameMutableByteArray(const MutableByteArray<S>& a, const MutableByteArray<S>& b) noexcept {
+[[nodiscard]] bool sameMutableByteArray(const MutableByteArray<S>& a,
+                                        const MutableByteArray<S>& b) noexcept {
   return a == b;
 }
 // Storage never moves: every array is pinned.
@@ -269,7 +295,9 @@ template <class S>
 [[nodiscard]] bool isMutableByteArrayPinned(const MutableByteArray<S>&) noexcept {
   return true;
 }
-[[nodiscard]] inline std::uint8_t* byteArrayContents(const ByteArray& a) noexcept { return a.raw->data(); }
+[[nodiscard]] inline std::uint8_t* byteArrayContents(const ByteArray& a) noexcept {
+  return a.raw->data();
+}
 template <class S>
 [[nodiscard]] std::uint8_t* mutableByteArrayContents(const MutableByteArray<S>& m) noexcept {
   return m.raw->data();
@@ -280,7 +308,8 @@ template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto resizeMutableByteArray(const MutableByteArray<S>& m, std::int64_t n) {
   return Prim<Ctx>::primitive([r = m.raw, n](Token<S>) {
-    return MutableByteArray<S>{detail::resized("Data.Primitive.ByteArray", "resizeMutableByteArray", r, n)};
+    return MutableByteArray<S>{
+        detail::resized("Data.Primitive.ByteArray", "resizeMutableByteArray", r, n)};
   });
 }
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
@@ -303,7 +332,8 @@ template <Types::Prim T>
 template <Types::Prim T, class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto readByteArray(const MutableByteArray<S>& m, std::int64_t i) {
-  return Prim<Ctx>::primitive([r = m.raw, i](Token<S>) { return Types::indexOffAddrRaw<T>(r->data(), i); });
+  return Prim<Ctx>::primitive(
+      [r = m.raw, i](Token<S>) { return Types::indexOffAddrRaw<T>(r->data(), i); });
 }
 template <Types::Prim T, class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
@@ -315,7 +345,8 @@ template <Types::Prim T, class M = void, class S, class Ctx = detail::ContextFor
 }
 template <Types::Prim T, class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto setByteArray(const MutableByteArray<S>& m, std::int64_t off, std::int64_t n, T x) {
+[[nodiscard]] auto setByteArray(const MutableByteArray<S>& m, std::int64_t off, std::int64_t n,
+                                T x) {
   return Prim<Ctx>::primitive([r = m.raw, off, n, x](Token<S>) {
     Types::setOffAddrRaw<T>(r->data(), off, n, x);
     return Unit{};
@@ -323,12 +354,15 @@ template <Types::Prim T, class M = void, class S, class Ctx = detail::ContextFor
 }
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto fillByteArray(const MutableByteArray<S>& m, std::int64_t off, std::int64_t n, std::uint8_t byte) {
+[[nodiscard]] auto fillByteArray(const MutableByteArray<S>& m, std::int64_t off, std::int64_t n,
+                                 std::uint8_t byte) {
   return setByteArray<std::uint8_t, M>(m, off, n, byte);
 }
 
 // One character per byte: the low 8 bits of the code point; reads give 0 to 255.
-[[nodiscard]] inline char32_t indexCharArray(const ByteArray& a, std::int64_t i) noexcept { return a.raw->data()[i]; }
+[[nodiscard]] inline char32_t indexCharArray(const ByteArray& a, std::int64_t i) noexcept {
+  return a.raw->data()[i];
+}
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto readCharArray(const MutableByteArray<S>& m, std::int64_t i) {
@@ -349,8 +383,8 @@ template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
 
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyByteArray(const MutableByteArray<S>& dst, std::int64_t doff, const ByteArray& src,
-                                 std::int64_t soff, std::int64_t n) {
+[[nodiscard]] auto copyByteArray(const MutableByteArray<S>& dst, std::int64_t doff,
+                                 const ByteArray& src, std::int64_t soff, std::int64_t n) {
   return Prim<Ctx>::primitive([d = dst.raw, doff, s = src.raw, soff, n](Token<S>) {
     // An immutable view of the destination's own storage (unsafeFreezeByteArray)
     // may overlap it: moved, not copied.
@@ -362,7 +396,8 @@ template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto copyMutableByteArray(const MutableByteArray<S>& dst, std::int64_t doff,
-                                        const MutableByteArray<S>& src, std::int64_t soff, std::int64_t n) {
+                                        const MutableByteArray<S>& src, std::int64_t soff,
+                                        std::int64_t n) {
   return Prim<Ctx>::primitive([d = dst.raw, doff, s = src.raw, soff, n](Token<S>) {
     if (d == s)
       primitive_memmove(d->data(), doff, s->data(), soff, static_cast<std::size_t>(n));
@@ -373,8 +408,9 @@ template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
 }
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto moveByteArray(const MutableByteArray<S>& dst, std::int64_t doff, const MutableByteArray<S>& src,
-                                 std::int64_t soff, std::int64_t n) {
+[[nodiscard]] auto moveByteArray(const MutableByteArray<S>& dst, std::int64_t doff,
+                                 const MutableByteArray<S>& src, std::int64_t soff,
+                                 std::int64_t n) {
   return Prim<Ctx>::primitive([d = dst.raw, doff, s = src.raw, soff, n](Token<S>) {
     primitive_memmove(d->data(), doff, s->data(), soff, static_cast<std::size_t>(n));
     return Unit{};
@@ -384,8 +420,10 @@ template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
 // To and from addresses. The Ptr forms count elements of T (offset soff/doff and
 // count n are multiplied by its size); the Addr forms count bytes.
 template <PrimMonad M, Types::Prim T>
-[[nodiscard]] auto copyByteArrayToPtr(T* dst, const ByteArray& src, std::int64_t soff, std::int64_t n) {
-  const std::int64_t bytes = detail::byteCount("Data.Primitive.ByteArray", "copyByteArrayToPtr", n, Types::sizeOf<T>());
+[[nodiscard]] auto copyByteArrayToPtr(T* dst, const ByteArray& src, std::int64_t soff,
+                                      std::int64_t n) {
+  const std::int64_t bytes =
+      detail::byteCount("Data.Primitive.ByteArray", "copyByteArrayToPtr", n, Types::sizeOf<T>());
   return Prim<M>::primitive([dst, s = src.raw, soff, bytes](Token<PrimState<M>>) {
     primitive_memcpy(dst, 0, s->data(), soff * Types::sizeOf<T>(), static_cast<std::size_t>(bytes));
     return Unit{};
@@ -393,31 +431,32 @@ template <PrimMonad M, Types::Prim T>
 }
 template <class M = void, class S, Types::Prim T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyMutableByteArrayToPtr(T* dst, const MutableByteArray<S>& src, std::int64_t soff,
-                                             std::int64_t n) {
-  const std::int64_t bytes =
-      detail::byteCount("Data.Primitive.ByteArray", "copyMutableByteArrayToPtr", n, Types::sizeOf<T>());
+[[nodiscard]] auto copyMutableByteArrayToPtr(T* dst, const MutableByteArray<S>& src,
+                                             std::int64_t soff, std::int64_t n) {
+  const std::int64_t bytes = detail::byteCount("Data.Primitive.ByteArray",
+                                               "copyMutableByteArrayToPtr", n, Types::sizeOf<T>());
   return Prim<Ctx>::primitive([dst, s = src.raw, soff, bytes](Token<S>) {
     primitive_memcpy(dst, 0, s->data(), soff * Types::sizeOf<T>(), static_cast<std::size_t>(bytes));
     return Unit{};
   });
 }
 template <PrimMonad M>
-[[nodiscard]] auto copyByteArrayToAddr(std::uint8_t* dst, const ByteArray& src, std::int64_t soff, std::int64_t n) {
+[[nodiscard]] auto copyByteArrayToAddr(std::uint8_t* dst, const ByteArray& src, std::int64_t soff,
+                                       std::int64_t n) {
   return copyByteArrayToPtr<M>(dst, src, soff, n);
 }
 template <class M = void, class S, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyMutableByteArrayToAddr(std::uint8_t* dst, const MutableByteArray<S>& src, std::int64_t soff,
-                                              std::int64_t n) {
+[[nodiscard]] auto copyMutableByteArrayToAddr(std::uint8_t* dst, const MutableByteArray<S>& src,
+                                              std::int64_t soff, std::int64_t n) {
   return copyMutableByteArrayToPtr<M>(dst, src, soff, n);
 }
 template <class M = void, class S, Types::Prim T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyPtrToMutableByteArray(const MutableByteArray<S>& dst, std::int64_t doff, const T* src,
-                                             std::int64_t n) {
-  const std::int64_t bytes =
-      detail::byteCount("Data.Primitive.ByteArray", "copyPtrToMutableByteArray", n, Types::sizeOf<T>());
+[[nodiscard]] auto copyPtrToMutableByteArray(const MutableByteArray<S>& dst, std::int64_t doff,
+                                             const T* src, std::int64_t n) {
+  const std::int64_t bytes = detail::byteCount("Data.Primitive.ByteArray",
+                                               "copyPtrToMutableByteArray", n, Types::sizeOf<T>());
   return Prim<Ctx>::primitive([d = dst.raw, doff, src, bytes](Token<S>) {
     primitive_memcpy(d->data(), doff * Types::sizeOf<T>(), src, 0, static_cast<std::size_t>(bytes));
     return Unit{};
@@ -426,21 +465,25 @@ template <class M = void, class S, Types::Prim T, class Ctx = detail::ContextFor
 
 // The n bytes of a from aoff against those of b from boff, as unsigned bytes; equal
 // start addresses answer equal without reading.
-[[nodiscard]] inline std::strong_ordering compareByteArrays(const ByteArray& a, std::int64_t aoff, const ByteArray& b,
-                                                            std::int64_t boff, std::int64_t n) noexcept {
+[[nodiscard]] inline std::strong_ordering compareByteArrays(const ByteArray& a, std::int64_t aoff,
+                                                            const ByteArray& b, std::int64_t boff,
+                                                            std::int64_t n) noexcept {
   const unsigned char* p = a.raw->data() + aoff;
   const unsigned char* q = b.raw->data() + boff;
   if (p == q || n <= 0) return std::strong_ordering::equal;
   const int c = primitive_memcmp(p, q, static_cast<std::size_t>(n));
-  return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  return c < 0   ? std::strong_ordering::less
+         : c > 0 ? std::strong_ordering::greater
+                 : std::strong_ordering::equal;
 }
 
 namespace detail {
 template <class T, class B, class F>
-B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const ByteArray& a, std::int64_t i,
-            std::int64_t k) {
+B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const ByteArray& a,
+            std::int64_t i, std::int64_t k) {
   if (i == k) return z.force();
-  auto rest = support::Lazy<B>::defer([f, z, a, i, k] { return foldrFrom<T, B, F>(f, z, a, i + 1, k); });
+  auto rest =
+      support::Lazy<B>::defer([f, z, a, i, k] { return foldrFrom<T, B, F>(f, z, a, i + 1, k); });
   return (*f)(indexByteArray<T>(a, i), rest);
 }
 }  // namespace detail
@@ -449,7 +492,8 @@ B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const ByteAr
 // elements of T; trailing bytes that make no whole element are ignored.
 template <Types::Prim T, class B, class F>
 [[nodiscard]] B foldrByteArray(F f, B z, const ByteArray& a) {
-  return detail::foldrFrom<T, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, 0,
+  return detail::foldrFrom<T, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, 0,
                                     sizeofByteArray(a) / Types::sizeOf<T>());
 }
 

@@ -56,7 +56,8 @@ using ByteArray::detail::ContextFor;
 // A fresh array of n elements of T.
 template <Types::Prim T>
 RuntimeByteArray freshElements(std::string_view operation, std::int64_t n) {
-  return ByteArray::detail::fresh(kModule, operation, ByteArray::detail::byteCount(kModule, operation, n, sizeof(T)));
+  return ByteArray::detail::fresh(kModule, operation,
+                                  ByteArray::detail::byteCount(kModule, operation, n, sizeof(T)));
 }
 }  // namespace detail
 
@@ -72,7 +73,9 @@ struct PrimArray {
 
   using value_type = T;
   [[nodiscard]] std::int64_t size() const noexcept { return raw->size / Types::sizeOf<T>(); }
-  [[nodiscard]] T operator[](std::int64_t i) const noexcept { return Types::indexOffAddrRaw<T>(raw->data(), i); }
+  [[nodiscard]] T operator[](std::int64_t i) const noexcept {
+    return Types::indexOffAddrRaw<T>(raw->data(), i);
+  }
 
   // Reads each element when it is dereferenced.
   class iterator {
@@ -97,7 +100,9 @@ struct PrimArray {
     const unsigned char* at_ = nullptr;
   };
   [[nodiscard]] iterator begin() const noexcept { return iterator(raw->data()); }
-  [[nodiscard]] iterator end() const noexcept { return iterator(raw->data() + size() * Types::sizeOf<T>()); }
+  [[nodiscard]] iterator end() const noexcept {
+    return iterator(raw->data() + size() * Types::sizeOf<T>());
+  }
 };
 
 // A mutable typed array of state type S; two are equal exactly when they hold the
@@ -108,7 +113,9 @@ struct MutablePrimArray {
 
   using state = S;
   using value_type = T;
-  friend bool operator==(const MutablePrimArray& a, const MutablePrimArray& b) noexcept { return a.raw == b.raw; }
+  friend bool operator==(const MutablePrimArray& a, const MutablePrimArray& b) noexcept {
+    return a.raw == b.raw;
+  }
 };
 
 // The shared array of 0 bytes (the same storage as emptyByteArray for every T).
@@ -134,7 +141,8 @@ template <Types::Prim T>
 template <PrimMonad M, Types::Prim T>
 [[nodiscard]] auto newPrimArray(std::int64_t n) {
   using S = PrimState<M>;
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "newPrimArray", n, sizeof(T));
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "newPrimArray", n, sizeof(T));
   return Prim<M>::primitive([bytes](Token<S>) {
     return MutablePrimArray<S, T>{ByteArray::detail::fresh(detail::kModule, "newPrimArray", bytes)};
   });
@@ -147,10 +155,11 @@ template <PrimMonad M, Types::Prim T>
 template <PrimMonad M, Types::Prim T>
 [[nodiscard]] auto newAlignedPinnedPrimArray(std::int64_t n) {
   using S = PrimState<M>;
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "newAlignedPinnedPrimArray", n, sizeof(T));
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "newAlignedPinnedPrimArray", n, sizeof(T));
   return Prim<M>::primitive([bytes](Token<S>) {
-    return MutablePrimArray<S, T>{
-        ByteArray::detail::fresh(detail::kModule, "newAlignedPinnedPrimArray", bytes, Types::alignment<T>())};
+    return MutablePrimArray<S, T>{ByteArray::detail::fresh(
+        detail::kModule, "newAlignedPinnedPrimArray", bytes, Types::alignment<T>())};
   });
 }
 
@@ -167,19 +176,22 @@ template <PrimMonad M, class T>
 
 namespace detail {
 template <class T>
-RuntimeByteArray copyElements(std::string_view operation, ByteArray::detail::Bytes* from, std::int64_t off,
-                              std::int64_t n) {
+RuntimeByteArray copyElements(std::string_view operation, ByteArray::detail::Bytes* from,
+                              std::int64_t off, std::int64_t n) {
   RuntimeByteArray b = freshElements<T>(operation, n);
-  primitive_memcpy(b->data(), 0, from->data(), off * Types::sizeOf<T>(), static_cast<std::size_t>(b->size));
+  primitive_memcpy(b->data(), 0, from->data(), off * Types::sizeOf<T>(),
+                   static_cast<std::size_t>(b->size));
   return b;
 }
 }  // namespace detail
 
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto freezePrimArray(const MutablePrimArray<S, T>& m, std::int64_t off, std::int64_t n) {
-  return Prim<Ctx>::primitive(
-      [r = m.raw, off, n](Token<S>) { return PrimArray<T>{detail::copyElements<T>("freezePrimArray", r.get(), off, n)}; });
+[[nodiscard]] auto freezePrimArray(const MutablePrimArray<S, T>& m, std::int64_t off,
+                                   std::int64_t n) {
+  return Prim<Ctx>::primitive([r = m.raw, off, n](Token<S>) {
+    return PrimArray<T>{detail::copyElements<T>("freezePrimArray", r.get(), off, n)};
+  });
 }
 template <PrimMonad M, class T>
 [[nodiscard]] auto thawPrimArray(const PrimArray<T>& a, std::int64_t off, std::int64_t n) {
@@ -190,9 +202,11 @@ template <PrimMonad M, class T>
 }
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto cloneMutablePrimArray(const MutablePrimArray<S, T>& m, std::int64_t off, std::int64_t n) {
+[[nodiscard]] auto cloneMutablePrimArray(const MutablePrimArray<S, T>& m, std::int64_t off,
+                                         std::int64_t n) {
   return Prim<Ctx>::primitive([r = m.raw, off, n](Token<S>) {
-    return MutablePrimArray<S, T>{detail::copyElements<T>("cloneMutablePrimArray", r.get(), off, n)};
+    return MutablePrimArray<S, T>{
+        detail::copyElements<T>("cloneMutablePrimArray", r.get(), off, n)};
   });
 }
 template <class T>
@@ -218,7 +232,8 @@ template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>
   return Prim<Ctx>::primitive([r = m.raw](Token<S>) { return r->size / Types::sizeOf<T>(); });
 }
 template <class S, class T>
-[[nodiscard]] bool sameMutablePrimArray(const MutablePrimArray<S, T>& a, const MutablePrimArray<S, T>& b) noexcept {
+[[nodiscard]] bool sameMutablePrimArray(const MutablePrimArray<S, T>& a,
+                                        const MutablePrimArray<S, T>& b) noexcept {
   return a == b;
 }
 // Storage never moves: every array is pinned.
@@ -244,9 +259,11 @@ template <class S, class T>
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto resizeMutablePrimArray(const MutablePrimArray<S, T>& m, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "resizeMutablePrimArray", n, sizeof(T));
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "resizeMutablePrimArray", n, sizeof(T));
   return Prim<Ctx>::primitive([r = m.raw, bytes](Token<S>) {
-    return MutablePrimArray<S, T>{ByteArray::detail::resized(detail::kModule, "resizeMutablePrimArray", r, bytes)};
+    return MutablePrimArray<S, T>{
+        ByteArray::detail::resized(detail::kModule, "resizeMutablePrimArray", r, bytes)};
   });
 }
 // Cuts m to n elements in place (seen through every handle); n above the current
@@ -254,7 +271,8 @@ template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto shrinkMutablePrimArray(const MutablePrimArray<S, T>& m, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "shrinkMutablePrimArray", n, sizeof(T));
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "shrinkMutablePrimArray", n, sizeof(T));
   return Prim<Ctx>::primitive([r = m.raw, bytes](Token<S>) {
     ByteArray::detail::shrink(detail::kModule, "shrinkMutablePrimArray", *r, bytes);
     return Unit{};
@@ -272,11 +290,13 @@ template <class T>
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto readPrimArray(const MutablePrimArray<S, T>& m, std::int64_t i) {
-  return Prim<Ctx>::primitive([r = m.raw, i](Token<S>) { return Types::indexOffAddrRaw<T>(r->data(), i); });
+  return Prim<Ctx>::primitive(
+      [r = m.raw, i](Token<S>) { return Types::indexOffAddrRaw<T>(r->data(), i); });
 }
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto writePrimArray(const MutablePrimArray<S, T>& m, std::int64_t i, std::type_identity_t<T> x) {
+[[nodiscard]] auto writePrimArray(const MutablePrimArray<S, T>& m, std::int64_t i,
+                                  std::type_identity_t<T> x) {
   return Prim<Ctx>::primitive([r = m.raw, i, x](Token<S>) {
     Types::writeOffAddrRaw<T>(r->data(), i, x);
     return Unit{};
@@ -298,9 +318,10 @@ template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>
 
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyPrimArray(const MutablePrimArray<S, T>& dst, std::int64_t doff, const PrimArray<T>& src,
-                                 std::int64_t soff, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "copyPrimArray", n, sizeof(T));
+[[nodiscard]] auto copyPrimArray(const MutablePrimArray<S, T>& dst, std::int64_t doff,
+                                 const PrimArray<T>& src, std::int64_t soff, std::int64_t n) {
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "copyPrimArray", n, sizeof(T));
   return Prim<Ctx>::primitive([d = dst.raw, doff, s = src.raw, soff, bytes](Token<S>) {
     // The source may be a frozen view of the destination: moved, not copied.
     primitive_memmove(d->data(), doff * Types::sizeOf<T>(), s->data(), soff * Types::sizeOf<T>(),
@@ -311,20 +332,26 @@ template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto copyMutablePrimArray(const MutablePrimArray<S, T>& dst, std::int64_t doff,
-                                        const MutablePrimArray<S, T>& src, std::int64_t soff, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "copyMutablePrimArray", n, sizeof(T));
+                                        const MutablePrimArray<S, T>& src, std::int64_t soff,
+                                        std::int64_t n) {
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "copyMutablePrimArray", n, sizeof(T));
   return Prim<Ctx>::primitive([d = dst.raw, doff, s = src.raw, soff, bytes](Token<S>) {
     const auto size = static_cast<std::size_t>(bytes);
     if (d == s)
-      primitive_memmove(d->data(), doff * Types::sizeOf<T>(), s->data(), soff * Types::sizeOf<T>(), size);
+      primitive_memmove(d->data(), doff * Types::sizeOf<T>(), s->data(), soff * Types::sizeOf<T>(),
+                        size);
     else
-      primitive_memcpy(d->data(), doff * Types::sizeOf<T>(), s->data(), soff * Types::sizeOf<T>(), size);
+      primitive_memcpy(d->data(), doff * Types::sizeOf<T>(), s->data(), soff * Types::sizeOf<T>(),
+                       size);
     return Unit{};
   });
 }
 template <PrimMonad M, class T>
-[[nodiscard]] auto copyPrimArrayToPtr(T* dst, const PrimArray<T>& src, std::int64_t soff, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "copyPrimArrayToPtr", n, sizeof(T));
+[[nodiscard]] auto copyPrimArrayToPtr(T* dst, const PrimArray<T>& src, std::int64_t soff,
+                                      std::int64_t n) {
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "copyPrimArrayToPtr", n, sizeof(T));
   return Prim<M>::primitive([dst, s = src.raw, soff, bytes](Token<PrimState<M>>) {
     primitive_memcpy(dst, 0, s->data(), soff * Types::sizeOf<T>(), static_cast<std::size_t>(bytes));
     return Unit{};
@@ -332,9 +359,10 @@ template <PrimMonad M, class T>
 }
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyMutablePrimArrayToPtr(T* dst, const MutablePrimArray<S, T>& src, std::int64_t soff,
-                                             std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "copyMutablePrimArrayToPtr", n, sizeof(T));
+[[nodiscard]] auto copyMutablePrimArrayToPtr(T* dst, const MutablePrimArray<S, T>& src,
+                                             std::int64_t soff, std::int64_t n) {
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "copyMutablePrimArrayToPtr", n, sizeof(T));
   return Prim<Ctx>::primitive([dst, s = src.raw, soff, bytes](Token<S>) {
     primitive_memcpy(dst, 0, s->data(), soff * Types::sizeOf<T>(), static_cast<std::size_t>(bytes));
     return Unit{};
@@ -342,9 +370,10 @@ template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>
 }
 template <class M = void, class S, class T, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
-[[nodiscard]] auto copyPtrToMutablePrimArray(const MutablePrimArray<S, T>& dst, std::int64_t doff, const T* src,
-                                             std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount(detail::kModule, "copyPtrToMutablePrimArray", n, sizeof(T));
+[[nodiscard]] auto copyPtrToMutablePrimArray(const MutablePrimArray<S, T>& dst, std::int64_t doff,
+                                             const T* src, std::int64_t n) {
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount(detail::kModule, "copyPtrToMutablePrimArray", n, sizeof(T));
   return Prim<Ctx>::primitive([d = dst.raw, doff, src, bytes](Token<S>) {
     primitive_memcpy(d->data(), doff * Types::sizeOf<T>(), src, 0, static_cast<std::size_t>(bytes));
     return Unit{};
@@ -456,13 +485,15 @@ template <class T>
 
 namespace detail {
 template <class T, class B, class F>
-B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const PrimArray<T>& a, std::int64_t i) {
+B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const PrimArray<T>& a,
+            std::int64_t i) {
   if (i >= a.size()) return z.force();
   auto rest = support::Lazy<B>::defer([f, z, a, i] { return foldrFrom<T, B, F>(f, z, a, i + 1); });
   return (*f)(a[i], rest);
 }
 template <class T, class B, class F>
-B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const PrimArray<T>& a, std::int64_t n) {
+B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const PrimArray<T>& a,
+            std::int64_t n) {
   if (n == 0) return z.force();
   auto acc = support::Lazy<B>::defer([f, z, a, n] { return foldlUpTo<T, B, F>(f, z, a, n - 1); });
   return (*f)(acc, a[n - 1]);
@@ -473,7 +504,8 @@ B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const PrimAr
 // elements: a prefix of the array is read only as far as f demands.
 template <class T, class B, class F>
 [[nodiscard]] B foldrPrimArray(F f, B z, const PrimArray<T>& a) {
-  return detail::foldrFrom<T, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, 0);
+  return detail::foldrFrom<T, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -490,7 +522,8 @@ template <class T, class B, class F>
 // elements.
 template <class T, class B, class F>
 [[nodiscard]] B foldlPrimArray(F f, B z, const PrimArray<T>& a) {
-  return detail::foldlUpTo<T, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, a.size());
+  return detail::foldlUpTo<T, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, a.size());
 }
 template <class T, class B, class F>
 [[nodiscard]] B foldlPrimArrayStrict(F&& f, B z, const PrimArray<T>& a) {
@@ -529,7 +562,8 @@ template <class T, class F>
   using GUnit = typename support::Applicative<GX>::template rebind<Unit>;
   GUnit acc = support::Applicative<GX>::pure(Unit{});
   for (std::int64_t i = 0; i < a.size(); ++i)
-    acc = support::liftA2Lazy([](const Unit&, const auto&) { return Unit{}; }, acc, [&] { return f(i, a[i]); });
+    acc = support::liftA2Lazy([](const Unit&, const auto&) { return Unit{}; }, acc,
+                              [&] { return f(i, a[i]); });
   return acc;
 }
 template <class T, class F>
@@ -549,7 +583,8 @@ template <class T, class F>
   RuntimeByteArray b = detail::freshElements<B>("imapPrimArray", n);
   const unsigned char* from = a.raw->data();
   unsigned char* to = b->data();
-  for (std::int64_t i = 0; i < n; ++i) Types::writeOffAddrRaw<B>(to, i, f(i, Types::indexOffAddrRaw<T>(from, i)));
+  for (std::int64_t i = 0; i < n; ++i)
+    Types::writeOffAddrRaw<B>(to, i, f(i, Types::indexOffAddrRaw<T>(from, i)));
   return PrimArray<B>{std::move(b)};
 }
 template <class T, class F>
@@ -559,7 +594,8 @@ template <class T, class F>
   RuntimeByteArray b = detail::freshElements<B>("mapPrimArray", n);
   const unsigned char* from = a.raw->data();
   unsigned char* to = b->data();
-  for (std::int64_t i = 0; i < n; ++i) Types::writeOffAddrRaw<B>(to, i, f(Types::indexOffAddrRaw<T>(from, i)));
+  for (std::int64_t i = 0; i < n; ++i)
+    Types::writeOffAddrRaw<B>(to, i, f(Types::indexOffAddrRaw<T>(from, i)));
   return PrimArray<B>{std::move(b)};
 }
 template <class T, class F>
@@ -569,7 +605,8 @@ template <class T, class F>
   std::int64_t d = 0;
   for (const T x : a)
     if (std::optional<B> y = f(x)) Types::writeOffAddrRaw<B>(b->data(), d++, *y);
-  return PrimArray<B>{ByteArray::detail::resized(detail::kModule, "mapMaybePrimArray", b, d * Types::sizeOf<B>())};
+  return PrimArray<B>{
+      ByteArray::detail::resized(detail::kModule, "mapMaybePrimArray", b, d * Types::sizeOf<B>())};
 }
 template <class T, class F>
 [[nodiscard]] PrimArray<T> filterPrimArray(F&& p, const PrimArray<T>& a) {
@@ -577,7 +614,8 @@ template <class T, class F>
   std::int64_t d = 0;
   for (const T x : a)
     if (p(x)) Types::writeOffAddrRaw<T>(b->data(), d++, x);
-  return PrimArray<T>{ByteArray::detail::resized(detail::kModule, "filterPrimArray", b, d * Types::sizeOf<T>())};
+  return PrimArray<T>{
+      ByteArray::detail::resized(detail::kModule, "filterPrimArray", b, d * Types::sizeOf<T>())};
 }
 
 // ---------------------------------------------------------------------------
@@ -611,7 +649,8 @@ auto keptP(std::int64_t n, Step step) {
       });
     });
     return Mon::bind(loop, [m](std::int64_t d) {
-      return Mon::bind(resizeMutablePrimArray<M>(m, d), [](MutablePrimArray<S, B> r) { return unsafeFreezePrimArray<M>(r); });
+      return Mon::bind(resizeMutablePrimArray<M>(m, d),
+                       [](MutablePrimArray<S, B> r) { return unsafeFreezePrimArray<M>(r); });
     });
   });
 }
@@ -622,7 +661,8 @@ template <PrimMonad M, class T, class F>
   using Mon = ContextMonad<M>;
   return detail::keptP<M, T>(a.size(), [p, a](std::int64_t i) {
     const T x = a[i];
-    return Mon::bind(p(x), [x](bool keep) { return Mon::pure(keep ? std::optional<T>(x) : std::nullopt); });
+    return Mon::bind(
+        p(x), [x](bool keep) { return Mon::pure(keep ? std::optional<T>(x) : std::nullopt); });
   });
 }
 template <PrimMonad M, class T, class F>
@@ -651,13 +691,14 @@ auto combineThen(std::int64_t n, MakeAt mk, Build build) {
   using GList = typename G::template rebind<support::SnocList<X>>;
   GList acc = G::pure(support::SnocList<X>{});
   for (std::int64_t i = 0; i < n; ++i)
-    acc = support::liftA2Lazy([](const support::SnocList<X>& s, const X& x) { return s.snoc(x); }, acc,
-                              [&] { return mk(i); });
+    acc = support::liftA2Lazy([](const support::SnocList<X>& s, const X& x) { return s.snoc(x); },
+                              acc, [&] { return mk(i); });
   return GOut(support::Applicative<GList>::fmap(build, acc));
 }
 template <class B>
 PrimArray<B> buildFrom(const support::SnocList<B>& results) {
-  RuntimeByteArray b = freshElements<B>("traversePrimArray", static_cast<std::int64_t>(results.size()));
+  RuntimeByteArray b =
+      freshElements<B>("traversePrimArray", static_cast<std::int64_t>(results.size()));
   std::int64_t i = 0;
   results.forEach([&](const B& x) { Types::writeOffAddrRaw<B>(b->data(), i++, x); });
   return PrimArray<B>{std::move(b)};
@@ -668,36 +709,42 @@ template <class T, class F>
 [[nodiscard]] auto itraversePrimArray(F f, const PrimArray<T>& a) {
   using GB = std::remove_cvref_t<std::invoke_result_t<F&, std::int64_t, T>>;
   using B = typename support::Applicative<GB>::value_type;
-  return detail::combineThen<GB>(a.size(), [&](std::int64_t i) { return f(i, a[i]); }, detail::buildFrom<B>);
+  return detail::combineThen<GB>(
+      a.size(), [&](std::int64_t i) { return f(i, a[i]); }, detail::buildFrom<B>);
 }
 template <class T, class F>
 [[nodiscard]] auto traversePrimArray(F f, const PrimArray<T>& a) {
   using GB = std::remove_cvref_t<std::invoke_result_t<F&, T>>;
   using B = typename support::Applicative<GB>::value_type;
-  return detail::combineThen<GB>(a.size(), [&](std::int64_t i) { return f(a[i]); }, detail::buildFrom<B>);
+  return detail::combineThen<GB>(
+      a.size(), [&](std::int64_t i) { return f(a[i]); }, detail::buildFrom<B>);
 }
 template <class F>
 [[nodiscard]] auto generatePrimArrayA(std::int64_t len, F f) {
   using GB = std::remove_cvref_t<std::invoke_result_t<F&, std::int64_t>>;
   using B = typename support::Applicative<GB>::value_type;
-  return detail::combineThen<GB>(len, [&](std::int64_t i) { return f(i); }, detail::buildFrom<B>);
+  return detail::combineThen<GB>(
+      len, [&](std::int64_t i) { return f(i); }, detail::buildFrom<B>);
 }
 template <class GB>
 [[nodiscard]] auto replicatePrimArrayA(std::int64_t len, const GB& act) {
   using B = typename support::Applicative<GB>::value_type;
-  return detail::combineThen<GB>(len, [&](std::int64_t) { return act; }, detail::buildFrom<B>);
+  return detail::combineThen<GB>(
+      len, [&](std::int64_t) { return act; }, detail::buildFrom<B>);
 }
 namespace detail {
 // The values of the results that are present, in order: one array of the full count,
 // cut to the kept count.
 template <class B>
 PrimArray<B> buildKept(const support::SnocList<std::optional<B>>& results) {
-  RuntimeByteArray b = freshElements<B>("mapMaybePrimArrayA", static_cast<std::int64_t>(results.size()));
+  RuntimeByteArray b =
+      freshElements<B>("mapMaybePrimArrayA", static_cast<std::int64_t>(results.size()));
   std::int64_t d = 0;
   results.forEach([&](const std::optional<B>& y) {
     if (y) Types::writeOffAddrRaw<B>(b->data(), d++, *y);
   });
-  return PrimArray<B>{ByteArray::detail::resized(kModule, "mapMaybePrimArrayA", b, d * Types::sizeOf<B>())};
+  return PrimArray<B>{
+      ByteArray::detail::resized(kModule, "mapMaybePrimArrayA", b, d * Types::sizeOf<B>())};
 }
 }  // namespace detail
 
@@ -705,7 +752,8 @@ template <class T, class F>
 [[nodiscard]] auto mapMaybePrimArrayA(F f, const PrimArray<T>& a) {
   using GB = std::remove_cvref_t<std::invoke_result_t<F&, T>>;
   using B = typename support::Applicative<GB>::value_type::value_type;
-  return detail::combineThen<GB>(a.size(), [&](std::int64_t i) { return f(a[i]); }, detail::buildKept<B>);
+  return detail::combineThen<GB>(
+      a.size(), [&](std::int64_t i) { return f(a[i]); }, detail::buildKept<B>);
 }
 template <class T, class F>
 [[nodiscard]] auto filterPrimArrayA(F p, const PrimArray<T>& a) {
@@ -736,7 +784,8 @@ template <class T>
 // without reading an element.
 template <class T>
   requires std::three_way_comparable<T>
-[[nodiscard]] auto operator<=>(const PrimArray<T>& x, const PrimArray<T>& y) -> std::compare_three_way_result_t<T> {
+[[nodiscard]] auto operator<=>(const PrimArray<T>& x, const PrimArray<T>& y)
+    -> std::compare_three_way_result_t<T> {
   if (x.raw == y.raw) return std::strong_ordering::equal;
   const std::int64_t m = std::min(x.raw->size, y.raw->size) / Types::sizeOf<T>();
   for (std::int64_t i = 0; i < m; ++i)
@@ -773,7 +822,8 @@ template <std::integral K, class T>
     die("stimes", "size overflow");
   const auto times = static_cast<std::int64_t>(k);
   RuntimeByteArray b = ByteArray::detail::fresh(detail::kModule, "stimes", times * size);
-  for (std::int64_t i = 0; i < times; ++i) primitive_memcpy(b->data(), i * size, x.raw->data(), 0, static_cast<std::size_t>(size));
+  for (std::int64_t i = 0; i < times; ++i)
+    primitive_memcpy(b->data(), i * size, x.raw->data(), 0, static_cast<std::size_t>(size));
   return PrimArray<T>{std::move(b)};
 }
 
@@ -783,7 +833,8 @@ template <class T>
 struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
   // "fromListN <count> [e0,e1,...]" (characters as one string literal), in
   // parentheses above precedence 10.
-  static void showsPrec(std::string& out, int prec, const Data::Primitive::PrimArray::PrimArray<T>& a) {
+  static void showsPrec(std::string& out, int prec,
+                        const Data::Primitive::PrimArray::PrimArray<T>& a) {
     support::showParen(out, prec > support::appPrec, [&](std::string& o) {
       o.append("fromListN ");
       support::showsPrec(o, 0, a.size());
@@ -794,7 +845,8 @@ struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
         for (char32_t c : a) support::appendUtf8(text, c);
         support::showsPrec(o, 0, text);
       } else {
-        support::showListWith(o, a, [](std::string& w, const T& x) { support::showsPrec(w, 0, x); });
+        support::showListWith(o, a,
+                              [](std::string& w, const T& x) { support::showsPrec(w, 0, x); });
       }
     });
   }
@@ -802,8 +854,9 @@ struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
 template <class T>
 struct support::Monoid<Data::Primitive::PrimArray::PrimArray<T>> {
   static Data::Primitive::PrimArray::PrimArray<T> mempty() { return {}; }
-  static Data::Primitive::PrimArray::PrimArray<T> mappend(const Data::Primitive::PrimArray::PrimArray<T>& a,
-                                                           const Data::Primitive::PrimArray::PrimArray<T>& b) {
+  static Data::Primitive::PrimArray::PrimArray<T> mappend(
+      const Data::Primitive::PrimArray::PrimArray<T>& a,
+      const Data::Primitive::PrimArray::PrimArray<T>& b) {
     return a + b;
   }
 };

@@ -28,13 +28,15 @@ using namespace Control::Monad::Primitive;
 // p + i*sizeOf<T>() bytes; i may be negative.
 template <Types::Prim T>
 [[nodiscard]] T* advancePtr(T* p, std::int64_t i) noexcept {
-  return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(i * Types::sizeOf<T>()));
+  return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(p) +
+                              static_cast<std::uintptr_t>(i * Types::sizeOf<T>()));
 }
 // The elements from q to p: their byte distance divided by the element size,
 // truncated toward zero (p and q need not be a whole number of elements apart).
 template <Types::Prim T>
 [[nodiscard]] std::int64_t subtractPtr(const T* p, const T* q) noexcept {
-  const auto bytes = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(q));
+  const auto bytes = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p) -
+                                               reinterpret_cast<std::uintptr_t>(q));
   return bytes / Types::sizeOf<T>();
 }
 
@@ -45,7 +47,8 @@ template <Types::Prim T>
 }
 template <PrimMonad M, Types::Prim T>
 [[nodiscard]] auto readOffPtr(const T* p, std::int64_t i) {
-  return Prim<M>::primitive([p, i](Token<PrimState<M>>) { return Types::indexOffAddrRaw<T>(p, i); });
+  return Prim<M>::primitive(
+      [p, i](Token<PrimState<M>>) { return Types::indexOffAddrRaw<T>(p, i); });
 }
 template <PrimMonad M, Types::Prim T>
 [[nodiscard]] auto writeOffPtr(T* p, std::int64_t i, std::type_identity_t<T> x) {
@@ -58,7 +61,8 @@ template <PrimMonad M, Types::Prim T>
 // n elements from src to dst; the ranges must not overlap.
 template <PrimMonad M, Types::Prim T>
 [[nodiscard]] auto copyPtr(T* dst, const T* src, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount("Data.Primitive.Ptr", "copyPtr", n, sizeof(T));
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount("Data.Primitive.Ptr", "copyPtr", n, sizeof(T));
   return Prim<M>::primitive([dst, src, bytes](Token<PrimState<M>>) {
     primitive_memcpy(dst, 0, src, 0, static_cast<std::size_t>(bytes));
     return Unit{};
@@ -67,7 +71,8 @@ template <PrimMonad M, Types::Prim T>
 // n elements from src to dst; dst holds src's former contents even when they overlap.
 template <PrimMonad M, Types::Prim T>
 [[nodiscard]] auto movePtr(T* dst, const T* src, std::int64_t n) {
-  const std::int64_t bytes = ByteArray::detail::byteCount("Data.Primitive.Ptr", "movePtr", n, sizeof(T));
+  const std::int64_t bytes =
+      ByteArray::detail::byteCount("Data.Primitive.Ptr", "movePtr", n, sizeof(T));
   return Prim<M>::primitive([dst, src, bytes](Token<PrimState<M>>) {
     primitive_memmove(dst, 0, src, 0, static_cast<std::size_t>(bytes));
     return Unit{};

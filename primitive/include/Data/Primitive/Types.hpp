@@ -182,8 +182,10 @@ template <class T> struct PrimInstance<Last<T>> : PrimInstance<T> {};
 
 // An element type: it has an instance, and its storage is exactly its family's bytes.
 template <class T>
-concept Prim = requires { typename PrimInstance<T>::family; } && std::is_trivially_copyable_v<T> &&
-               sizeof(T) == sizeof(typename PrimInstance<T>::family);
+concept Prim = requires {
+  typename PrimInstance<T>::family;
+}
+&&std::is_trivially_copyable_v<T> && sizeof(T) == sizeof(typename PrimInstance<T>::family);
 
 // Bytes per element and their alignment (equal for every type of the table); a
 // property of the type, never of a value.
@@ -240,15 +242,24 @@ void setOffAddrRaw(void* p, std::int64_t off, std::int64_t n, const T& x) {
   const auto count = static_cast<std::size_t>(n);
   constexpr FillRoutine routine = PrimInstance<T>::fill;
   using detail::bitsOf;
-  if constexpr (routine == FillRoutine::Word8) primitive_memset_Word8(p, off, count, bitsOf<std::uint8_t>(x));
-  else if constexpr (routine == FillRoutine::Word16) primitive_memset_Word16(p, off, count, bitsOf<std::uint16_t>(x));
-  else if constexpr (routine == FillRoutine::Word32) primitive_memset_Word32(p, off, count, bitsOf<std::uint32_t>(x));
-  else if constexpr (routine == FillRoutine::Char) primitive_memset_Char(p, off, count, bitsOf<std::uint32_t>(x));
-  else if constexpr (routine == FillRoutine::Word64) primitive_memset_Word64(p, off, count, bitsOf<std::uint64_t>(x));
-  else if constexpr (routine == FillRoutine::Word) primitive_memset_Word(p, off, count, bitsOf<std::uint64_t>(x));
-  else if constexpr (routine == FillRoutine::Ptr) primitive_memset_Ptr(p, off, count, bitsOf<void*>(x));
-  else if constexpr (routine == FillRoutine::Float) primitive_memset_Float(p, off, count, bitsOf<float>(x));
-  else primitive_memset_Double(p, off, count, bitsOf<double>(x));
+  if constexpr (routine == FillRoutine::Word8)
+    primitive_memset_Word8(p, off, count, bitsOf<std::uint8_t>(x));
+  else if constexpr (routine == FillRoutine::Word16)
+    primitive_memset_Word16(p, off, count, bitsOf<std::uint16_t>(x));
+  else if constexpr (routine == FillRoutine::Word32)
+    primitive_memset_Word32(p, off, count, bitsOf<std::uint32_t>(x));
+  else if constexpr (routine == FillRoutine::Char)
+    primitive_memset_Char(p, off, count, bitsOf<std::uint32_t>(x));
+  else if constexpr (routine == FillRoutine::Word64)
+    primitive_memset_Word64(p, off, count, bitsOf<std::uint64_t>(x));
+  else if constexpr (routine == FillRoutine::Word)
+    primitive_memset_Word(p, off, count, bitsOf<std::uint64_t>(x));
+  else if constexpr (routine == FillRoutine::Ptr)
+    primitive_memset_Ptr(p, off, count, bitsOf<void*>(x));
+  else if constexpr (routine == FillRoutine::Float)
+    primitive_memset_Float(p, off, count, bitsOf<float>(x));
+  else
+    primitive_memset_Double(p, off, count, bitsOf<double>(x));
 }
 
 // The fill loop for an instance without a fill routine of its own: x written as
@@ -275,10 +286,18 @@ struct Storable;
 template <Prim T>
 struct Storable<PrimStorable<T>> {
   using V = PrimStorable<T>;
-  [[nodiscard]] static constexpr std::int64_t sizeOf(const V&) noexcept { return Types::sizeOf<T>(); }
-  [[nodiscard]] static constexpr std::int64_t alignment(const V&) noexcept { return Types::alignment<T>(); }
-  [[nodiscard]] static V peekElemOff(const void* p, std::int64_t i) noexcept { return V{indexOffAddrRaw<T>(p, i)}; }
-  static void pokeElemOff(void* p, std::int64_t i, const V& x) noexcept { writeOffAddrRaw<T>(p, i, x.getPrimStorable); }
+  [[nodiscard]] static constexpr std::int64_t sizeOf(const V&) noexcept {
+    return Types::sizeOf<T>();
+  }
+  [[nodiscard]] static constexpr std::int64_t alignment(const V&) noexcept {
+    return Types::alignment<T>();
+  }
+  [[nodiscard]] static V peekElemOff(const void* p, std::int64_t i) noexcept {
+    return V{indexOffAddrRaw<T>(p, i)};
+  }
+  static void pokeElemOff(void* p, std::int64_t i, const V& x) noexcept {
+    writeOffAddrRaw<T>(p, i, x.getPrimStorable);
+  }
   [[nodiscard]] static V peekByteOff(const void* p, std::int64_t k) noexcept {
     return V{indexOffAddrRaw<T>(static_cast<const unsigned char*>(p) + k, 0)};
   }

@@ -20,7 +20,8 @@ void die(std::string_view operation, std::string_view problem) {
 namespace detail {
 
 namespace {
-[[noreturn]] void raise(std::string_view module, std::string_view operation, std::string_view problem) {
+[[noreturn]] void raise(std::string_view module, std::string_view operation,
+                        std::string_view problem) {
   std::string message(module);
   message.append(".").append(operation).append(": ").append(problem);
   support::raiseAt(message, "primitive", module);
@@ -31,17 +32,20 @@ static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= kMinAlign);
 
 constinit Bytes emptyBytes{0, 0, sizeof(Bytes), kMinAlign};
 
-std::int64_t byteCount(std::string_view module, std::string_view operation, std::int64_t n, std::int64_t size) {
+std::int64_t byteCount(std::string_view module, std::string_view operation, std::int64_t n,
+                       std::int64_t size) {
   if (n < 0) raise(module, operation, "negative count " + std::to_string(n));
   try {
     return static_cast<std::int64_t>(support::blockBytes(0, static_cast<std::size_t>(size), n));
   } catch (const std::bad_array_new_length&) {
-    raise(module, operation, "size of " + std::to_string(n) + " elements of " + std::to_string(size) +
-                                 " bytes does not fit");
+    raise(module, operation,
+          "size of " + std::to_string(n) + " elements of " + std::to_string(size) +
+              " bytes does not fit");
   }
 }
 
-Bytes* Bytes::allocate(std::string_view module, std::string_view operation, std::int64_t n, std::int64_t align) {
+Bytes* Bytes::allocate(std::string_view module, std::string_view operation, std::int64_t n,
+                       std::int64_t align) {
   align = std::max(align, kMinAlign);
   const std::size_t offset = support::alignUp(sizeof(Bytes), static_cast<std::size_t>(align));
   std::size_t total = 0;
@@ -52,9 +56,11 @@ Bytes* Bytes::allocate(std::string_view module, std::string_view operation, std:
   }
   // The plain allocator already gives 16-byte alignment, and reuses large blocks
   // where the aligned one may map fresh pages each time.
-  void* raw = align > kMinAlign ? ::operator new(total, std::align_val_t(static_cast<std::size_t>(align)))
-                                : ::operator new(total);
-  return new (raw) Bytes(n, n, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(align));
+  void* raw = align > kMinAlign
+                  ? ::operator new(total, std::align_val_t(static_cast<std::size_t>(align)))
+                  : ::operator new(total);
+  return new (raw)
+      Bytes(n, n, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(align));
 }
 
 void Bytes::destroyRef(const Bytes* b) noexcept {
@@ -67,12 +73,13 @@ void Bytes::destroyRef(const Bytes* b) noexcept {
     ::operator delete(self);
 }
 
-support::Ref<Bytes> fresh(std::string_view module, std::string_view operation, std::int64_t n, std::int64_t align) {
+support::Ref<Bytes> fresh(std::string_view module, std::string_view operation, std::int64_t n,
+                          std::int64_t align) {
   return support::Ref<Bytes>::adopt(Bytes::allocate(module, operation, n, align));
 }
 
-support::Ref<Bytes> resized(std::string_view module, std::string_view operation, const support::Ref<Bytes>& b,
-                            std::int64_t n) {
+support::Ref<Bytes> resized(std::string_view module, std::string_view operation,
+                            const support::Ref<Bytes>& b, std::int64_t n) {
   if (n < 0) raise(module, operation, "negative size " + std::to_string(n));
   if (n <= b->capacity) {
     b->size = n;
@@ -86,20 +93,23 @@ support::Ref<Bytes> resized(std::string_view module, std::string_view operation,
 void shrink(std::string_view module, std::string_view operation, Bytes& b, std::int64_t n) {
   if (n < 0) raise(module, operation, "negative size " + std::to_string(n));
   if (n > b.size)
-    raise(module, operation, "size " + std::to_string(n) + " above the current size " + std::to_string(b.size));
+    raise(module, operation,
+          "size " + std::to_string(n) + " above the current size " + std::to_string(b.size));
   b.size = n;
 }
 
 support::Ref<Bytes> concatenated(const std::vector<const Bytes*>& parts) {
   std::int64_t total = 0;
   for (const Bytes* p : parts) {
-    if (p->size > PTRDIFF_MAX - total) raise("Data.Primitive.ByteArray", "concatenation", "total size does not fit");
+    if (p->size > PTRDIFF_MAX - total)
+      raise("Data.Primitive.ByteArray", "concatenation", "total size does not fit");
     total += p->size;
   }
   support::Ref<Bytes> out = fresh("Data.Primitive.ByteArray", "concatenation", total);
   std::int64_t at = 0;
   for (const Bytes* p : parts) {
-    primitive_memcpy(out->data(), at, const_cast<Bytes*>(p)->data(), 0, static_cast<std::size_t>(p->size));
+    primitive_memcpy(out->data(), at, const_cast<Bytes*>(p)->data(), 0,
+                     static_cast<std::size_t>(p->size));
     at += p->size;
   }
   return out;

@@ -131,33 +131,33 @@ T magnitude(std::int64_t e) {
 // zeros. The carry is 1 when rounding ran out of the top: the list is then a 1 and n
 // zeros. With n below 0 the list comes back unchanged with carry 0.
 //   roundTo(2, {1,2,5}) == {0, {1,2}};  roundTo(3, {9,9,9,6}) == {1, {1,0,0,0}}
-[[nodiscard]] std::pair<int, std::vector<int>> roundTo(std::int64_t n, const std::vector<int>& digits);
+[[nodiscard]] std::pair<int, std::vector<int>> roundTo(std::int64_t n,
+                                                       const std::vector<int>& digits);
 
 // The character of a digit 0..9.
 [[nodiscard]] constexpr char i2d(int digit) noexcept { return static_cast<char>('0' + digit); }
 
 // 10^k for k = 0..19: the powers a machine coefficient is scaled by.
-inline constexpr std::uint64_t pow10u64[20] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL};
+inline constexpr std::uint64_t pow10u64[20] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL,
+                                               10000000000000000000ULL};
 
 // |v| as an unsigned integer, exact also for the most negative v.
 [[nodiscard]] constexpr std::uint64_t magnitudeOf(std::int64_t v) noexcept {

@@ -90,7 +90,8 @@ std::optional<__int128> detail::integralValue(const Scientific& x) {
     if (mpz_sizeinbase(c.get_mpz_t(), 2) > 100) return std::nullopt;
     m = 0;
     for (std::size_t i = mpz_size(c.get_mpz_t()); i-- > 0;)
-      m = (m << 64) | static_cast<std::uint64_t>(mpz_getlimbn(c.get_mpz_t(), static_cast<mp_size_t>(i)));
+      m = (m << 64) |
+          static_cast<std::uint64_t>(mpz_getlimbn(c.get_mpz_t(), static_cast<mp_size_t>(i)));
   }
   // Every coefficient here is at least 1, so an exponent above 30 is beyond 2^100.
   if (e > 30) return std::nullopt;
@@ -115,7 +116,8 @@ F roundRational(const mpz_class& n, const mpz_class& d) {
   using L = std::numeric_limits<F>;
   constexpr long p = L::digits;
   constexpr long minQuantum = L::min_exponent - L::digits;  // the exponent of the least subnormal
-  const long b = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) - static_cast<long>(mpz_sizeinbase(d.get_mpz_t(), 2));
+  const long b = static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2)) -
+                 static_cast<long>(mpz_sizeinbase(d.get_mpz_t(), 2));
   // n / d lies in (2^(b-1), 2^(b+1)): the binary exponent is b, or b - 1 when n < d 2^b.
   mpz_class t;
   int below;
@@ -148,7 +150,8 @@ F roundRational(const mpz_class& n, const mpz_class& d) {
     ++q;
   }
   if (mpz_sgn(m.get_mpz_t()) == 0) return F(0);
-  if (static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2)) + q > L::max_exponent) return L::infinity();
+  if (static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2)) + q > L::max_exponent)
+    return L::infinity();
   const auto mantissa = static_cast<std::uint64_t>(mpz_getlimbn(m.get_mpz_t(), 0));
   return std::ldexp(static_cast<F>(mantissa), static_cast<int>(q));
 }
@@ -167,23 +170,27 @@ constexpr int exactPowers() {
 template <class F>
 F exactConversion(const Scientific& x) {
   const std::int64_t e = x.base10Exponent();
-  constexpr std::uint64_t exactInteger = std::uint64_t{1} << (std::numeric_limits<F>::digits < 64 ? std::numeric_limits<F>::digits : 63);
+  constexpr std::uint64_t exactInteger =
+      std::uint64_t{1} << (std::numeric_limits<F>::digits < 64 ? std::numeric_limits<F>::digits
+                                                               : 63);
   F magnitude;
-  if (x.hasSmallCoefficient() && magnitudeOf(x.smallCoefficient()) <= exactInteger && e >= -exactPowers<F>() &&
-      e <= exactPowers<F>()) {
+  if (x.hasSmallCoefficient() && magnitudeOf(x.smallCoefficient()) <= exactInteger &&
+      e >= -exactPowers<F>() && e <= exactPowers<F>()) {
     F power = 1;
     for (std::int64_t i = 0, k = e < 0 ? -e : e; i < k; ++i) power *= 10;
     const F c = static_cast<F>(magnitudeOf(x.smallCoefficient()));
     magnitude = e < 0 ? c / power : c * power;
   } else {
-    mpz_class n = x.hasSmallCoefficient() ? mpz_class(static_cast<unsigned long>(magnitudeOf(x.smallCoefficient())))
-                                          : mpz_class(abs(x.bigCoefficient()));
+    mpz_class n = x.hasSmallCoefficient()
+                      ? mpz_class(static_cast<unsigned long>(magnitudeOf(x.smallCoefficient())))
+                      : mpz_class(abs(x.bigCoefficient()));
     mpz_class scratch;
     if (e >= 0) {
       n *= Utils::pow10(static_cast<std::uint64_t>(e), scratch);
       magnitude = roundRational<F>(n, mpz_class(1));
     } else {
-      magnitude = roundRational<F>(n, Utils::pow10(std::uint64_t{0} - static_cast<std::uint64_t>(e), scratch));
+      magnitude = roundRational<F>(
+          n, Utils::pow10(std::uint64_t{0} - static_cast<std::uint64_t>(e), scratch));
     }
   }
   return x.coefficientSign() < 0 ? -magnitude : magnitude;
@@ -202,7 +209,8 @@ const Limits& limitsOf() {
     using L = std::numeric_limits<F>;
     const double lambda = std::log(2.0) / std::log(10.0);
     return Limits{static_cast<std::int64_t>(std::ceil(L::max_exponent * lambda)),
-                  static_cast<std::int64_t>(std::floor(L::min_exponent * lambda) - std::ceil(L::digits * lambda))};
+                  static_cast<std::int64_t>(std::floor(L::min_exponent * lambda) -
+                                            std::ceil(L::digits * lambda))};
   }();
   return limits;
 }
@@ -230,12 +238,16 @@ support::Either<F, F> toBoundedRealFloat(const Scientific& x) {
 
 template <RealFloat F>
 Scientific fromFloatDigits(F v) {
-  if (!std::isfinite(v)) support::raiseAt("Data.Scientific.fromFloatDigits: not a finite number", "scientific", "Data.Scientific");
+  if (!std::isfinite(v))
+    support::raiseAt("Data.Scientific.fromFloatDigits: not a finite number", "scientific",
+                     "Data.Scientific");
   if (v == 0) return Scientific();
   // The shortest digits that read back as v: "d.ddde[+-]x".
   char text[64];
-  const char* end = std::to_chars(text, text + sizeof text, v < 0 ? -v : v, std::chars_format::scientific).ptr;
-  const char* mark = static_cast<const char*>(std::memchr(text, 'e', static_cast<std::size_t>(end - text)));
+  const char* end =
+      std::to_chars(text, text + sizeof text, v < 0 ? -v : v, std::chars_format::scientific).ptr;
+  const char* mark =
+      static_cast<const char*>(std::memchr(text, 'e', static_cast<std::size_t>(end - text)));
   std::string digits;
   for (const char* p = text; p != mark; ++p)
     if (*p != '.') digits.push_back(*p);
@@ -251,7 +263,8 @@ Scientific fromFloatDigits(F v) {
 
 template support::Either<float, float> toBoundedRealFloat<float>(const Scientific&);
 template support::Either<double, double> toBoundedRealFloat<double>(const Scientific&);
-template support::Either<long double, long double> toBoundedRealFloat<long double>(const Scientific&);
+template support::Either<long double, long double> toBoundedRealFloat<long double>(
+    const Scientific&);
 template Scientific fromFloatDigits<float>(float);
 template Scientific fromFloatDigits<double>(double);
 template Scientific fromFloatDigits<long double>(long double);
@@ -296,14 +309,10 @@ Division divide(const Scientific& x) {
 template <class Int>
 Int adjust(Int q, int remainderSign, int halfComparison, bool qOdd, Rounding mode) {
   switch (mode) {
-    case Rounding::Truncate:
-      return q;
-    case Rounding::Ceiling:
-      return remainderSign > 0 ? Int(q + 1) : q;
-    case Rounding::Floor:
-      return remainderSign < 0 ? Int(q - 1) : q;
-    case Rounding::Round:
-      break;
+    case Rounding::Truncate: return q;
+    case Rounding::Ceiling: return remainderSign > 0 ? Int(q + 1) : q;
+    case Rounding::Floor: return remainderSign < 0 ? Int(q - 1) : q;
+    case Rounding::Round: break;
   }
   const Int other = remainderSign < 0 ? Int(q - 1) : Int(q + 1);
   if (halfComparison < 0) return q;
@@ -321,7 +330,9 @@ std::int64_t roundSmall(const Scientific& x, Rounding mode) {
   const auto m = static_cast<std::int64_t>(pow10u64[-x.base10Exponent()]);
   const std::int64_t q = c / m, r = c % m;
   const std::uint64_t twice = 2 * magnitudeOf(r);
-  const int half = twice < static_cast<std::uint64_t>(m) ? -1 : twice > static_cast<std::uint64_t>(m) ? 1 : 0;
+  const int half = twice < static_cast<std::uint64_t>(m)   ? -1
+                   : twice > static_cast<std::uint64_t>(m) ? 1
+                                                           : 0;
   return adjust<std::int64_t>(q, (r > 0) - (r < 0), half, (q & 1) != 0, mode);
 }
 
@@ -331,7 +342,11 @@ mpz_class roundNegativeExponent(const Scientific& x, Rounding mode) {
   Division v = divide(x);
   mpz_class twice = abs(v.r) * 2;
   const int half = cmp(twice, v.m);
-  return adjust<mpz_class>(v.q, sgn(v.r), half < 0 ? -1 : half > 0 ? 1 : 0, mpz_odd_p(v.q.get_mpz_t()) != 0, mode);
+  return adjust<mpz_class>(v.q, sgn(v.r),
+                           half < 0   ? -1
+                           : half > 0 ? 1
+                                      : 0,
+                           mpz_odd_p(v.q.get_mpz_t()) != 0, mode);
 }
 
 }  // namespace
@@ -353,7 +368,8 @@ std::uint64_t detail::roundWrapped(const Scientific& x, Rounding mode) {
 Scientific detail::fractionalPart(const Scientific& x) {
   const std::int64_t e = x.base10Exponent();
   if (e >= 0) return Scientific();
-  if (smallDivision(x)) return Scientific(x.smallCoefficient() % static_cast<std::int64_t>(pow10u64[-e]), e);
+  if (smallDivision(x))
+    return Scientific(x.smallCoefficient() % static_cast<std::int64_t>(pow10u64[-e]), e);
   if (isTiny(x)) return x;
   return Scientific(std::move(divide(x).r), e);
 }

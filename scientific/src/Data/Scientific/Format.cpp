@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "Data/Scientific.hpp"
-#include "Data/Scientific/parts/Builder.hpp"
 #include "Data/Scientific/Utils.hpp"
+#include "Data/Scientific/parts/Builder.hpp"
 
 namespace Data::Scientific {
 
@@ -35,8 +35,9 @@ void appendWide(std::string& out, Wide v) {
   char buffer[48];
   char* end = buffer + sizeof buffer;
   char* p = end;
-  unsigned __int128 m = v < 0 ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(v)
-                              : static_cast<unsigned __int128>(v);
+  unsigned __int128 m = v < 0
+                            ? static_cast<unsigned __int128>(0) - static_cast<unsigned __int128>(v)
+                            : static_cast<unsigned __int128>(v);
   do {
     *--p = static_cast<char>('0' + static_cast<int>(m % 10));
     m /= 10;
@@ -61,7 +62,8 @@ void setDigits(detail::Rendering& r, std::string_view digits) {
 }
 
 void setDigits(detail::Rendering& r, std::string&& digits) {
-  if (digits.size() <= detail::Rendering::smallCapacity) return setDigits(r, std::string_view(digits));
+  if (digits.size() <= detail::Rendering::smallCapacity)
+    return setDigits(r, std::string_view(digits));
   r.largeDigits_ = std::move(digits);
   r.large_ = true;
 }
@@ -76,7 +78,8 @@ Wide decompose(detail::Rendering& r, const Scientific& x) {
       setDigits(r, std::string_view("0"));
       return 0;
     }
-    const std::uint64_t m = c < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+    const std::uint64_t m =
+        c < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
     char* first = r.smallDigits_;
     char* last = std::to_chars(first, first + detail::Rendering::smallCapacity, m).ptr;
     const auto total = static_cast<std::uint32_t>(last - first);
@@ -122,7 +125,9 @@ Rounded roundDigits(std::string_view digits, std::uint64_t zeros, std::uint64_t 
     out.digits.append(static_cast<std::size_t>(n - length), '0');
     return out;
   }
-  const auto at = [&](std::uint64_t k) { return k < zeros ? '0' : digits[static_cast<std::size_t>(k - zeros)]; };
+  const auto at = [&](std::uint64_t k) {
+    return k < zeros ? '0' : digits[static_cast<std::size_t>(k - zeros)];
+  };
   const char cut = at(n);
   bool up = cut > '5';
   if (cut == '5') {
@@ -187,8 +192,8 @@ struct Pieces {
 
 // The layout of a non-negative number with digit text D (already in r) and digit
 // exponent e; `format` is Exponent or Fixed.
-void layOutDigits(detail::Rendering& r, Wide e, FloatFormat format, std::optional<std::int64_t> decimals,
-                  const char* emptyDigitsMessage) {
+void layOutDigits(detail::Rendering& r, Wide e, FloatFormat format,
+                  std::optional<std::int64_t> decimals, const char* emptyDigitsMessage) {
   Pieces p{r};
   const std::string_view d = r.digits();
   const std::uint64_t n = d.size();
@@ -308,8 +313,8 @@ std::int64_t narrow(Wide e) {
 // The shared layout and the builder
 // ---------------------------------------------------------------------------------------
 
-void detail::layOut(Rendering& r, FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x,
-                    const char* emptyDigitsMessage) {
+void detail::layOut(Rendering& r, FloatFormat format, std::optional<std::int64_t> decimals,
+                    const Scientific& x, const char* emptyDigitsMessage) {
   r.pieceCount = 0;
   r.size = 0;
   Pieces p{r};
@@ -324,18 +329,10 @@ void detail::Rendering::appendTo(std::string& out) const {
   for (int i = 0; i < pieceCount; ++i) {
     const Piece& piece = pieces[i];
     switch (piece.kind) {
-      case PieceKind::Literal:
-        out.append(piece.text, piece.length);
-        break;
-      case PieceKind::Digits:
-        out.append(d.substr(piece.start, piece.length));
-        break;
-      case PieceKind::Zeros:
-        out.append(piece.length, '0');
-        break;
-      case PieceKind::Exponent:
-        appendWide(out, exponent);
-        break;
+      case PieceKind::Literal: out.append(piece.text, piece.length); break;
+      case PieceKind::Digits: out.append(d.substr(piece.start, piece.length)); break;
+      case PieceKind::Zeros: out.append(piece.length, '0'); break;
+      case PieceKind::Exponent: appendWide(out, exponent); break;
     }
   }
 }
@@ -353,7 +350,8 @@ std::string Builder::toString() const {
 Builder& Builder::operator+=(const Builder& other) {
   // Copied first: `other` may be this builder.
   std::vector<detail::Rendering> more = other.parts_;
-  parts_.insert(parts_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  parts_.insert(parts_.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
   return *this;
 }
 
@@ -384,7 +382,8 @@ std::string fmtAsFixed(const std::vector<int>& digits, std::int64_t e) {
   return render(r);
 }
 
-std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x) {
+std::string formatScientific(FloatFormat format, std::optional<std::int64_t> decimals,
+                             const Scientific& x) {
   detail::Rendering r;
   detail::layOut(r, format, decimals, x, formatEmptyDigits);
   return render(r);

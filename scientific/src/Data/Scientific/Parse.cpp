@@ -24,8 +24,9 @@ std::size_t digitsFrom(std::string_view s, std::size_t i) {
 }
 
 // The coefficient written by the digits of s[intStart, intEnd) and s[fracStart, fracEnd).
-Scientific makeNumber(std::string_view s, std::size_t intStart, std::size_t intEnd, std::size_t fracStart,
-                      std::size_t fracEnd, bool negative, std::int64_t exponent) {
+Scientific makeNumber(std::string_view s, std::size_t intStart, std::size_t intEnd,
+                      std::size_t fracStart, std::size_t fracEnd, bool negative,
+                      std::int64_t exponent) {
   std::uint64_t m = 0;
   std::size_t significant = 0;  // digits after the leading zeros
   bool fits = true;
@@ -40,7 +41,8 @@ Scientific makeNumber(std::string_view s, std::size_t intStart, std::size_t intE
   take(fracStart, fracEnd);
   if (fits) {
     if (!negative) return Scientific(m, exponent);
-    if (m <= static_cast<std::uint64_t>(INT64_MAX)) return Scientific(-static_cast<std::int64_t>(m), exponent);
+    if (m <= static_cast<std::uint64_t>(INT64_MAX))
+      return Scientific(-static_cast<std::int64_t>(m), exponent);
     return Scientific(mpz_class(-mpz_class(static_cast<unsigned long>(m))), exponent);
   }
   std::string digits;
@@ -75,7 +77,8 @@ Readings readNumber(std::string_view s) {
   // A fraction longer than 2^63 digits cannot be in memory.
   const auto fractionExponent = -static_cast<std::int64_t>(fracEnd - fracStart);
   const std::size_t end = fracEnd;
-  out.first = {makeNumber(s, intStart, intEnd, fracStart, fracEnd, negative, fractionExponent), s.substr(end)};
+  out.first = {makeNumber(s, intStart, intEnd, fracStart, fracEnd, negative, fractionExponent),
+               s.substr(end)};
   out.count = 1;
 
   std::size_t j = end;
@@ -99,8 +102,10 @@ Readings readNumber(std::string_view s) {
     // a short text never builds a large coefficient.
     const Wide excess = total - INT64_MAX;
     if (excess > static_cast<Wide>(expEnd)) return out;
-    out.second = {Scientific(number.coefficient() * Utils::pow10(static_cast<std::uint64_t>(excess)), INT64_MAX),
-                  s.substr(expEnd)};
+    out.second = {
+        Scientific(number.coefficient() * Utils::pow10(static_cast<std::uint64_t>(excess)),
+                   INT64_MAX),
+        s.substr(expEnd)};
   } else if (total >= INT64_MIN) {
     const auto exponent = static_cast<std::int64_t>(total);
     out.second = {number.hasSmallCoefficient() ? Scientific(number.smallCoefficient(), exponent)
@@ -183,7 +188,8 @@ std::optional<Scientific> readScientific(std::string_view text) {
 
 }  // namespace Data::Scientific
 
-std::optional<Data::Scientific::Scientific> support::Read<Data::Scientific::Scientific>::readPrec(Input& in, int prec) {
+std::optional<Data::Scientific::Scientific> support::Read<Data::Scientific::Scientific>::readPrec(
+    Input& in, int prec) {
   return parens(in, prec, [](Input& i, int) -> std::optional<Data::Scientific::Scientific> {
     const std::string_view rest = i.rest();
     std::size_t space = 0;

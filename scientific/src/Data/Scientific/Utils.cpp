@@ -28,7 +28,8 @@ PowerTable makeTable() {
                      const mpz_class& root = cachedPow10(half);
                      return mpz_class(root * root);
                    }))(token);
-        writeArray(table, i + 1, Entry::defer([even = i] { return mpz_class(cachedPow10(even) * 10); }))(token);
+        writeArray(table, i + 1,
+                   Entry::defer([even = i] { return mpz_class(cachedPow10(even) * 10); }))(token);
       }
       return support::Unit{};
     };

@@ -68,23 +68,28 @@ struct TableEntry {
 
 namespace detail {
 
-inline constexpr std::string_view superscriptKeys = "0123456789+-=()abcdefghijklmnoprstuvwxyzABDEGHIJKLMNOPRTUW";
+inline constexpr std::string_view superscriptKeys =
+    "0123456789+-=()abcdefghijklmnoprstuvwxyzABDEGHIJKLMNOPRTUW";
 inline constexpr std::u32string_view superscriptReplacements =
     U"⁰¹²³⁴⁵⁶⁷⁸⁹⁺⁻⁼⁽⁾ᵃᵇᶜᵈᵉᶠᵍʰⁱʲᵏˡᵐⁿᵒᵖʳˢᵗᵘᵛʷˣʸᶻᴬᴮᴰᴱᴳᴴᴵᴶᴷᴸᴹᴺᴼᴾᴿᵀᵁᵂ";
 inline constexpr std::string_view subscriptKeys = "0123456789+-=()aeioruvx";
 inline constexpr std::u32string_view subscriptReplacements = U"₀₁₂₃₄₅₆₇₈₉₊₋₌₍₎ₐₑᵢₒᵣᵤᵥₓ";
 
 template <std::size_t N>
-constexpr std::array<TableEntry, N> pairUp(std::string_view keys, std::u32string_view replacements) {
+constexpr std::array<TableEntry, N> pairUp(std::string_view keys,
+                                           std::u32string_view replacements) {
   std::array<TableEntry, N> out{};
   for (std::size_t i = 0; i < N && i < keys.size() && i < replacements.size(); ++i)
     out[i] = {static_cast<char32_t>(keys[i]), replacements[i]};
   return out;
 }
 
-inline constexpr std::size_t superscriptSize = std::min(superscriptKeys.size(), superscriptReplacements.size());
-inline constexpr std::size_t subscriptSize = std::min(subscriptKeys.size(), subscriptReplacements.size());
-inline constexpr auto superscriptPairs = pairUp<superscriptSize>(superscriptKeys, superscriptReplacements);
+inline constexpr std::size_t superscriptSize =
+    std::min(superscriptKeys.size(), superscriptReplacements.size());
+inline constexpr std::size_t subscriptSize =
+    std::min(subscriptKeys.size(), subscriptReplacements.size());
+inline constexpr auto superscriptPairs =
+    pairUp<superscriptSize>(superscriptKeys, superscriptReplacements);
 inline constexpr auto subscriptPairs = pairUp<subscriptSize>(subscriptKeys, subscriptReplacements);
 static_assert(superscriptSize == 58 && subscriptSize == 23);
 
@@ -133,8 +138,8 @@ inline constexpr const char* unclosedBraceGroup = "formatSupsub: unclosed brace 
 // The rendered markup of [first, last), as a single-pass range of char32_t whose end
 // iterator is a default-constructed iterator. The input must outlive the range.
 template <std::input_iterator I, std::sentinel_for<I> S>
-  requires std::convertible_to<std::iter_value_t<I>, char32_t>
-class FormatSupsub {
+  requires std::convertible_to < std::iter_value_t<I>,
+char32_t > class FormatSupsub {
   static constexpr bool forward = std::forward_iterator<I>;
   using Lookup = char32_t (*)(char32_t) noexcept;
 
@@ -167,7 +172,9 @@ class FormatSupsub {
       return *this;
     }
     void operator++(int) { advance(); }
-    friend bool operator==(const iterator& a, const iterator& b) noexcept { return a.done() == b.done(); }
+    friend bool operator==(const iterator& a, const iterator& b) noexcept {
+      return a.done() == b.done();
+    }
 
    private:
     friend class FormatSupsub;
@@ -274,8 +281,8 @@ class FormatSupsub {
 };
 
 template <std::input_iterator I, std::sentinel_for<I> S>
-  requires std::convertible_to<std::iter_value_t<I>, char32_t>
-[[nodiscard]] FormatSupsub<I, S> formatSupsub(I first, S last) {
+  requires std::convertible_to < std::iter_value_t<I>,
+char32_t > [[nodiscard]] FormatSupsub<I, S> formatSupsub(I first, S last) {
   return FormatSupsub<I, S>(std::move(first), std::move(last));
 }
 
@@ -283,17 +290,19 @@ template <std::input_iterator I, std::sentinel_for<I> S>
 // such as std::u32string_view). A string literal converts to std::u32string_view (the
 // overload below), so its terminating zero is not part of the input.
 template <std::ranges::input_range R>
-  requires std::ranges::borrowed_range<R> && (!std::is_array_v<std::remove_cvref_t<R>>) &&
-           std::same_as<std::remove_cv_t<std::ranges::range_value_t<R>>, char32_t>
-[[nodiscard]] auto formatSupsub(R&& text) {
-  return formatSupsub(std::ranges::begin(text), std::ranges::end(text));
-}
+  requires std::ranges::borrowed_range<R> &&
+      (!std::is_array_v<std::remove_cvref_t<R>>)&&std::same_as<
+          std::remove_cv_t<std::ranges::range_value_t<R>>,
+          char32_t> [[nodiscard]] auto formatSupsub(R&& text) {
+    return formatSupsub(std::ranges::begin(text), std::ranges::end(text));
+  }
 
-[[nodiscard]] inline FormatSupsub<const char32_t*, const char32_t*> formatSupsub(std::u32string_view text) {
-  return {text.data(), text.data() + text.size()};
-}
+  [[nodiscard]] inline FormatSupsub<const char32_t*, const char32_t*> formatSupsub(
+      std::u32string_view text) {
+    return {text.data(), text.data() + text.size()};
+  }
 
-// The whole UTF-8 text rendered at once; throws on an unclosed group.
-[[nodiscard]] std::string formatSupsub(std::string_view utf8);
+  // The whole UTF-8 text rendered at once; throws on an unclosed group.
+  [[nodiscard]] std::string formatSupsub(std::string_view utf8);
 
 }  // namespace Data::Char::Supsub

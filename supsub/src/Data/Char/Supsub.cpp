@@ -53,7 +53,8 @@ static_assert(std::forward_iterator<WidenedBytes>);
 std::string formatSupsub(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 2);
-  for (char32_t c : formatSupsub(WidenedBytes(utf8.data()), WidenedBytes(utf8.data() + utf8.size())))
+  for (char32_t c :
+       formatSupsub(WidenedBytes(utf8.data()), WidenedBytes(utf8.data() + utf8.size())))
     if (c >= rawByteBase)
       out.push_back(static_cast<char>(c - rawByteBase));
     else

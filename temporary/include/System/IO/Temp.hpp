@@ -74,12 +74,14 @@ namespace System::IO::Temp {
 
 // A new, closed file in parent holding exactly text; its path. When the write or
 // the close fails the file is removed before the error propagates.
-[[nodiscard]] std::string writeTempFile(std::string_view parent, std::string_view tmpl, std::string_view text);
+[[nodiscard]] std::string writeTempFile(std::string_view parent, std::string_view tmpl,
+                                        std::string_view text);
 [[nodiscard]] std::string writeSystemTempFile(std::string_view tmpl, std::string_view text);
 
 // A new file in parent with the default permissions (0666 under the umask), and its
 // open handle. The caller closes the handle and removes the file.
-[[nodiscard]] std::pair<std::string, Handle> openNewBinaryFile(std::string_view parent, std::string_view tmpl);
+[[nodiscard]] std::pair<std::string, Handle> openNewBinaryFile(std::string_view parent,
+                                                               std::string_view tmpl);
 
 // ---------------------------------------------------------------------------
 // Scoped: removed when the action ends
@@ -92,7 +94,8 @@ auto withTempDirectory(std::string_view parent, std::string_view tmpl, Action&& 
     -> std::invoke_result_t<Action&, const std::string&> {
   using R = std::invoke_result_t<Action&, const std::string&>;
   Internal::ScopedDirectory dir(createTempDirectory(parent, tmpl));
-  return Internal::runThenRelease<R>(dir, [&]() -> R { return std::invoke(action, std::as_const(dir.path())); });
+  return Internal::runThenRelease<R>(
+      dir, [&]() -> R { return std::invoke(action, std::as_const(dir.path())); });
 }
 
 // withTempDirectory in getCanonicalTemporaryDirectory().
@@ -108,7 +111,8 @@ template <class Action>
 auto withTempFile(std::string_view parent, std::string_view tmpl, Action&& action)
     -> std::invoke_result_t<Action&, const std::string&, Handle&> {
   using R = std::invoke_result_t<Action&, const std::string&, Handle&>;
-  Internal::ScopedFile file(Internal::openTempFileDrawing(parent, tmpl, 0600, Internal::drawRandom));
+  Internal::ScopedFile file(
+      Internal::openTempFileDrawing(parent, tmpl, 0600, Internal::drawRandom));
   return Internal::runThenRelease<R>(
       file, [&]() -> R { return std::invoke(action, std::as_const(file.path()), file.handle()); });
 }

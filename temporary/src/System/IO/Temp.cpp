@@ -42,9 +42,13 @@ std::string randomHexSuffix(std::uint64_t value) {
 
 std::string getCanonicalTemporaryDirectory() {
   const char* fromEnvironment = std::getenv("TMPDIR");
-  std::string dir = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(dir.c_str(), nullptr), &std::free);
-  if (!resolved) throw std::system_error(errno, std::generic_category(), "canonicalise temporary directory " + dir);
+  std::string dir =
+      fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(dir.c_str(), nullptr),
+                                                       &std::free);
+  if (!resolved)
+    throw std::system_error(errno, std::generic_category(),
+                            "canonicalise temporary directory " + dir);
   return resolved.get();
 }
 
@@ -53,15 +57,19 @@ std::string createTempDirectory(std::string_view parent, std::string_view tmpl) 
 }
 
 std::string emptyTempFile(std::string_view parent, std::string_view tmpl) {
-  return closeOrDiscard(Internal::openTempFileDrawing(parent, tmpl, S_IRUSR | S_IWUSR, Internal::drawRandom),
-                        [](Handle&) {});
+  return closeOrDiscard(
+      Internal::openTempFileDrawing(parent, tmpl, S_IRUSR | S_IWUSR, Internal::drawRandom),
+      [](Handle&) {});
 }
 
-std::string emptySystemTempFile(std::string_view tmpl) { return emptyTempFile(getCanonicalTemporaryDirectory(), tmpl); }
+std::string emptySystemTempFile(std::string_view tmpl) {
+  return emptyTempFile(getCanonicalTemporaryDirectory(), tmpl);
+}
 
 std::string writeTempFile(std::string_view parent, std::string_view tmpl, std::string_view text) {
-  return closeOrDiscard(Internal::openTempFileDrawing(parent, tmpl, S_IRUSR | S_IWUSR, Internal::drawRandom),
-                        [text](Handle& handle) { handle.putStr(text); });
+  return closeOrDiscard(
+      Internal::openTempFileDrawing(parent, tmpl, S_IRUSR | S_IWUSR, Internal::drawRandom),
+      [text](Handle& handle) { handle.putStr(text); });
 }
 
 std::string writeSystemTempFile(std::string_view tmpl, std::string_view text) {

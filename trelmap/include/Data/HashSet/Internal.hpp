@@ -35,5 +35,5 @@
 //                  the text form "fromList [...]" and its reader
 #pragma once
 
-#include "Data/HashSet/Internal/parts/Set.hpp"
 #include "Data/HashSet/Internal/parts/Instances.hpp"
+#include "Data/HashSet/Internal/parts/Set.hpp"

@@ -15,7 +15,8 @@ support::SrcLoc here(support::CallSite site = {}) {
 }  // namespace
 
 void keyNotFound(const support::CallStack& callers) {
-  throw support::FatalError("Data.HashMap.Internal.(!): key not found", callers.push("error", here()));
+  throw support::FatalError("Data.HashMap.Internal.(!): key not found",
+                            callers.push("error", here()));
 }
 
 void test_bottom() {
@@ -26,9 +27,7 @@ void bogusRaw() {
   support::raiseAt("Data.HashMap.alterF internal error: hit bogus#", packageName, moduleName);
 }
 
-void leafHashCodeError() {
-  support::raiseAt("leafHashCode", packageName, moduleName);
-}
+void leafHashCodeError() { support::raiseAt("leafHashCode", packageName, moduleName); }
 
 void cmpError() {
   support::raiseAt("cmp: Should never happen, leavesAndCollisions includes non Leaf / Collision",

@@ -95,9 +95,8 @@ template <class A, class F>
   if (!first) return Empty();
   const auto* second = first->tail.step();
   if (!second) return first->head;
-  return Doc<A>(f(first->head, Doc<A>::defer([f, rest = first->tail] {
-    return concatWith<A>(f, rest);
-  })));
+  return Doc<A>(
+      f(first->head, Doc<A>::defer([f, rest = first->tail] { return concatWith<A>(f, rest); })));
 }
 template <class A, class F>
 [[nodiscard]] Doc<A> concatWith(F f, std::vector<Doc<A>> ds) {
@@ -148,8 +147,8 @@ Doc<A> joinEnclosed(const Doc<A>& prefix, const Doc<A>& s, const DocList<A>& ds)
   Doc<A> element = Cat(prefix, cell->head);
   if (!cell->tail.step()) return element;
   return Cat(element, Cat(lineNoSpace(), Doc<A>::defer([s, rest = cell->tail] {
-                        return joinEnclosed<A>(s, s, rest);
-                      })));
+                            return joinEnclosed<A>(s, s, rest);
+                          })));
 }
 }  // namespace detail
 
@@ -191,8 +190,8 @@ template <class A, class F>
   using R = JoinAnnT<A, typename std::invoke_result_t<F&, std::int64_t>::annotation_type>;
   return Column([d, f](std::int64_t start) {
     return Doc<R>(Cat(d, Column([f, start](std::int64_t end) {
-                    return Doc<R>(f(core::saturatingSub(end, start)));
-                  })));
+                        return Doc<R>(f(core::saturatingSub(end, start)));
+                      })));
   });
 }
 

@@ -43,16 +43,16 @@ class FlattenResult {
   // Maps the flattened value; f runs when the new value is first read.
   template <class F, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
   [[nodiscard]] FlattenResult<U> fmap(F f) const {
-    if (kind_ != Flattened) return kind_ == AlreadyFlat ? FlattenResult<U>::alreadyFlat()
-                                                        : FlattenResult<U>::neverFlat();
-    return FlattenResult<U>::flattened(
-        support::Lazy<U>::defer([v = *value_, f = std::move(f)]() mutable { return f(v.force()); }));
+    if (kind_ != Flattened)
+      return kind_ == AlreadyFlat ? FlattenResult<U>::alreadyFlat() : FlattenResult<U>::neverFlat();
+    return FlattenResult<U>::flattened(support::Lazy<U>::defer(
+        [v = *value_, f = std::move(f)]() mutable { return f(v.force()); }));
   }
   // Replaces the flattened value (the `<$` of the functor).
   template <class U>
   [[nodiscard]] FlattenResult<U> replace(U x) const {
-    if (kind_ != Flattened) return kind_ == AlreadyFlat ? FlattenResult<U>::alreadyFlat()
-                                                        : FlattenResult<U>::neverFlat();
+    if (kind_ != Flattened)
+      return kind_ == AlreadyFlat ? FlattenResult<U>::alreadyFlat() : FlattenResult<U>::neverFlat();
     return FlattenResult<U>::flattened(support::Lazy<U>(std::move(x)));
   }
 
@@ -78,8 +78,7 @@ namespace detail {
 template <class A>
 FlattenResult<Doc<A>> toResult(core::Flattening r) {
   switch (r.kind) {
-    case Flattened:
-      return FlattenResult<Doc<A>>::flattened(Doc<A>(std::move(r.doc)));
+    case Flattened: return FlattenResult<Doc<A>>::flattened(Doc<A>(std::move(r.doc)));
     case AlreadyFlat: return FlattenResult<Doc<A>>::alreadyFlat();
     default: return FlattenResult<Doc<A>>::neverFlat();
   }

@@ -220,9 +220,7 @@ class Doc {
   // checks that the node is of a kind that has the field.
   [[nodiscard]] DocKind kind() const { return core::node(rep_).kind; }
   [[nodiscard]] char32_t character() const { return as<core::CharNode>(DocKind::Char).ch; }
-  [[nodiscard]] std::int64_t textLength() const {
-    return as<core::TextNode>(DocKind::Text).length;
-  }
+  [[nodiscard]] std::int64_t textLength() const { return as<core::TextNode>(DocKind::Text).length; }
   [[nodiscard]] const std::string& text() const {
     return as<core::TextNode>(DocKind::Text).text->text;
   }
@@ -239,9 +237,7 @@ class Doc {
     if (n.kind == DocKind::Nest) return Doc(static_cast<const core::NestNode&>(n).doc);
     return Doc(as<core::AnnotatedNode>(DocKind::Annotated).doc);
   }
-  [[nodiscard]] const A& annotation() const
-    requires(!std::is_same_v<A, Void>)
-  {
+  [[nodiscard]] const A& annotation() const requires(!std::is_same_v<A, Void>) {
     return static_cast<const AnnOf<A>&>(*as<core::AnnotatedNode>(DocKind::Annotated).ann).value;
   }
   // Calls the function of a Column or Nesting node, or of a WithPageWidth node.
@@ -271,7 +267,7 @@ class Doc {
   const core::PairNode& pair() const {
     const core::Node& n = core::node(rep_);
     if (n.kind != DocKind::FlatAlt && n.kind != DocKind::Cat && n.kind != DocKind::Union)
-      [[unlikely]]
+        [[unlikely]]
       throw support::FatalError("Docwell.Internal: the document has no such field");
     return static_cast<const core::PairNode&>(n);
   }
@@ -378,16 +374,13 @@ class SimpleDocStream {
   [[nodiscard]] std::int64_t textLength() const { return field(StreamKind::SText).number; }
   [[nodiscard]] const std::string& text() const { return field(StreamKind::SText).text->text; }
   [[nodiscard]] std::int64_t indentation() const { return field(StreamKind::SLine).number; }
-  [[nodiscard]] const A& annotation() const
-    requires(!std::is_same_v<A, Void>)
-  {
+  [[nodiscard]] const A& annotation() const requires(!std::is_same_v<A, Void>) {
     return static_cast<const AnnOf<A>&>(*field(StreamKind::SAnnPush).ann).value;
   }
   // The rest after a non-final element.
   [[nodiscard]] SimpleDocStream rest() const {
     const auto* n = rep_.step();
-    if (!n || n->head.kind == StreamKind::SFail || n->head.kind == StreamKind::SEmpty)
-      [[unlikely]]
+    if (!n || n->head.kind == StreamKind::SFail || n->head.kind == StreamKind::SEmpty) [[unlikely]]
       throw support::FatalError("Docwell.Internal: the stream has no rest");
     return SimpleDocStream(n->tail);
   }
@@ -409,7 +402,9 @@ class SimpleDocStream {
   core::StreamRef rep_;
 };
 
-[[nodiscard]] inline SimpleDocStream<Void> SFail() { return SimpleDocStream<Void>(core::failStream()); }
+[[nodiscard]] inline SimpleDocStream<Void> SFail() {
+  return SimpleDocStream<Void>(core::failStream());
+}
 [[nodiscard]] inline SimpleDocStream<Void> SEmpty() {
   return SimpleDocStream<Void>(core::emptyStream());
 }
@@ -427,8 +422,8 @@ template <class A>
 }
 template <class A>
 [[nodiscard]] SimpleDocStream<A> SLine(std::int64_t indentation, const SimpleDocStream<A>& rest) {
-  return SimpleDocStream<A>(core::StreamRef::cons(
-      core::Element{StreamKind::SLine, 0, indentation, {}, {}}, rest.core()));
+  return SimpleDocStream<A>(
+      core::StreamRef::cons(core::Element{StreamKind::SLine, 0, indentation, {}, {}}, rest.core()));
 }
 template <class A>
 [[nodiscard]] SimpleDocStream<A> SAnnPush(A ann,

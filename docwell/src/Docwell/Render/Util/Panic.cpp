@@ -23,8 +23,9 @@ constexpr std::string_view module = "Docwell.Render.Util.Panic";
 
 void panicUncaughtFail() {
   static const std::string message =
-      std::string("\xC2\xBBSFail\xC2\xAB must not appear in a rendered \xC2\xBBSimpleDocStream\xC2\xAB"
-                  ". This is a bug in the layout algorithm! ") +
+      std::string(
+          "\xC2\xBBSFail\xC2\xAB must not appear in a rendered \xC2\xBBSimpleDocStream\xC2\xAB"
+          ". This is a bug in the layout algorithm! ") +
       "Please report this as a bug";
   support::raiseAt(message, package, module);
 }

@@ -61,7 +61,9 @@ struct Colour {
   friend bool operator==(const Colour&, const Colour&) = default;
 };
 
-[[nodiscard]] constexpr Colour sRGB(float red, float green, float blue) { return {red, green, blue}; }
+[[nodiscard]] constexpr Colour sRGB(float red, float green, float blue) {
+  return {red, green, blue};
+}
 
 // Each channel clamped to [0, 1] and scaled to 0..255, rounded to nearest (ties to even);
 // a NaN channel gives 0.
@@ -118,15 +120,18 @@ struct SetLayerDefault {
 };
 
 // One graphic-rendition command; the alternatives in their fixed order.
-using SGR = std::variant<ResetAll, SetIntensity, SetItalic, SetUnderline, SetBlink, SetVisibility,
-                         SetReverse, SetStandardColor, SetTrueColor, SetIndexedColor, SetLayerDefault>;
+using SGR =
+    std::variant<ResetAll, SetIntensity, SetItalic, SetUnderline, SetBlink, SetVisibility,
+                 SetReverse, SetStandardColor, SetTrueColor, SetIndexedColor, SetLayerDefault>;
 
 // ---------------------------------------------------------------------------------------
 // SGR parameters
 // ---------------------------------------------------------------------------------------
 
 // Black 0, red 1, ..., white 7.
-[[nodiscard]] constexpr std::int64_t colorToCode(AnsiColor color) { return static_cast<std::int64_t>(color); }
+[[nodiscard]] constexpr std::int64_t colorToCode(AnsiColor color) {
+  return static_cast<std::int64_t>(color);
+}
 
 // The parameters of one command: [1] for bold, [38, 5, n] for a foreground palette
 // index, [48, 2, r, g, b] for a background true colour (channels by toSRGBBounded), ...
@@ -144,7 +149,8 @@ using SGR = std::variant<ResetAll, SetIntensity, SetItalic, SetUnderline, SetBli
 
 // ESC '[', the parameters in decimal joined by ';', then the final string.
 [[nodiscard]] std::string csi(std::span<const std::int64_t> parameters, std::string_view final);
-[[nodiscard]] std::string csi(std::initializer_list<std::int64_t> parameters, std::string_view final);
+[[nodiscard]] std::string csi(std::initializer_list<std::int64_t> parameters,
+                              std::string_view final);
 
 // ESC ']', Ps, ';', Pt, ESC '\'.
 [[nodiscard]] std::string osc(std::string_view ps, std::string_view pt);
@@ -210,8 +216,8 @@ using HyperlinkParams = std::vector<std::pair<std::string, std::string>>;
 
 // ESC]8; key=value joined by ':' ; address ESC\ text ESC]8;;ESC\. Nothing is escaped or
 // checked: every part is copied as given.
-[[nodiscard]] std::string hyperlinkWithParamsCode(const HyperlinkParams& parameters, std::string_view address,
-                                                  std::string_view text);
+[[nodiscard]] std::string hyperlinkWithParamsCode(const HyperlinkParams& parameters,
+                                                  std::string_view address, std::string_view text);
 [[nodiscard]] std::string hyperlinkCode(std::string_view address, std::string_view text);
 // The single parameter id=identifier.
 [[nodiscard]] std::string hyperlinkWithIdCode(std::string_view identifier, std::string_view address,

@@ -37,7 +37,7 @@ using namespace System::Console::ANSI::Codes;
 // An output handle: a stdio stream or a std::ostream, held by reference.
 class Handle {
  public:
-  Handle(std::FILE* file) noexcept : file_(file) {}          // NOLINT: implicit by design
+  Handle(std::FILE* file) noexcept : file_(file) {}            // NOLINT: implicit by design
   Handle(std::ostream& stream) noexcept : stream_(&stream) {}  // NOLINT: implicit by design
 
   // Writes the bytes into the handle's buffer; no flush. system_error on failure.
@@ -84,7 +84,8 @@ void hSetTitle(Handle h, std::string_view title);
 void hHyperlinkWithParams(Handle h, const HyperlinkParams& parameters, std::string_view address,
                           std::string_view text);
 void hHyperlink(Handle h, std::string_view address, std::string_view text);
-void hHyperlinkWithId(Handle h, std::string_view identifier, std::string_view address, std::string_view text);
+void hHyperlinkWithId(Handle h, std::string_view identifier, std::string_view address,
+                      std::string_view text);
 
 void cursorUp(std::int64_t n);
 void cursorDown(std::int64_t n);
@@ -113,7 +114,8 @@ void showCursor();
 void setSGR(std::span<const SGR> commands);
 void setSGR(std::initializer_list<SGR> commands);
 void setTitle(std::string_view title);
-void hyperlinkWithParams(const HyperlinkParams& parameters, std::string_view address, std::string_view text);
+void hyperlinkWithParams(const HyperlinkParams& parameters, std::string_view address,
+                         std::string_view text);
 void hyperlink(std::string_view address, std::string_view text);
 void hyperlinkWithId(std::string_view identifier, std::string_view address, std::string_view text);
 
@@ -154,12 +156,14 @@ struct Parsed {
 
 // ESC '[' digits ';' digits 'R' at the front of the text: (row, column) as sent, 1-based.
 // A number beyond the signed 64-bit range gives no result rather than a wrong one.
-[[nodiscard]] std::optional<Parsed<std::pair<std::int64_t, std::int64_t>>> cursorPosition(std::string_view text);
+[[nodiscard]] std::optional<Parsed<std::pair<std::int64_t, std::int64_t>>> cursorPosition(
+    std::string_view text);
 
 // ESC ']' "10" (foreground) or "11" (background) ";rgb:" r '/' g '/' b, then BEL or ESC\,
 // at the front of the text; the three hexadecimal groups of one common length n, 1 to 4.
 // Each channel is its value times 16^(4 - n) ("f" 0xF000, "ff" 0xFF00, "ffff" 0xFFFF).
-[[nodiscard]] std::optional<Parsed<RGB<std::uint16_t>>> layerColor(Layer layer, std::string_view text);
+[[nodiscard]] std::optional<Parsed<RGB<std::uint16_t>>> layerColor(Layer layer,
+                                                                   std::string_view text);
 
 // ---------------------------------------------------------------------------------------
 // Queries: request to h, answer from standard input

@@ -53,12 +53,16 @@ class SgrEncoder {
   explicit SgrEncoder(Put put) : put(put) {}
 
   void operator()(const ResetAll&) const { put(0); }
-  void operator()(const SetIntensity& c) const { put(c.intensity == IntensityBold ? 1 : c.intensity == IntensityFaint ? 2 : 22); }
+  void operator()(const SetIntensity& c) const {
+    put(c.intensity == IntensityBold ? 1 : c.intensity == IntensityFaint ? 2 : 22);
+  }
   void operator()(const SetItalic& c) const { put(c.italic ? 3 : 23); }
   void operator()(const SetUnderline& c) const {
     put(c.underline == UnderlineSingle ? 4 : c.underline == UnderlineDouble ? 21 : 24);
   }
-  void operator()(const SetBlink& c) const { put(c.blink == BlinkSlow ? 5 : c.blink == BlinkRapid ? 6 : 25); }
+  void operator()(const SetBlink& c) const {
+    put(c.blink == BlinkSlow ? 5 : c.blink == BlinkRapid ? 6 : 25);
+  }
   void operator()(const SetVisibility& c) const { put(c.visible ? 28 : 8); }
   void operator()(const SetReverse& c) const { put(c.reverse ? 7 : 27); }
   void operator()(const SetStandardColor& c) const {
@@ -165,10 +169,18 @@ std::string setCursorPositionCode(std::int64_t row, std::int64_t column) {
   return out;
 }
 
-std::string saveCursorCode() { return "\x1b" "7"; }
-std::string restoreCursorCode() { return "\x1b" "8"; }
+std::string saveCursorCode() {
+  return "\x1b"
+         "7";
+}
+std::string restoreCursorCode() {
+  return "\x1b"
+         "8";
+}
 std::string reportCursorPositionCode() { return "\x1b[6n"; }
-std::string reportLayerColorCode(Layer layer) { return osc(layer == LayerForeground ? "10" : "11", "?"); }
+std::string reportLayerColorCode(Layer layer) {
+  return osc(layer == LayerForeground ? "10" : "11", "?");
+}
 
 std::string clearFromCursorToScreenEndCode() { return "\x1b[0J"; }
 std::string clearFromCursorToScreenBeginningCode() { return "\x1b[1J"; }
@@ -198,10 +210,8 @@ std::string setTitleCode(std::string_view title) {
         case UTF8PROC_CATEGORY_CO:
         case UTF8PROC_CATEGORY_CN:
         case UTF8PROC_CATEGORY_ZL:
-        case UTF8PROC_CATEGORY_ZP:
-          break;
-        default:
-          kept.append(title.substr(i, step.length));
+        case UTF8PROC_CATEGORY_ZP: break;
+        default: kept.append(title.substr(i, step.length));
       }
     }
     i += step.length;
@@ -227,7 +237,8 @@ std::string hyperlinkCode(std::string_view address, std::string_view text) {
   return hyperlinkWithParamsCode({}, address, text);
 }
 
-std::string hyperlinkWithIdCode(std::string_view identifier, std::string_view address, std::string_view text) {
+std::string hyperlinkWithIdCode(std::string_view identifier, std::string_view address,
+                                std::string_view text) {
   return hyperlinkWithParamsCode({{"id", std::string(identifier)}}, address, text);
 }
 

@@ -23,7 +23,9 @@ namespace {
   throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), what);
 }
 
-void throwStream(const char* what) { throw std::system_error(std::make_error_code(std::io_errc::stream), what); }
+void throwStream(const char* what) {
+  throw std::system_error(std::make_error_code(std::io_errc::stream), what);
+}
 
 }  // namespace
 
@@ -31,7 +33,8 @@ void Handle::put(std::string_view bytes) const {
   if (bytes.empty()) return;
   if (file_ != nullptr) {
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) throwErrno("write to a terminal handle");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+      throwErrno("write to a terminal handle");
     return;
   }
   if (!*stream_) throwStream("write to a failed stream");
@@ -86,8 +89,11 @@ void hHyperlinkWithParams(Handle h, const HyperlinkParams& parameters, std::stri
                           std::string_view text) {
   h.put(hyperlinkWithParamsCode(parameters, address, text));
 }
-void hHyperlink(Handle h, std::string_view address, std::string_view text) { h.put(hyperlinkCode(address, text)); }
-void hHyperlinkWithId(Handle h, std::string_view identifier, std::string_view address, std::string_view text) {
+void hHyperlink(Handle h, std::string_view address, std::string_view text) {
+  h.put(hyperlinkCode(address, text));
+}
+void hHyperlinkWithId(Handle h, std::string_view identifier, std::string_view address,
+                      std::string_view text) {
   h.put(hyperlinkWithIdCode(identifier, address, text));
 }
 
@@ -98,7 +104,9 @@ void cursorBackward(std::int64_t n) { hCursorBackward(stdout, n); }
 void cursorDownLine(std::int64_t n) { hCursorDownLine(stdout, n); }
 void cursorUpLine(std::int64_t n) { hCursorUpLine(stdout, n); }
 void setCursorColumn(std::int64_t column) { hSetCursorColumn(stdout, column); }
-void setCursorPosition(std::int64_t row, std::int64_t column) { hSetCursorPosition(stdout, row, column); }
+void setCursorPosition(std::int64_t row, std::int64_t column) {
+  hSetCursorPosition(stdout, row, column);
+}
 void saveCursor() { hSaveCursor(stdout); }
 void restoreCursor() { hRestoreCursor(stdout); }
 void reportCursorPosition() { hReportCursorPosition(stdout); }
@@ -118,10 +126,13 @@ void showCursor() { hShowCursor(stdout); }
 void setSGR(std::span<const SGR> commands) { hSetSGR(stdout, commands); }
 void setSGR(std::initializer_list<SGR> commands) { hSetSGR(stdout, commands); }
 void setTitle(std::string_view title) { hSetTitle(stdout, title); }
-void hyperlinkWithParams(const HyperlinkParams& parameters, std::string_view address, std::string_view text) {
+void hyperlinkWithParams(const HyperlinkParams& parameters, std::string_view address,
+                         std::string_view text) {
   hHyperlinkWithParams(stdout, parameters, address, text);
 }
-void hyperlink(std::string_view address, std::string_view text) { hHyperlink(stdout, address, text); }
+void hyperlink(std::string_view address, std::string_view text) {
+  hHyperlink(stdout, address, text);
+}
 void hyperlinkWithId(std::string_view identifier, std::string_view address, std::string_view text) {
   hHyperlinkWithId(stdout, identifier, address, text);
 }
@@ -167,7 +178,9 @@ bool hSupportsANSIColor(std::FILE* h) {
 
 namespace {
 
-const char* layerStart(Layer layer) { return layer == LayerForeground ? "\x1b]10;rgb:" : "\x1b]11;rgb:"; }
+const char* layerStart(Layer layer) {
+  return layer == LayerForeground ? "\x1b]10;rgb:" : "\x1b]11;rgb:";
+}
 
 // A run of decimal digits at text[i...] read as a non-negative 64-bit value; empty when
 // there is no digit or the value does not fit.
@@ -212,7 +225,9 @@ bool take(std::string_view text, std::size_t& i, std::string_view expected) {
 
 }  // namespace
 
-std::string getReportedCursorPosition() { return Internal::getReport(STDIN_FILENO, "\x1b[", {"R"}); }
+std::string getReportedCursorPosition() {
+  return Internal::getReport(STDIN_FILENO, "\x1b[", {"R"});
+}
 
 std::string getReportedLayerColor(Layer layer) {
   return Internal::getReport(STDIN_FILENO, layerStart(layer), {"\x07", "\x1b\\"});
@@ -239,8 +254,11 @@ std::optional<Parsed<RGB<std::uint16_t>>> layerColor(Layer layer, std::string_vi
   if (!take(text, i, "\x07") && !take(text, i, "\x1b\\")) return std::nullopt;
   const std::size_t n = red.length;
   if (n < 1 || n > 4 || green.length != n || blue.length != n) return std::nullopt;
-  const auto scale = [n](std::uint32_t v) { return static_cast<std::uint16_t>(v << (4 * (4 - n))); };
-  return Parsed<RGB<std::uint16_t>>{{scale(red.value), scale(green.value), scale(blue.value)}, text.substr(i)};
+  const auto scale = [n](std::uint32_t v) {
+    return static_cast<std::uint16_t>(v << (4 * (4 - n)));
+  };
+  return Parsed<RGB<std::uint16_t>>{{scale(red.value), scale(green.value), scale(blue.value)},
+                                    text.substr(i)};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -262,7 +280,8 @@ class InputModes {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) throwErrno("terminal modes of standard input");
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
+      throwErrno("terminal modes of standard input");
     active_ = true;
   }
   ~InputModes() {
@@ -288,7 +307,9 @@ void discardPendingInput() {
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) throwErrno("read of standard input");
-    if (n == 0) throw std::system_error(std::make_error_code(std::errc::io_error), "end of input on standard input");
+    if (n == 0)
+      throw std::system_error(std::make_error_code(std::errc::io_error),
+                              "end of input on standard input");
   }
 }
 
@@ -313,12 +334,15 @@ auto query(Handle h, const std::string& request, Reader reader, Parser parse)
 }  // namespace
 
 std::optional<std::pair<std::int64_t, std::int64_t>> hGetCursorPosition(Handle h) {
-  const auto position = query(h, reportCursorPositionCode(), getReportedCursorPosition, cursorPosition);
+  const auto position =
+      query(h, reportCursorPositionCode(), getReportedCursorPosition, cursorPosition);
   if (!position) return std::nullopt;
   return std::pair{position->first - 1, position->second - 1};
 }
 
-std::optional<std::pair<std::int64_t, std::int64_t>> getCursorPosition() { return hGetCursorPosition(stdout); }
+std::optional<std::pair<std::int64_t, std::int64_t>> getCursorPosition() {
+  return hGetCursorPosition(stdout);
+}
 
 std::optional<RGB<std::uint16_t>> hGetLayerColor(Handle h, Layer layer) {
   return query(
@@ -326,7 +350,9 @@ std::optional<RGB<std::uint16_t>> hGetLayerColor(Handle h, Layer layer) {
       [layer](std::string_view text) { return layerColor(layer, text); });
 }
 
-std::optional<RGB<std::uint16_t>> getLayerColor(Layer layer) { return hGetLayerColor(stdout, layer); }
+std::optional<RGB<std::uint16_t>> getLayerColor(Layer layer) {
+  return hGetLayerColor(stdout, layer);
+}
 
 std::optional<std::pair<std::int64_t, std::int64_t>> hGetTerminalSize(Handle h) {
   std::optional<std::pair<std::int64_t, std::int64_t>> position;
@@ -350,6 +376,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> hGetTerminalSize(Handle h) 
   return std::pair{position->first + 1, position->second + 1};
 }
 
-std::optional<std::pair<std::int64_t, std::int64_t>> getTerminalSize() { return hGetTerminalSize(stdout); }
+std::optional<std::pair<std::int64_t, std::int64_t>> getTerminalSize() {
+  return hGetTerminalSize(stdout);
+}
 
 }  // namespace System::Console::ANSI::Unix

@@ -109,7 +109,8 @@ constexpr auto feedBytes(const C& consumer, const T& x, std::index_sequence<I...
   } else {
     // One byte, then the rest to whatever the consumer yields.
     constexpr std::size_t first = ByteSource<T>::size - sizeof...(I);
-    return feedBytes(consumer(ByteSource<T>::byte(x, first)), x, std::make_index_sequence<sizeof...(I) - 1>{});
+    return feedBytes(consumer(ByteSource<T>::byte(x, first)), x,
+                     std::make_index_sequence<sizeof...(I) - 1>{});
   }
 }
 

@@ -36,7 +36,9 @@ struct Indent {
   Case which = Case::Spaces;
   std::int64_t spaces = 4;  // the count of Spaces; unused for Tab
 
-  [[nodiscard]] static constexpr Indent Spaces(std::int64_t n) noexcept { return Indent{Case::Spaces, n}; }
+  [[nodiscard]] static constexpr Indent Spaces(std::int64_t n) noexcept {
+    return Indent{Case::Spaces, n};
+  }
   [[nodiscard]] static constexpr Indent Tab() noexcept { return Indent{Case::Tab, 0}; }
 };
 
@@ -63,7 +65,9 @@ struct NumberFormat {
   [[nodiscard]] static NumberFormat Generic() { return NumberFormat{Case::Generic, {}}; }
   [[nodiscard]] static NumberFormat Scientific() { return NumberFormat{Case::Scientific, {}}; }
   [[nodiscard]] static NumberFormat Decimal() { return NumberFormat{Case::Decimal, {}}; }
-  [[nodiscard]] static NumberFormat Custom(CustomWriter f) { return NumberFormat{Case::Custom, std::move(f)}; }
+  [[nodiscard]] static NumberFormat Custom(CustomWriter f) {
+    return NumberFormat{Case::Custom, std::move(f)};
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -94,7 +98,8 @@ std::weak_ordering allKeysEqual(std::string_view a, std::string_view b) noexcept
 // first occurrence in ks and a key not in ks ranks after every listed key (as the
 // largest signed 64-bit integer). So listed keys come first, in the order of ks, and
 // the rest keep their ascending order.
-[[nodiscard]] std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a, std::string_view b);
+[[nodiscard]] std::weak_ordering keyOrder(const std::vector<std::string>& ks, std::string_view a,
+                                          std::string_view b);
 // keyOrder with ks alone: a value for confCompare.
 [[nodiscard]] KeyComparison keyOrder(std::vector<std::string> ks);
 

@@ -2,9 +2,9 @@
 // with its six kinds, the scalar texts the writer reuses, and the `ToJSON`
 // customisation point. Include Data/Jsonglow.hpp, not this file.
 //
-//   Value v = Value::Object({{"b", toJSON(1)}, {"a", Value::Array({Value::Bool(true), Value::Null()})}});
-//   v.asObject()[0].key;                 // "a": members come in ascending key order
-//   std::string t; encodeString(t, "tab\there");   // "\"tab\\there\""
+//   Value v = Value::Object({{"b", toJSON(1)}, {"a", Value::Array({Value::Bool(true),
+//   Value::Null()})}}); v.asObject()[0].key;                 // "a": members come in ascending key
+//   order std::string t; encodeString(t, "tab\there");   // "\"tab\\there\""
 //
 // A Value is immutable and copying one shares its object or array node. Numbers are
 // exact decimals (Data::Scientific::Scientific) kept as stored: 1.50 stays (150, -2).
@@ -115,8 +115,9 @@ class Value {
  private:
   friend void detail::destroyNode(const detail::Node*) noexcept;
   // Empty objects and arrays hold no node.
-  using Rep = std::variant<support::Ref<const detail::ObjectNode>, support::Ref<const detail::ArrayNode>,
-                           std::string, Data::Scientific::Scientific, bool, std::monostate>;
+  using Rep =
+      std::variant<support::Ref<const detail::ObjectNode>, support::Ref<const detail::ArrayNode>,
+                   std::string, Data::Scientific::Scientific, bool, std::monostate>;
   Rep rep_;
 };
 
@@ -130,13 +131,15 @@ struct Member {
 namespace detail {
 
 struct ObjectNode final : Node {
-  explicit ObjectNode(std::vector<Member> ms) noexcept : Node(Shape::Object), members(std::move(ms)) {}
+  explicit ObjectNode(std::vector<Member> ms) noexcept
+      : Node(Shape::Object), members(std::move(ms)) {}
   static void destroyRef(const ObjectNode* p) noexcept { destroyNode(p); }
   std::vector<Member> members;
 };
 
 struct ArrayNode final : Node {
-  explicit ArrayNode(std::vector<Value> es) noexcept : Node(Shape::Array), elements(std::move(es)) {}
+  explicit ArrayNode(std::vector<Value> es) noexcept
+      : Node(Shape::Array), elements(std::move(es)) {}
   static void destroyRef(const ArrayNode* p) noexcept { destroyNode(p); }
   std::vector<Value> elements;
 };
@@ -145,7 +148,9 @@ struct ArrayNode final : Node {
 
 // The special members sit here, where the node types are complete.
 inline Value::~Value() = default;
-inline Value::Value(Value&& other) noexcept : rep_(std::move(other.rep_)) { other.rep_.emplace<5>(); }
+inline Value::Value(Value&& other) noexcept : rep_(std::move(other.rep_)) {
+  other.rep_.emplace<5>();
+}
 inline Value& Value::operator=(Value&& other) noexcept {
   if (this != &other) {
     rep_ = std::move(other.rep_);
@@ -164,8 +169,12 @@ inline Value Value::Bool(bool b) noexcept {
   return v;
 }
 
-inline Value Value::Object(std::initializer_list<Member> members) { return Object(std::vector<Member>(members)); }
-inline Value Value::Array(std::initializer_list<Value> elements) { return Array(std::vector<Value>(elements)); }
+inline Value Value::Object(std::initializer_list<Member> members) {
+  return Object(std::vector<Member>(members));
+}
+inline Value Value::Array(std::initializer_list<Value> elements) {
+  return Array(std::vector<Value>(elements));
+}
 
 inline const detail::Node* Value::node() const noexcept {
   if (const auto* o = std::get_if<0>(&rep_)) return o->get();
@@ -220,9 +229,7 @@ concept HasToJSON = requires(const T& x) {
 
 template <class T>
   requires HasToJSON<T>
-[[nodiscard]] Value toJSON(const T& x) {
-  return ToJSON<T>::toJSON(x);
-}
+[[nodiscard]] Value toJSON(const T& x) { return ToJSON<T>::toJSON(x); }
 
 template <>
 struct ToJSON<Value> {
@@ -236,15 +243,17 @@ struct ToJSON<bool> {
 
 namespace detail {
 template <class T>
-concept CharacterType = std::same_as<T, char> || std::same_as<T, signed char> || std::same_as<T, unsigned char> ||
-                        std::same_as<T, wchar_t> || std::same_as<T, char8_t> || std::same_as<T, char16_t> ||
-                        std::same_as<T, char32_t>;
+concept CharacterType = std::same_as<T, char> || std::same_as<T, signed char> ||
+    std::same_as<T, unsigned char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+    std::same_as<T, char16_t> || std::same_as<T, char32_t>;
 }  // namespace detail
 
 template <std::integral T>
   requires(!std::same_as<T, bool> && !detail::CharacterType<T>)
 struct ToJSON<T> {
-  [[nodiscard]] static Value toJSON(T i) { return Value::Number(Data::Scientific::Scientific(i, 0)); }
+  [[nodiscard]] static Value toJSON(T i) {
+    return Value::Number(Data::Scientific::Scientific(i, 0));
+  }
 };
 
 template <std::floating_point T>
@@ -257,7 +266,9 @@ struct ToJSON<T> {
 
 template <>
 struct ToJSON<Data::Scientific::Scientific> {
-  [[nodiscard]] static Value toJSON(const Data::Scientific::Scientific& x) { return Value::Number(x); }
+  [[nodiscard]] static Value toJSON(const Data::Scientific::Scientific& x) {
+    return Value::Number(x);
+  }
 };
 
 template <>
@@ -277,12 +288,16 @@ struct ToJSON<const char*> {
 
 template <std::size_t N>
 struct ToJSON<char[N]> {
-  [[nodiscard]] static Value toJSON(const char (&s)[N]) { return Value::String(std::string(std::string_view(s))); }
+  [[nodiscard]] static Value toJSON(const char (&s)[N]) {
+    return Value::String(std::string(std::string_view(s)));
+  }
 };
 
 template <HasToJSON T>
 struct ToJSON<std::optional<T>> {
-  [[nodiscard]] static Value toJSON(const std::optional<T>& x) { return x ? ToJSON<T>::toJSON(*x) : Value::Null(); }
+  [[nodiscard]] static Value toJSON(const std::optional<T>& x) {
+    return x ? ToJSON<T>::toJSON(*x) : Value::Null();
+  }
 };
 
 template <HasToJSON T>

@@ -5,10 +5,10 @@
 //
 //   using namespace Data::HashMap::Internal;
 //   auto m = fromList(std::vector<std::pair<std::string, int>>{{"a", 1}, {"b", 2}});
-//   auto labelled = support::imap([](const std::string& k, int v) { return k + "=" + std::to_string(v); }, m);
-//   auto total = support::ifoldlStrict(
-//       [](const std::string&, const support::Lazy<int>& acc, const support::Lazy<int>& v) { return *acc + *v; },
-//       0, m);
+//   auto labelled = support::imap([](const std::string& k, int v) { return k + "=" +
+//   std::to_string(v); }, m); auto total = support::ifoldlStrict(
+//       [](const std::string&, const support::Lazy<int>& acc, const support::Lazy<int>& v) { return
+//       *acc + *v; }, 0, m);
 //
 // What f receives: the index, then the element as the container stores it (a
 // support::Lazy for the map, the vector and Solo, not forced by handing it over; the

@@ -73,7 +73,8 @@ template <class M, class F, class After>
 // A loop step's result with the transformer's own part beside it: Left (x, part...)
 // to go on, Right (b, part...) when finished.
 template <template <class...> class Box, class X, class B, class... Part>
-[[nodiscard]] Either<Box<X, Part...>, Box<B, Part...>> carry(const Either<X, B>& next, Part... part) {
+[[nodiscard]] Either<Box<X, Part...>, Box<B, Part...>> carry(const Either<X, B>& next,
+                                                             Part... part) {
   using Out = Either<Box<X, Part...>, Box<B, Part...>>;
   if (next.isRight()) return Out::Right(Box<B, Part...>(next.right(), std::move(part)...));
   return Out::Left(Box<X, Part...>(next.left(), std::move(part)...));
@@ -97,9 +98,7 @@ struct Prim<IdentityT<M>> {
   }
   template <class MA>
     requires PrimBase<M>
-  [[nodiscard]] static auto internal(MA action) {
-    return Prim<M>::internal(std::move(action));
-  }
+  [[nodiscard]] static auto internal(MA action) { return Prim<M>::internal(std::move(action)); }
 };
 
 // ---------------------------------------------------------------------------
@@ -148,12 +147,15 @@ template <class S2, class M>
 struct ContextMonad<StateT<S2, M>> {
   template <class A>
   [[nodiscard]] static auto pure(A a) {
-    return [a = std::move(a)](S2 s) { return ContextMonad<M>::pure(std::pair<A, S2>(a, std::move(s))); };
+    return [a = std::move(a)](S2 s) {
+      return ContextMonad<M>::pure(std::pair<A, S2>(a, std::move(s)));
+    };
   }
   template <class MA, class K>
   [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](S2 s) {
-      return ContextMonad<M>::bind(m(std::move(s)), [k](auto p) { return k(std::move(p.first))(std::move(p.second)); });
+      return ContextMonad<M>::bind(
+          m(std::move(s)), [k](auto p) { return k(std::move(p.first))(std::move(p.second)); });
     };
   }
   // The loop carries the state beside the step's value.
@@ -163,14 +165,16 @@ struct ContextMonad<StateT<S2, M>> {
       using P = std::pair<X, S2>;
       return ContextMonad<M>::tailRecM(
           [step](const P& p) {
-            return detail::innerMap<M>(step(p.first)(p.second),
-                                       [](auto out) { return detail::carry<std::pair>(out.first, std::move(out.second)); });
+            return detail::innerMap<M>(step(p.first)(p.second), [](auto out) {
+              return detail::carry<std::pair>(out.first, std::move(out.second));
+            });
           },
           P(x, std::move(s)));
     };
   }
   template <class MA>
-  using Result = typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, S2>>::first_type;
+  using Result =
+      typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, S2>>::first_type;
 };
 template <class S2, PrimMonad M>
 struct Prim<StateT<S2, M>> {
@@ -178,7 +182,8 @@ struct Prim<StateT<S2, M>> {
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](S2 s) {
-      return detail::liftThen<M>(act, [s](auto a) { return std::pair<decltype(a), S2>(std::move(a), s); });
+      return detail::liftThen<M>(
+          act, [s](auto a) { return std::pair<decltype(a), S2>(std::move(a), s); });
     };
   }
 };
@@ -223,7 +228,8 @@ struct Prim<WriterT<W, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
-    return detail::liftThen<M>(act, [](auto a) { return std::pair<decltype(a), W>(std::move(a), support::mempty<W>()); });
+    return detail::liftThen<M>(
+        act, [](auto a) { return std::pair<decltype(a), W>(std::move(a), support::mempty<W>()); });
   }
 };
 
@@ -235,12 +241,14 @@ template <class W, class M>
 struct ContextMonad<WriterTCPS<W, M>> {
   template <class A>
   [[nodiscard]] static auto pure(A a) {
-    return [a = std::move(a)](W w) { return ContextMonad<M>::pure(std::pair<A, W>(a, std::move(w))); };
+    return
+        [a = std::move(a)](W w) { return ContextMonad<M>::pure(std::pair<A, W>(a, std::move(w))); };
   }
   template <class MA, class K>
   [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](W w) {
-      return ContextMonad<M>::bind(m(std::move(w)), [k](auto p) { return k(std::move(p.first))(std::move(p.second)); });
+      return ContextMonad<M>::bind(
+          m(std::move(w)), [k](auto p) { return k(std::move(p.first))(std::move(p.second)); });
     };
   }
   template <class Step, class X>
@@ -249,14 +257,16 @@ struct ContextMonad<WriterTCPS<W, M>> {
       using P = std::pair<X, W>;
       return ContextMonad<M>::tailRecM(
           [step](const P& p) {
-            return detail::innerMap<M>(step(p.first)(p.second),
-                                       [](auto out) { return detail::carry<std::pair>(out.first, std::move(out.second)); });
+            return detail::innerMap<M>(step(p.first)(p.second), [](auto out) {
+              return detail::carry<std::pair>(out.first, std::move(out.second));
+            });
           },
           P(x, std::move(w)));
     };
   }
   template <class MA>
-  using Result = typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, W>>::first_type;
+  using Result =
+      typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, W>>::first_type;
 };
 template <class W, PrimMonad M>
 struct Prim<WriterTCPS<W, M>> {
@@ -264,7 +274,8 @@ struct Prim<WriterTCPS<W, M>> {
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](W w) {
-      return detail::liftThen<M>(act, [w](auto a) { return std::pair<decltype(a), W>(std::move(a), w); });
+      return detail::liftThen<M>(
+          act, [w](auto a) { return std::pair<decltype(a), W>(std::move(a), w); });
     };
   }
 };
@@ -290,8 +301,9 @@ struct ContextMonad<RWST<R, W, S2, M>> {
       return ContextMonad<M>::bind(m(r, std::move(s)), [k, r](auto t) {
         return ContextMonad<M>::bind(k(std::move(std::get<0>(t)))(r, std::move(std::get<1>(t))),
                                      [w = std::move(std::get<2>(t))](auto u) {
-                                       return ContextMonad<M>::pure(std::tuple(std::move(std::get<0>(u)), std::move(std::get<1>(u)),
-                                                                               support::mappend(w, std::get<2>(u))));
+                                       return ContextMonad<M>::pure(std::tuple(
+                                           std::move(std::get<0>(u)), std::move(std::get<1>(u)),
+                                           support::mappend(w, std::get<2>(u))));
                                      });
       });
     };
@@ -303,16 +315,18 @@ struct ContextMonad<RWST<R, W, S2, M>> {
       using P = std::tuple<X, S2, W>;
       return ContextMonad<M>::tailRecM(
           [step, r](const P& p) {
-            return detail::innerMap<M>(step(std::get<0>(p))(r, std::get<1>(p)), [w = std::get<2>(p)](auto out) {
-              return detail::carry<std::tuple>(std::get<0>(out), std::move(std::get<1>(out)),
-                                               support::mappend(w, std::get<2>(out)));
-            });
+            return detail::innerMap<M>(
+                step(std::get<0>(p))(r, std::get<1>(p)), [w = std::get<2>(p)](auto out) {
+                  return detail::carry<std::tuple>(std::get<0>(out), std::move(std::get<1>(out)),
+                                                   support::mappend(w, std::get<2>(out)));
+                });
           },
           P(x, std::move(s), support::mempty<W>()));
     };
   }
   template <class MA>
-  using Result = std::tuple_element_t<0, typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, const R&, S2>>>;
+  using Result = std::tuple_element_t<
+      0, typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, const R&, S2>>>;
 };
 template <class R, support::IsMonoid W, class S2, PrimMonad M>
 struct Prim<RWST<R, W, S2, M>> {
@@ -320,7 +334,9 @@ struct Prim<RWST<R, W, S2, M>> {
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](const R&, S2 s) {
-      return detail::liftThen<M>(act, [s](auto a) { return std::tuple<decltype(a), S2, W>(std::move(a), s, support::mempty<W>()); });
+      return detail::liftThen<M>(act, [s](auto a) {
+        return std::tuple<decltype(a), S2, W>(std::move(a), s, support::mempty<W>());
+      });
     };
   }
 };
@@ -339,7 +355,8 @@ struct ContextMonad<RWSTCPS<R, W, S2, M>> {
   [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](const R& r, S2 s, W w) {
       return ContextMonad<M>::bind(m(r, std::move(s), std::move(w)), [k, r](auto t) {
-        return k(std::move(std::get<0>(t)))(r, std::move(std::get<1>(t)), std::move(std::get<2>(t)));
+        return k(std::move(std::get<0>(t)))(r, std::move(std::get<1>(t)),
+                                            std::move(std::get<2>(t)));
       });
     };
   }
@@ -349,15 +366,18 @@ struct ContextMonad<RWSTCPS<R, W, S2, M>> {
       using P = std::tuple<X, S2, W>;
       return ContextMonad<M>::tailRecM(
           [step, r](const P& p) {
-            return detail::innerMap<M>(step(std::get<0>(p))(r, std::get<1>(p), std::get<2>(p)), [](auto out) {
-              return detail::carry<std::tuple>(std::get<0>(out), std::move(std::get<1>(out)), std::move(std::get<2>(out)));
-            });
+            return detail::innerMap<M>(
+                step(std::get<0>(p))(r, std::get<1>(p), std::get<2>(p)), [](auto out) {
+                  return detail::carry<std::tuple>(std::get<0>(out), std::move(std::get<1>(out)),
+                                                   std::move(std::get<2>(out)));
+                });
           },
           P(x, std::move(s), std::move(w)));
     };
   }
   template <class MA>
-  using Result = std::tuple_element_t<0, typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, const R&, S2, W>>>;
+  using Result = std::tuple_element_t<
+      0, typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, const R&, S2, W>>>;
 };
 template <class R, class W, class S2, PrimMonad M>
 struct Prim<RWSTCPS<R, W, S2, M>> {
@@ -365,7 +385,8 @@ struct Prim<RWSTCPS<R, W, S2, M>> {
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](const R&, S2 s, W w) {
-      return detail::liftThen<M>(act, [s, w](auto a) { return std::tuple<decltype(a), S2, W>(std::move(a), s, w); });
+      return detail::liftThen<M>(
+          act, [s, w](auto a) { return std::tuple<decltype(a), S2, W>(std::move(a), s, w); });
     };
   }
 };
@@ -380,15 +401,19 @@ template <class W, class M>
 struct ContextMonad<AccumT<W, M>> {
   template <class A>
   [[nodiscard]] static auto pure(A a) {
-    return [a = std::move(a)](const W&) { return ContextMonad<M>::pure(std::pair<A, W>(a, support::mempty<W>())); };
+    return [a = std::move(a)](const W&) {
+      return ContextMonad<M>::pure(std::pair<A, W>(a, support::mempty<W>()));
+    };
   }
   template <class MA, class K>
   [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](const W& w) {
       return ContextMonad<M>::bind(m(w), [k, w](auto p) {
-        return ContextMonad<M>::bind(k(std::move(p.first))(support::mappend(w, p.second)), [w1 = p.second](auto q) {
-          return ContextMonad<M>::pure(std::pair(std::move(q.first), support::mappend(w1, q.second)));
-        });
+        return ContextMonad<M>::bind(
+            k(std::move(p.first))(support::mappend(w, p.second)), [w1 = p.second](auto q) {
+              return ContextMonad<M>::pure(
+                  std::pair(std::move(q.first), support::mappend(w1, q.second)));
+            });
       });
     };
   }
@@ -399,15 +424,17 @@ struct ContextMonad<AccumT<W, M>> {
       using P = std::pair<X, W>;
       return ContextMonad<M>::tailRecM(
           [step, w0](const P& p) {
-            return detail::innerMap<M>(step(p.first)(support::mappend(w0, p.second)), [w = p.second](auto out) {
-              return detail::carry<std::pair>(out.first, support::mappend(w, out.second));
-            });
+            return detail::innerMap<M>(
+                step(p.first)(support::mappend(w0, p.second)), [w = p.second](auto out) {
+                  return detail::carry<std::pair>(out.first, support::mappend(w, out.second));
+                });
           },
           P(x, support::mempty<W>()));
     };
   }
   template <class MA>
-  using Result = typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, const W&>>::first_type;
+  using Result =
+      typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, const W&>>::first_type;
 };
 template <support::IsMonoid W, PrimMonad M>
 struct Prim<AccumT<W, M>> {
@@ -415,7 +442,9 @@ struct Prim<AccumT<W, M>> {
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
     return [act = std::move(act)](const W&) {
-      return detail::liftThen<M>(act, [](auto a) { return std::pair<decltype(a), W>(std::move(a), support::mempty<W>()); });
+      return detail::liftThen<M>(act, [](auto a) {
+        return std::pair<decltype(a), W>(std::move(a), support::mempty<W>());
+      });
     };
   }
 };
@@ -434,7 +463,9 @@ struct ContextMonad<ContT<R, M>> {
   }
   template <class MA, class K>
   [[nodiscard]] static auto bind(MA m, K f) {
-    return [m = std::move(m), f = std::move(f)](auto k) { return m([f, k](auto a) { return f(std::move(a))(k); }); };
+    return [m = std::move(m), f = std::move(f)](auto k) {
+      return m([f, k](auto a) { return f(std::move(a))(k); });
+    };
   }
   // The continuation that hands its argument back as the inner action's result.
   struct ReturnK {
@@ -448,7 +479,8 @@ struct ContextMonad<ContT<R, M>> {
   template <class Step, class X>
   [[nodiscard]] static auto tailRecM(Step step, X x) {
     return [step = std::move(step), x = std::move(x)](auto k) {
-      return ContextMonad<M>::bind(ContextMonad<M>::tailRecM([step](const X& at) { return step(at)(ReturnK{}); }, x), k);
+      return ContextMonad<M>::bind(
+          ContextMonad<M>::tailRecM([step](const X& at) { return step(at)(ReturnK{}); }, x), k);
     };
   }
   template <class MA>
@@ -459,7 +491,9 @@ struct Prim<ContT<R, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
-    return [act = std::move(act)](auto k) { return ContextMonad<M>::bind(Prim<M>::primitive(act), std::move(k)); };
+    return [act = std::move(act)](auto k) {
+      return ContextMonad<M>::bind(Prim<M>::primitive(act), std::move(k));
+    };
   }
 };
 
@@ -482,24 +516,28 @@ struct ContextMonad<SelectT<R, M>> {
     return [m = std::move(m), f = std::move(f)](auto select) {
       auto rest = [f, select](auto a) { return f(std::move(a))(select); };
       return ContextMonad<M>::bind(
-          m([rest, select](auto a) { return ContextMonad<M>::bind(rest(std::move(a)), select); }), rest);
+          m([rest, select](auto a) { return ContextMonad<M>::bind(rest(std::move(a)), select); }),
+          rest);
     };
   }
   // The selection a loop step is given: a step that consults it raises.
   struct RefusingSelection {
     template <class A>
     auto operator()(const A&) const -> decltype(ContextMonad<M>::pure(std::declval<R>())) {
-      throw support::FatalError("Control.Monad.Primitive.SelectT: a loop step consulted its selection function");
+      throw support::FatalError(
+          "Control.Monad.Primitive.SelectT: a loop step consulted its selection function");
     }
   };
   template <class Step, class X>
   [[nodiscard]] static auto tailRecM(Step step, X x) {
     return [step = std::move(step), x = std::move(x)](const auto&) {
-      return ContextMonad<M>::tailRecM([step](const X& at) { return step(at)(RefusingSelection{}); }, x);
+      return ContextMonad<M>::tailRecM(
+          [step](const X& at) { return step(at)(RefusingSelection{}); }, x);
     };
   }
   template <class MA>
-  using Result = typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, RefusingSelection>>;
+  using Result =
+      typename ContextMonad<M>::template Result<std::invoke_result_t<MA&, RefusingSelection>>;
 };
 template <class R, PrimMonad M>
 struct Prim<SelectT<R, M>> {
@@ -556,7 +594,8 @@ struct Prim<MaybeT<M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
-    return detail::liftThen<M>(act, [](auto a) { return std::optional<decltype(a)>(std::move(a)); });
+    return detail::liftThen<M>(act,
+                               [](auto a) { return std::optional<decltype(a)>(std::move(a)); });
   }
 };
 
@@ -592,7 +631,8 @@ struct ContextMonad<ExceptT<E, M>> {
             using B = detail::LoopResult<typename detail::EitherSides<decltype(next)>::right>;
             using Out = Either<X, Either<E, B>>;
             if (next.isLeft()) return Out::Right(Either<E, B>::Left(next.left()));
-            if (next.right().isRight()) return Out::Right(Either<E, B>::Right(next.right().right()));
+            if (next.right().isRight())
+              return Out::Right(Either<E, B>::Right(next.right().right()));
             return Out::Left(next.right().left());
           });
         },
@@ -606,7 +646,8 @@ struct Prim<ExceptT<E, M>> {
   using state = PrimState<M>;
   template <StateAction<state> F>
   [[nodiscard]] static auto primitive(F act) {
-    return detail::liftThen<M>(act, [](auto a) { return Either<E, decltype(a)>::Right(std::move(a)); });
+    return detail::liftThen<M>(act,
+                               [](auto a) { return Either<E, decltype(a)>::Right(std::move(a)); });
   }
 };
 template <class E, PrimMonad M>
@@ -625,7 +666,9 @@ class Stack {
   [[nodiscard]] bool empty() const noexcept { return !top_; }
   [[nodiscard]] const T& top() const { return top_->value; }
   [[nodiscard]] Stack pop() const { return Stack(top_->below); }
-  [[nodiscard]] Stack push(T value) const { return Stack(std::make_shared<const Node>(Node{std::move(value), top_})); }
+  [[nodiscard]] Stack push(T value) const {
+    return Stack(std::make_shared<const Node>(Node{std::move(value), top_}));
+  }
 
  private:
   struct Node {

@@ -23,8 +23,9 @@ namespace Data::ByteString::Builder::Scientific {
 using Data::Scientific::Builder;
 using Data::Scientific::FloatFormat;
 
-[[nodiscard]] Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
-                                const Data::Scientific::Scientific& x);
+[[nodiscard]] Builder formatScientificBuilder(FloatFormat format,
+                                              std::optional<std::int64_t> decimals,
+                                              const Data::Scientific::Scientific& x);
 // formatScientificBuilder with Generic and no count of decimals.
 [[nodiscard]] Builder scientificBuilder(const Data::Scientific::Scientific& x);
 

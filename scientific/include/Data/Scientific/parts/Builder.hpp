@@ -62,8 +62,8 @@ class Rendering {
 
 // Lays out x in `format` with an optional count of decimals. `emptyDigitsMessage` is
 // the renderer's own message for the never-reached empty digit list.
-void layOut(Rendering& r, FloatFormat format, std::optional<std::int64_t> decimals, const Scientific& x,
-            const char* emptyDigitsMessage);
+void layOut(Rendering& r, FloatFormat format, std::optional<std::int64_t> decimals,
+            const Scientific& x, const char* emptyDigitsMessage);
 
 }  // namespace detail
 

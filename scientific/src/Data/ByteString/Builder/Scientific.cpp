@@ -4,7 +4,8 @@
 namespace Data::ByteString::Builder::Scientific {
 
 namespace {
-constexpr const char* emptyDigits = "Data.ByteString.Builder.Scientific.formatScientificBuilder/doFmt/Exponent: []";
+constexpr const char* emptyDigits =
+    "Data.ByteString.Builder.Scientific.formatScientificBuilder/doFmt/Exponent: []";
 }  // namespace
 
 Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,

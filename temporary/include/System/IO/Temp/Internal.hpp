@@ -35,8 +35,9 @@ using Draw = std::function<std::uint64_t()>;
 // Creates a new file exclusively in parent, named from tmpl with a suffix from draw
 // before the template's extension, with permissions mode (masked by the umask), and
 // opens it for reading and writing. Retries with a new value while the name is taken.
-[[nodiscard]] std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent, std::string_view tmpl,
-                                                                 mode_t mode, const Draw& draw);
+[[nodiscard]] std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent,
+                                                                 std::string_view tmpl, mode_t mode,
+                                                                 const Draw& draw);
 
 // Removes path and everything below it without following symbolic links, holding
 // one directory open at a time whatever the depth. Directories the owner may not

@@ -32,7 +32,8 @@ void checkArguments(std::string_view parent, std::string_view tmpl) {
   if (tmpl.find('\0') != std::string_view::npos)
     throw support::FatalError("temporary: template contains a NUL character");
   if (tmpl.find('/') != std::string_view::npos)
-    throw support::FatalError("temporary: template contains a path separator: " + std::string(tmpl));
+    throw support::FatalError("temporary: template contains a path separator: " +
+                              std::string(tmpl));
 }
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -121,7 +122,8 @@ std::uint64_t drawRandom() {
   for (;;) {
     ssize_t n = ::getrandom(&value, sizeof value, 0);
     if (n == static_cast<ssize_t>(sizeof value)) return value;
-    if (n < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "getrandom");
+    if (n < 0 && errno != EINTR)
+      throw std::system_error(errno, std::generic_category(), "getrandom");
   }
 }
 
@@ -132,7 +134,8 @@ std::string combine(std::string_view parent, std::string_view name) {
   return path;
 }
 
-std::string createTempDirectoryDrawing(std::string_view parent, std::string_view tmpl, const Draw& draw) {
+std::string createTempDirectoryDrawing(std::string_view parent, std::string_view tmpl,
+                                       const Draw& draw) {
   checkArguments(parent, tmpl);
   for (;;) {
     std::string path = combine(parent, std::string(tmpl) + randomHexSuffix(draw()));
@@ -141,8 +144,8 @@ std::string createTempDirectoryDrawing(std::string_view parent, std::string_view
   }
 }
 
-std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent, std::string_view tmpl, mode_t mode,
-                                                   const Draw& draw) {
+std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent, std::string_view tmpl,
+                                                   mode_t mode, const Draw& draw) {
   checkArguments(parent, tmpl);
   // The extension starts at the last '.', unless that dot begins the name.
   std::size_t dot = tmpl.rfind('.');
@@ -169,7 +172,8 @@ void removeLink(const std::string& path) {
 void removeDirectoryRecursive(const std::string& path) {
   if (::rmdir(path.c_str()) == 0) return;
   if (errno == ENOTDIR) return removeLink(path);
-  if (errno != ENOTEMPTY && errno != EEXIST && errno != EACCES) raise(errno, "remove directory", path);
+  if (errno != ENOTEMPTY && errno != EEXIST && errno != EACCES)
+    raise(errno, "remove directory", path);
 
   Closer current{openDirectory(AT_FDCWD, path.c_str())};
   if (current.fd < 0) raise(errno, "remove directory", path);
@@ -189,7 +193,8 @@ void removeDirectoryRecursive(const std::string& path) {
     ::close(std::exchange(current.fd, up));
     const Level& above = levels[levels.size() - 2];
     Level seen = identify(current.fd, "", path);
-    if (seen.device != above.device || seen.inode != above.inode) raise(EBUSY, "directory moved during removal of", path);
+    if (seen.device != above.device || seen.inode != above.inode)
+      raise(EBUSY, "directory moved during removal of", path);
     // ENOTEMPTY: something was added meanwhile; the next pass over this level finds it.
     if (::unlinkat(current.fd, levels.back().name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT &&
         errno != ENOTEMPTY && errno != EEXIST)

@@ -104,8 +104,8 @@ struct Block {
     return support::alignUp(sizeof(Block), align);
   }
   [[nodiscard]] static Block* of(const void* object, std::size_t align) noexcept {
-    return std::launder(reinterpret_cast<Block*>(const_cast<char*>(static_cast<const char*>(object)) -
-                                                 objectOffset(align)));
+    return std::launder(reinterpret_cast<Block*>(
+        const_cast<char*>(static_cast<const char*>(object)) - objectOffset(align)));
   }
 };
 
@@ -129,13 +129,16 @@ class Storage final : public support::RefCounted {
     void* owner;
     Storage* storage;
   };
-  [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign, std::int64_t n) {
+  [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign,
+                                            std::int64_t n) {
     assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     const std::size_t ownerAt = Block::objectOffset(ownerAlign);
     const std::size_t storageAt = support::alignUp(ownerAt + ownerSize, alignof(Storage));
-    char* raw = static_cast<char*>(::operator new(support::blockBytes(storageAt + slotOffset(), sizeof(Slot), n)));
+    char* raw = static_cast<char*>(
+        ::operator new(support::blockBytes(storageAt + slotOffset(), sizeof(Slot), n)));
     Block* block = new (raw) Block();
-    return {block, raw + ownerAt, new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt))};
+    return {block, raw + ownerAt,
+            new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt))};
   }
 
   static void destroyRef(const Storage* s) noexcept {
@@ -146,7 +149,8 @@ class Storage final : public support::RefCounted {
     if (blockOffset == 0)
       ::operator delete(self);
     else
-      Block::leave(std::launder(reinterpret_cast<Block*>(reinterpret_cast<char*>(self) - blockOffset)));
+      Block::leave(
+          std::launder(reinterpret_cast<Block*>(reinterpret_cast<char*>(self) - blockOffset)));
   }
 
   Slot* slots() noexcept {
@@ -157,7 +161,8 @@ class Storage final : public support::RefCounted {
   std::int64_t length;
 
  private:
-  Storage(std::int64_t n, std::uint32_t blockOffset) noexcept : length(n), blockOffset_(blockOffset) {}
+  Storage(std::int64_t n, std::uint32_t blockOffset) noexcept
+      : length(n), blockOffset_(blockOffset) {}
   // The slots start at the first suitably aligned byte after the header.
   [[nodiscard]] static constexpr std::size_t slotOffset() noexcept {
     return support::alignUp(sizeof(Storage), alignof(Slot));
@@ -206,8 +211,15 @@ class Array {
     iterator(const Array* a, std::int64_t i) : a_(a), i_(i) {}
     const T& operator*() const { return (*a_)[i_]; }
     const T* operator->() const { return &(*a_)[i_]; }
-    iterator& operator++() { ++i_; return *this; }
-    iterator operator++(int) { auto old = *this; ++i_; return old; }
+    iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    iterator operator++(int) {
+      auto old = *this;
+      ++i_;
+      return old;
+    }
     friend bool operator==(const iterator& x, const iterator& y) { return x.i_ == y.i_; }
 
    private:
@@ -276,7 +288,8 @@ void putCopies(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n
 // Moves n slots out of a storage that is about to be dropped by its only holder.
 template <class Slot>
 void putMoves(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
-  for (std::int64_t i = 0; i < n; ++i) new (slots + made + i) Slot(std::move(const_cast<Slot&>(from[i])));
+  for (std::int64_t i = 0; i < n; ++i)
+    new (slots + made + i) Slot(std::move(const_cast<Slot&>(from[i])));
   made += n;
 }
 template <class Slot>
@@ -370,21 +383,22 @@ template <class T, class Eq>
 template <class T>
 [[nodiscard]] MArray<T> new_(std::int64_t n, const T& x) {
   auto slot = detail::slotOf(x);
-  return MArray<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) { detail::putFill(s, made, slot, n); }));
+  return MArray<T>(
+      detail::build<T>(n, [&](auto* s, std::int64_t& made) { detail::putFill(s, made, slot, n); }));
 }
 // n slots, none written.
 template <class T>
 [[nodiscard]] MArray<T> newUndefined(std::int64_t n) {
   using Ops = detail::SlotOps<T>;
   auto slot = Ops::unwritten();
-  return MArray<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) { detail::putFill(s, made, slot, n); }));
+  return MArray<T>(
+      detail::build<T>(n, [&](auto* s, std::int64_t& made) { detail::putFill(s, made, slot, n); }));
 }
 
 template <class T>
 [[nodiscard]] Array<T> singleton(T x) {
-  return Array<T>(detail::build<T>(1, [&](auto* s, std::int64_t& made) {
-    detail::put(s, made, detail::slotOf(std::move(x)));
-  }));
+  return Array<T>(detail::build<T>(
+      1, [&](auto* s, std::int64_t& made) { detail::put(s, made, detail::slotOf(std::move(x))); }));
 }
 template <class T>
 [[nodiscard]] Array<T> singletonM(T x) {
@@ -406,7 +420,8 @@ template <bool evaluating, class List>
   return Array<T>(build<T>(n, [&](auto* s, std::int64_t& made) {
     for (auto&& x : list) {
       if (made == n)
-        throw support::FatalError("Data.HashMap.Internal.Array.fromList: list longer than the array");
+        throw support::FatalError(
+            "Data.HashMap.Internal.Array.fromList: list longer than the array");
       if constexpr (evaluating) (void)support::evaluate(x);
       put(s, made, slotOf<T>(x));
     }
@@ -533,9 +548,8 @@ template <class T, class F>
 template <class T>
 [[nodiscard]] Array<T> trim(const MArray<T>& a, std::int64_t n) {
   assert(0 <= n && n <= a.size());
-  return Array<T>(detail::build<T>(n, [&](auto* s, std::int64_t& made) {
-    detail::putCopies(s, made, a.slots(), n);
-  }));
+  return Array<T>(detail::build<T>(
+      n, [&](auto* s, std::int64_t& made) { detail::putCopies(s, made, a.slots(), n); }));
 }
 
 // ---------------------------------------------------------------------------
@@ -550,8 +564,8 @@ void write(const MArray<T>& a, std::int64_t i, T x) {
 
 // Copies n slots in slot order (unwritten slots stay unwritten).
 template <class T>
-void copy(const Array<T>& src, std::int64_t srcOffset, const MArray<T>& dst,
-          std::int64_t dstOffset, std::int64_t n) {
+void copy(const Array<T>& src, std::int64_t srcOffset, const MArray<T>& dst, std::int64_t dstOffset,
+          std::int64_t n) {
   assert(0 <= n && srcOffset + n <= src.size() && dstOffset + n <= dst.size());
   const auto* from = src.storage()->slots() + srcOffset;
   auto* to = dst.slots() + dstOffset;
@@ -590,10 +604,13 @@ template <class T, class F>
 [[nodiscard]] auto map(F f, const Array<T>& a) {
   using U = std::invoke_result_t<F&, const T&>;
   auto shared = std::make_shared<F>(std::move(f));
-  return Array<support::Lazy<U>>(detail::build<support::Lazy<U>>(a.size(), [&](auto* s, std::int64_t& made) {
-    for (std::int64_t i = 0; i < a.size(); ++i)
-      detail::put(s, made, detail::slotOf(support::Lazy<U>::defer([shared, a, i] { return (*shared)(a[i]); })));
-  }));
+  return Array<support::Lazy<U>>(
+      detail::build<support::Lazy<U>>(a.size(), [&](auto* s, std::int64_t& made) {
+        for (std::int64_t i = 0; i < a.size(); ++i)
+          detail::put(
+              s, made,
+              detail::slotOf(support::Lazy<U>::defer([shared, a, i] { return (*shared)(a[i]); })));
+      }));
 }
 // f applied to slots 0, 1, ... in order, each result evaluated as it is stored.
 template <class T, class F>
@@ -623,7 +640,8 @@ namespace detail {
 template <bool evaluating, class T, class F, class FB>
 [[nodiscard]] auto traverseStep(F& f, const Array<T>& a, std::int64_t i) {
   using B = typename support::Applicative<FB>::value_type;
-  if (i == a.size()) return support::pure<FB>(STA<B>{[](const MArray<B>& m) { return unsafeFreeze(m); }});
+  if (i == a.size())
+    return support::pure<FB>(STA<B>{[](const MArray<B>& m) { return unsafeFreeze(m); }});
   return support::liftA2Lazy(
       [i](const B& b, const STA<B>& rest) {
         return STA<B>{[i, b, rest](const MArray<B>& m) {
@@ -665,7 +683,8 @@ template <class T, class F>
 [[nodiscard]] auto traverseST(F&& f, const Array<T>& a) {
   using U = std::remove_cvref_t<std::invoke_result_t<F&, const T&>>;
   return Array<U>(detail::build<U>(a.size(), [&](auto* s, std::int64_t& made) {
-    for (std::int64_t i = 0; i < a.size(); ++i) detail::put(s, made, detail::slotOf<U>(std::invoke(f, a[i])));
+    for (std::int64_t i = 0; i < a.size(); ++i)
+      detail::put(s, made, detail::slotOf<U>(std::invoke(f, a[i])));
   }));
 }
 template <class T, class F>
@@ -675,13 +694,15 @@ template <class T, class F>
 
 namespace detail {
 template <class T, class B, class F>
-B foldlFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<T>& a, std::int64_t n) {
+B foldlFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<T>& a,
+            std::int64_t n) {
   if (n == 0) return z.force();
   auto acc = support::Lazy<B>::defer([f, z, a, n] { return foldlFrom<T, B, F>(f, z, a, n - 1); });
   return (*f)(acc, a[n - 1]);
 }
 template <class T, class B, class F>
-B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<T>& a, std::int64_t i) {
+B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<T>& a,
+            std::int64_t i) {
   if (i == a.size()) return z.force();
   auto rest = support::Lazy<B>::defer([f, z, a, i] { return foldrFrom<T, B, F>(f, z, a, i + 1); });
   return (*f)(a[i], rest);
@@ -692,14 +713,15 @@ B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<
 // the deferred fold of the first n-1 slots (a support::Lazy<B>) and slot n-1.
 template <class T, class B, class F>
 B foldl(F f, B z, const Array<T>& a) {
-  return detail::foldlFrom<T, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a,
-                                    a.size());
+  return detail::foldlFrom<T, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, a.size());
 }
 // f(e0, f(e1, ... f(e(n-1), z))): f gets slot 0 and the deferred fold of the rest
 // (a support::Lazy<B>), so a step that ignores the rest ends the fold.
 template <class T, class B, class F>
 B foldr(F f, B z, const Array<T>& a) {
-  return detail::foldrFrom<T, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, 0);
+  return detail::foldrFrom<T, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, 0);
 }
 // acc = f(acc, e(i)) from slot 0 up, each result evaluated.
 template <class T, class B, class F>

@@ -22,7 +22,8 @@ namespace Data::HashMap::Internal::List {
 // The list without its first element y for which e(x, y) holds, the others in
 // order; nothing when no element matches.
 template <class E, class T, class U>
-[[nodiscard]] std::optional<std::vector<U>> deleteBy(E&& e, const T& x, const std::vector<U>& list) {
+[[nodiscard]] std::optional<std::vector<U>> deleteBy(E&& e, const T& x,
+                                                     const std::vector<U>& list) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (std::invoke(e, x, list[i])) {
       std::vector<U> rest;
@@ -63,7 +64,9 @@ template <class F, class T, class U>
 
 namespace detail {
 [[nodiscard]] inline std::strong_ordering toOrdering(auto r) {
-  return r < 0 ? std::strong_ordering::less : r > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  return r < 0   ? std::strong_ordering::less
+         : r > 0 ? std::strong_ordering::greater
+                 : std::strong_ordering::equal;
 }
 }  // namespace detail
 
@@ -73,7 +76,8 @@ namespace detail {
 // falls short of more of them; both lists are stably sorted by their keys and then
 // compared element by element, a shorter list being less.
 template <class C, class T, class U>
-[[nodiscard]] std::strong_ordering unorderedCompare(C&& c, const std::vector<T>& xs, const std::vector<U>& ys) {
+[[nodiscard]] std::strong_ordering unorderedCompare(C&& c, const std::vector<T>& xs,
+                                                    const std::vector<U>& ys) {
   using Key = std::pair<std::int64_t, std::int64_t>;
   // An element of xs: (how many of ys it exceeds, -how many it falls short of).
   // An element of ys: (how many of xs fall short of it, -how many exceed it).
@@ -87,7 +91,8 @@ template <class C, class T, class U>
   auto sortedBy = [](const auto& list, const std::vector<Key>& keys) {
     std::vector<std::size_t> order(list.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     return order;
   };
   auto ox = sortedBy(xs, keyX), oy = sortedBy(ys, keyY);

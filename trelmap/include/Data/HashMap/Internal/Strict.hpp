@@ -41,32 +41,32 @@
 #pragma once
 
 #include "Data/HashMap/Internal.hpp"
-#include "Data/HashMap/Internal/Strict/parts/Values.hpp"
-#include "Data/HashMap/Internal/Strict/parts/Keyed.hpp"
 #include "Data/HashMap/Internal/Strict/parts/Build.hpp"
-#include "Data/HashMap/Internal/Strict/parts/Union.hpp"
 #include "Data/HashMap/Internal/Strict/parts/Intersection.hpp"
+#include "Data/HashMap/Internal/Strict/parts/Keyed.hpp"
 #include "Data/HashMap/Internal/Strict/parts/Rebuild.hpp"
+#include "Data/HashMap/Internal/Strict/parts/Union.hpp"
+#include "Data/HashMap/Internal/Strict/parts/Values.hpp"
 
 namespace Data::HashMap::Internal::Strict {
 
-using Internal::HashMap;
-using Internal::Kind;
-using Internal::empty;
-using Internal::null;
-using Internal::size;
-using Internal::lookup;
-using Internal::member;
-using Internal::findWithDefault;
 using Internal::at;
 using Internal::delete_;
-using Internal::union_;
-using Internal::intersection;
 using Internal::difference;
+using Internal::elems;
+using Internal::empty;
 using Internal::filter;
 using Internal::filterWithKey;
-using Internal::toList;
+using Internal::findWithDefault;
+using Internal::HashMap;
+using Internal::intersection;
 using Internal::keys;
-using Internal::elems;
+using Internal::Kind;
+using Internal::lookup;
+using Internal::member;
+using Internal::null;
+using Internal::size;
+using Internal::toList;
+using Internal::union_;
 
 }  // namespace Data::HashMap::Internal::Strict

@@ -17,7 +17,8 @@ void bogusRaw() {
 }
 
 void impossibleAdjust() {
-  support::raiseAt("Data.HashMap.alterF internal error: impossible adjust", packageName, moduleName);
+  support::raiseAt("Data.HashMap.alterF internal error: impossible adjust", packageName,
+                   moduleName);
 }
 
 }  // namespace Data::HashMap::Internal::Strict

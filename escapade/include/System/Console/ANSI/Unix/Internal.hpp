@@ -50,7 +50,8 @@ inline constexpr std::size_t maxReportBytes = 64 * 1024;
 // first (bytes already read are lost) or the report grows past maxReportBytes.
 // FatalError for an empty terminator list, before anything is read; std::system_error
 // for end of input (std::errc::io_error) or a failed read.
-[[nodiscard]] std::string getReport(int fd, std::string_view start, const std::vector<std::string>& terminators,
-                                    std::chrono::milliseconds limit = std::chrono::milliseconds(500));
+[[nodiscard]] std::string getReport(
+    int fd, std::string_view start, const std::vector<std::string>& terminators,
+    std::chrono::milliseconds limit = std::chrono::milliseconds(500));
 
 }  // namespace System::Console::ANSI::Unix::Internal

@@ -13,7 +13,8 @@ namespace System::Console::ANSI::Unix::Internal {
 
 ReportMatcher::ReportMatcher(std::string start, const std::vector<std::string>& terminators)
     : start_(std::move(start)) {
-  if (terminators.empty()) throw support::FatalError("getReport requires a list of terminating sequences.");
+  if (terminators.empty())
+    throw support::FatalError("getReport requires a list of terminating sequences.");
   for (const std::string& t : terminators)
     if (!t.empty()) terminators_.push_back(t);
   phase_ = start_.empty() ? Phase::Waiting : Phase::Start;
@@ -52,7 +53,8 @@ std::string getReport(int fd, std::string_view start, const std::vector<std::str
   if (fd < 0) throw std::system_error(EBADF, std::generic_category(), "read of a terminal report");
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return {};
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
@@ -61,14 +63,17 @@ std::string getReport(int fd, std::string_view start, const std::vector<std::str
       throw std::system_error(errno, std::generic_category(), "poll on a terminal report");
     }
     if (ready == 0) continue;  // the deadline check above ends the wait
-    if ((p.revents & POLLNVAL) != 0) throw std::system_error(EBADF, std::generic_category(), "read of a terminal report");
+    if ((p.revents & POLLNVAL) != 0)
+      throw std::system_error(EBADF, std::generic_category(), "read of a terminal report");
     char byte;
     const ssize_t n = ::read(fd, &byte, 1);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       throw std::system_error(errno, std::generic_category(), "read of a terminal report");
     }
-    if (n == 0) throw std::system_error(std::make_error_code(std::errc::io_error), "end of input in a terminal report");
+    if (n == 0)
+      throw std::system_error(std::make_error_code(std::errc::io_error),
+                              "end of input in a terminal report");
     if (matcher.feed(byte)) return matcher.text();
     if (matcher.text().size() >= maxReportBytes) return {};
   }

@@ -45,6 +45,8 @@ inline void putList(support::Put& out, const std::vector<UUID>& us) {
 
 template <>
 struct support::Binary<Data::Idmint::Internal::UUID> {
-  static void put(Put& out, const Data::Idmint::Internal::UUID& u) { Data::Idmint::Internal::put(out, u); }
+  static void put(Put& out, const Data::Idmint::Internal::UUID& u) {
+    Data::Idmint::Internal::put(out, u);
+  }
   static Data::Idmint::Internal::UUID get(Get& in) { return Data::Idmint::Internal::get(in); }
 };

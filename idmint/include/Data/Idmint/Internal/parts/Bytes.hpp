@@ -63,7 +63,8 @@ template <ChunkRange Chunks>
 // bytes (Data/Idmint/Internal/Builder.hpp) that gives that UUID after the last one.
 // ---------------------------------------------------------------------------------------
 
-[[nodiscard]] constexpr UUID buildFromBytes(std::uint8_t version, const std::array<std::uint8_t, 16>& bytes) noexcept {
+[[nodiscard]] constexpr UUID buildFromBytes(std::uint8_t version,
+                                            const std::array<std::uint8_t, 16>& bytes) noexcept {
   std::array<std::uint8_t, 16> b = bytes;
   b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | ((version & 0x0F) << 4));
   b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);
@@ -92,9 +93,10 @@ struct StampVersion {
   return Builder::consumeBytes<16>(detail::StampVersion{version});
 }
 
-[[nodiscard]] constexpr UUID buildFromWords(std::uint8_t version, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                                            std::uint32_t d) noexcept {
-  const std::uint64_t high = (std::uint64_t{a} << 32) | ((b & 0xFFFF0FFFu) | (std::uint32_t{version & 0x0Fu} << 12));
+[[nodiscard]] constexpr UUID buildFromWords(std::uint8_t version, std::uint32_t a, std::uint32_t b,
+                                            std::uint32_t c, std::uint32_t d) noexcept {
+  const std::uint64_t high =
+      (std::uint64_t{a} << 32) | ((b & 0xFFFF0FFFu) | (std::uint32_t{version & 0x0Fu} << 12));
   const std::uint64_t low = (std::uint64_t{(c & 0x3FFFFFFFu) | 0x80000000u} << 32) | d;
   return {high, low};
 }
@@ -115,7 +117,8 @@ struct ThreeByte {
 template <>
 struct Data::Idmint::Internal::Builder::ByteSource<Data::Idmint::Internal::ThreeByte>
     : detail::BigEndianBytes<3, std::int64_t> {
-  static constexpr std::uint8_t byte(const Data::Idmint::Internal::ThreeByte& x, std::size_t i) noexcept {
+  static constexpr std::uint8_t byte(const Data::Idmint::Internal::ThreeByte& x,
+                                     std::size_t i) noexcept {
     return BigEndianBytes::byte(x.value, i);
   }
 };

@@ -77,7 +77,7 @@ inline void pokeByteOff(void* base, std::ptrdiff_t offset, const UUID& u) noexce
   std::memcpy(p + 4, &r.time_mid, 2);
   std::memcpy(p + 6, &r.time_hi_and_version, 2);
   const unsigned char tail[8] = {r.clock_seq_hi_res, r.clock_seq_low, r.node_0, r.node_1,
-                                 r.node_2,           r.node_3,      r.node_4, r.node_5};
+                                 r.node_2,           r.node_3,        r.node_4, r.node_5};
   std::memcpy(p + 8, tail, 8);
 }
 
@@ -98,7 +98,8 @@ struct support::Hash<Data::Idmint::Internal::UUID> {
   static constexpr std::int64_t hash(const Data::Idmint::Internal::UUID& u) noexcept {
     return Data::Idmint::Internal::hash(u);
   }
-  static constexpr std::int64_t hashWithSalt(std::int64_t salt, const Data::Idmint::Internal::UUID& u) noexcept {
+  static constexpr std::int64_t hashWithSalt(std::int64_t salt,
+                                             const Data::Idmint::Internal::UUID& u) noexcept {
     return Data::Idmint::Internal::hashWithSalt(salt, u);
   }
 };

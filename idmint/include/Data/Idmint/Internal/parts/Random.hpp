@@ -29,13 +29,15 @@ namespace Data::Idmint::Internal {
 
 template <class G>
 concept Word64Generator = std::uniform_random_bit_generator<G> && requires {
-  requires G::min() == 0;
+  requires G::min()
+  == 0;
   requires static_cast<std::uint64_t>(G::max()) == std::numeric_limits<std::uint64_t>::max();
 };
 
 // The version-4 UUID made of two 64-bit draws, in the order drawn.
 [[nodiscard]] constexpr UUID fromRandomWords(std::uint64_t first, std::uint64_t second) noexcept {
-  return {(first & 0xFFFFFFFFFFFF0FFFu) | 0x4000u, (second & 0x3FFFFFFFFFFFFFFFu) | 0x8000000000000000u};
+  return {(first & 0xFFFFFFFFFFFF0FFFu) | 0x4000u,
+          (second & 0x3FFFFFFFFFFFFFFFu) | 0x8000000000000000u};
 }
 
 template <Word64Generator G>

@@ -90,7 +90,8 @@ inline std::uint64_t readHex(const char* s, int n, std::uint64_t acc, std::uint8
 namespace detail {
 
 // The 36 characters from the four groups of eight digits, most significant first.
-inline char* placeDigits(char* out, std::uint64_t d0, std::uint64_t d1, std::uint64_t d2, std::uint64_t d3) noexcept {
+inline char* placeDigits(char* out, std::uint64_t d0, std::uint64_t d1, std::uint64_t d2,
+                         std::uint64_t d3) noexcept {
   std::memcpy(out, &d0, 8);
   out[8] = '-';
   std::memcpy(out + 9, &d1, 4);
@@ -107,7 +108,8 @@ inline char* placeDigits(char* out, std::uint64_t d0, std::uint64_t d1, std::uin
 // toChars on plain 64-bit arithmetic, for every machine.
 inline char* toCharsPortable(char* out, const UUID& u) noexcept {
   return placeDigits(out, hexDigits(static_cast<std::uint32_t>(u.high() >> 32)),
-                     hexDigits(static_cast<std::uint32_t>(u.high())), hexDigits(static_cast<std::uint32_t>(u.low() >> 32)),
+                     hexDigits(static_cast<std::uint32_t>(u.high())),
+                     hexDigits(static_cast<std::uint32_t>(u.low() >> 32)),
                      hexDigits(static_cast<std::uint32_t>(u.low())));
 }
 
@@ -120,12 +122,15 @@ inline char* toChars(char* out, const UUID& u) noexcept {
   const __m128i bytes = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(u.low())),
                                        static_cast<long long>(__builtin_bswap64(u.high())));
   const __m128i mask = _mm_set1_epi8(0x0F);
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask), low = _mm_and_si128(bytes, mask);
+  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), mask),
+                low = _mm_and_si128(bytes, mask);
   const auto characters = [](__m128i n) {
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+    const __m128i letters =
+        _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
     return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letters);
   };
-  const __m128i first = characters(_mm_unpacklo_epi8(high, low)), second = characters(_mm_unpackhi_epi8(high, low));
+  const __m128i first = characters(_mm_unpacklo_epi8(high, low)),
+                second = characters(_mm_unpackhi_epi8(high, low));
   alignas(16) std::uint64_t d[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(d), first);
   _mm_store_si128(reinterpret_cast<__m128i*>(d + 2), second);
@@ -154,7 +159,8 @@ inline char* toChars(char* out, const UUID& u) noexcept {
 // ---------------------------------------------------------------------------------------
 
 [[nodiscard]] inline std::optional<UUID> fromASCIIBytes(std::string_view s) noexcept {
-  if (s.size() != textLength || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') return std::nullopt;
+  if (s.size() != textLength || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-')
+    return std::nullopt;
   const char* p = s.data();
   std::uint8_t bad = 0;
   std::uint64_t high = detail::readHex(p, 8, 0, bad);
@@ -165,8 +171,12 @@ inline char* toChars(char* out, const UUID& u) noexcept {
   if (bad & 0xF0) return std::nullopt;
   return UUID(high, low);
 }
-[[nodiscard]] inline std::optional<UUID> fromString(std::string_view s) noexcept { return fromASCIIBytes(s); }
-[[nodiscard]] inline std::optional<UUID> fromText(std::string_view s) noexcept { return fromASCIIBytes(s); }
+[[nodiscard]] inline std::optional<UUID> fromString(std::string_view s) noexcept {
+  return fromASCIIBytes(s);
+}
+[[nodiscard]] inline std::optional<UUID> fromText(std::string_view s) noexcept {
+  return fromASCIIBytes(s);
+}
 
 template <ChunkRange Chunks>
 [[nodiscard]] std::optional<UUID> fromLazyASCIIBytes(const Chunks& chunks) {

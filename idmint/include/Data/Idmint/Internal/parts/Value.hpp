@@ -60,13 +60,16 @@ inline constexpr UUID nil{};
 [[nodiscard]] constexpr std::pair<std::uint64_t, std::uint64_t> toWords64(const UUID& u) noexcept {
   return {u.high(), u.low()};
 }
-[[nodiscard]] constexpr UUID fromWords64(std::uint64_t high, std::uint64_t low) noexcept { return {high, low}; }
+[[nodiscard]] constexpr UUID fromWords64(std::uint64_t high, std::uint64_t low) noexcept {
+  return {high, low};
+}
 
 [[nodiscard]] constexpr std::array<std::uint32_t, 4> toWords(const UUID& u) noexcept {
   return {static_cast<std::uint32_t>(u.high() >> 32), static_cast<std::uint32_t>(u.high()),
           static_cast<std::uint32_t>(u.low() >> 32), static_cast<std::uint32_t>(u.low())};
 }
-[[nodiscard]] constexpr UUID fromWords(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) noexcept {
+[[nodiscard]] constexpr UUID fromWords(std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                                       std::uint32_t d) noexcept {
   return {(std::uint64_t{a} << 32) | b, (std::uint64_t{c} << 32) | d};
 }
 
@@ -112,23 +115,25 @@ struct UnpackedUUID {
   std::uint8_t node_5 = 0;
 
   friend constexpr bool operator==(const UnpackedUUID&, const UnpackedUUID&) noexcept = default;
-  friend constexpr std::strong_ordering operator<=>(const UnpackedUUID&, const UnpackedUUID&) noexcept = default;
+  friend constexpr std::strong_ordering operator<=>(const UnpackedUUID&,
+                                                    const UnpackedUUID&) noexcept = default;
 };
 
 [[nodiscard]] constexpr UnpackedUUID unpack(const UUID& u) noexcept {
   const std::uint64_t h = u.high(), l = u.low();
-  return {static_cast<std::uint32_t>(h >> 32),  static_cast<std::uint16_t>(h >> 16),
-          static_cast<std::uint16_t>(h),        static_cast<std::uint8_t>(l >> 56),
-          static_cast<std::uint8_t>(l >> 48),   static_cast<std::uint8_t>(l >> 40),
-          static_cast<std::uint8_t>(l >> 32),   static_cast<std::uint8_t>(l >> 24),
-          static_cast<std::uint8_t>(l >> 16),   static_cast<std::uint8_t>(l >> 8),
+  return {static_cast<std::uint32_t>(h >> 32), static_cast<std::uint16_t>(h >> 16),
+          static_cast<std::uint16_t>(h),       static_cast<std::uint8_t>(l >> 56),
+          static_cast<std::uint8_t>(l >> 48),  static_cast<std::uint8_t>(l >> 40),
+          static_cast<std::uint8_t>(l >> 32),  static_cast<std::uint8_t>(l >> 24),
+          static_cast<std::uint8_t>(l >> 16),  static_cast<std::uint8_t>(l >> 8),
           static_cast<std::uint8_t>(l)};
 }
 
 [[nodiscard]] constexpr UUID pack(const UnpackedUUID& r) noexcept {
   const std::uint64_t high =
       (std::uint64_t{r.time_low} << 32) | (std::uint64_t{r.time_mid} << 16) | r.time_hi_and_version;
-  const std::uint64_t low = (std::uint64_t{r.clock_seq_hi_res} << 56) | (std::uint64_t{r.clock_seq_low} << 48) |
+  const std::uint64_t low = (std::uint64_t{r.clock_seq_hi_res} << 56) |
+                            (std::uint64_t{r.clock_seq_low} << 48) |
                             (std::uint64_t{r.node_0} << 40) | (std::uint64_t{r.node_1} << 32) |
                             (std::uint64_t{r.node_2} << 24) | (std::uint64_t{r.node_3} << 16) |
                             (std::uint64_t{r.node_4} << 8) | r.node_5;

@@ -23,9 +23,9 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -111,13 +111,15 @@ const Array<E>& min(const Array<E>& a, const Array<E>& b) {
 
 namespace detail {
 template <class E, class B, class F>
-B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<E>& a, std::int64_t i) {
+B foldrFrom(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<E>& a,
+            std::int64_t i) {
   if (i == a.size()) return z.force();
   auto rest = support::Lazy<B>::defer([f, z, a, i] { return foldrFrom<E, B, F>(f, z, a, i + 1); });
   return (*f)(a[i], rest);
 }
 template <class E, class B, class F>
-B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<E>& a, std::int64_t n) {
+B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<E>& a,
+            std::int64_t n) {
   if (n == 0) return z.force();
   auto acc = support::Lazy<B>::defer([f, z, a, n] { return foldlUpTo<E, B, F>(f, z, a, n - 1); });
   return (*f)(acc, a[n - 1]);
@@ -127,12 +129,14 @@ B foldlUpTo(const std::shared_ptr<F>& f, const support::Lazy<B>& z, const Array<
 // f(a[0], rest) where rest is the deferred fold of the later positions.
 template <class E, class B, class F>
 B foldr(F f, B z, const Array<E>& a) {
-  return detail::foldrFrom<E, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, 0);
+  return detail::foldrFrom<E, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, 0);
 }
 // f(acc, a[n-1]) where acc is the deferred fold of the earlier positions.
 template <class E, class B, class F>
 B foldl(F f, B z, const Array<E>& a) {
-  return detail::foldlUpTo<E, B, F>(std::make_shared<F>(std::move(f)), support::Lazy<B>(std::move(z)), a, a.size());
+  return detail::foldlUpTo<E, B, F>(std::make_shared<F>(std::move(f)),
+                                    support::Lazy<B>(std::move(z)), a, a.size());
 }
 // From the last position down, each accumulator evaluated.
 template <class E, class B, class F>
@@ -257,7 +261,8 @@ using Applied = support::UnlazyT<std::remove_cvref_t<std::invoke_result_t<F&, co
 template <class F, class... Args>
 support::Lazy<Applied<F, Args...>> deferApply(const std::shared_ptr<F>& f, const Args&... args) {
   using U = Applied<F, Args...>;
-  return support::Lazy<U>::defer([f, args...]() -> U { return U(support::evaluate(std::invoke(*f, args...))); });
+  return support::Lazy<U>::defer(
+      [f, args...]() -> U { return U(support::evaluate(std::invoke(*f, args...))); });
 }
 
 // The eager forms, for the capability traits: f runs once per slot, in slot order.
@@ -319,7 +324,8 @@ template <class F, class A>
   detail::Filling<support::Lazy<C>> out(detail::checkedMul("<*>", fs.size(), xs.size()));
   for (const F& f : fs)
     for (const A& x : xs)
-      out.push(support::Lazy<C>::defer([f, x]() -> C { return C(support::evaluate(support::evaluate(f)(x))); }));
+      out.push(support::Lazy<C>::defer(
+          [f, x]() -> C { return C(support::evaluate(support::evaluate(f)(x))); }));
   return Array<support::Lazy<C>>{out.finish()};
 }
 // b copied a.size() times; no element of a is looked at.
@@ -440,7 +446,8 @@ Array<support::Lazy<T>> mfix(F f) {
   detail::Filling<Elem> out(n);
   auto shared = std::make_shared<F>(std::move(f));
   for (std::int64_t i = 0; i < n; ++i)
-    out.push(Elem::fix([shared, i](const Elem& self) -> T { return std::invoke(*shared, self)[i].force(); }));
+    out.push(Elem::fix(
+        [shared, i](const Elem& self) -> T { return std::invoke(*shared, self)[i].force(); }));
   return Array<Elem>{out.finish()};
 }
 
@@ -480,7 +487,8 @@ template <std::integral K, class E>
 Array<E> stimes(K k, const Array<E>& a) {
   if (k < K(0)) die("stimes", "negative multiplier");
   if (k == K(0)) return Array<E>{};
-  if (static_cast<std::make_unsigned_t<K>>(k) > static_cast<std::uint64_t>(INT64_MAX)) die("stimes", "size overflow");
+  if (static_cast<std::make_unsigned_t<K>>(k) > static_cast<std::uint64_t>(INT64_MAX))
+    die("stimes", "size overflow");
   const auto times = static_cast<std::int64_t>(k);
   detail::Filling<E> out(detail::checkedMul("stimes", times, a.size()));
   for (std::int64_t i = 0; i < times && a.size() != 0; ++i) out.pushCopies(a.begin(), a.size());
@@ -522,7 +530,8 @@ auto traverseArray(F f, const Array<E>& a) {
   using GSTA = typename G::template rebind<STA<B>>;
   GSTA acc = G::pure(STA<B>{});
   for (const E& x : a)
-    acc = support::liftA2Lazy([](const STA<B>& s, const B& b) { return s.snoc(b); }, acc, [&] { return f(x); });
+    acc = support::liftA2Lazy([](const STA<B>& s, const B& b) { return s.snoc(b); }, acc,
+                              [&] { return f(x); });
   return support::Applicative<GSTA>::fmap([](const STA<B>& s) { return s._runSTA(); }, acc);
 }
 
@@ -532,7 +541,8 @@ auto traverseArray(F f, const Array<E>& a) {
 // being the one its support::Applicative gives.
 template <class G>
 [[nodiscard]] auto sequenceA(const Array<G>& actions) {
-  return traverseArray([](const G& g) -> support::UnlazyT<G> { return support::evaluate(g); }, actions);
+  return traverseArray([](const G& g) -> support::UnlazyT<G> { return support::evaluate(g); },
+                       actions);
 }
 template <class E, class F>
 [[nodiscard]] auto mapM(F f, const Array<E>& a) {
@@ -557,7 +567,8 @@ struct support::Functor<Data::Primitive::Array::Array<E>> {
   }
 };
 template <class E>
-struct support::Applicative<Data::Primitive::Array::Array<E>> : support::Functor<Data::Primitive::Array::Array<E>> {
+struct support::Applicative<Data::Primitive::Array::Array<E>>
+    : support::Functor<Data::Primitive::Array::Array<E>> {
   using value_type = E;
   template <class B>
   using rebind = Data::Primitive::Array::Array<B>;
@@ -566,7 +577,8 @@ struct support::Applicative<Data::Primitive::Array::Array<E>> : support::Functor
     return Data::Primitive::Array::pure(std::move(b));
   }
   template <class F, class B>
-  static auto liftA2(F f, const Data::Primitive::Array::Array<E>& a, const Data::Primitive::Array::Array<B>& b) {
+  static auto liftA2(F f, const Data::Primitive::Array::Array<E>& a,
+                     const Data::Primitive::Array::Array<B>& b) {
     return Data::Primitive::Array::detail::liftA2Eager(f, a, b);
   }
 };
@@ -584,7 +596,9 @@ struct support::Foldable<Data::Primitive::Array::Array<E>> {
   static M foldMap(F f, const Data::Primitive::Array::Array<E>& a) {
     return Data::Primitive::Array::foldMap(f, a);
   }
-  static std::vector<E> toList(const Data::Primitive::Array::Array<E>& a) { return Data::Primitive::Array::toList(a); }
+  static std::vector<E> toList(const Data::Primitive::Array::Array<E>& a) {
+    return Data::Primitive::Array::toList(a);
+  }
 };
 template <class E>
 struct support::Traversable<Data::Primitive::Array::Array<E>> {
@@ -597,7 +611,7 @@ template <class E>
 struct support::Monoid<Data::Primitive::Array::Array<E>> {
   static Data::Primitive::Array::Array<E> mempty() { return {}; }
   static Data::Primitive::Array::Array<E> mappend(const Data::Primitive::Array::Array<E>& a,
-                                                   const Data::Primitive::Array::Array<E>& b) {
+                                                  const Data::Primitive::Array::Array<E>& b) {
     return Data::Primitive::Array::alt(a, b);
   }
 };
@@ -618,7 +632,8 @@ namespace Data::Primitive::Array {
 
 // "fromListN <count> <list>", in parentheses above precedence 10.
 template <class E, class ShowElem, class ShowList>
-void arrayLiftShowsPrec(const ShowElem&, const ShowList& showList, std::string& out, int prec, const Array<E>& a) {
+void arrayLiftShowsPrec(const ShowElem&, const ShowList& showList, std::string& out, int prec,
+                        const Array<E>& a) {
   support::showParen(out, prec > support::appPrec, [&](std::string& o) {
     o.append("fromListN ");
     support::showsPrec(o, 0, a.size());
@@ -627,13 +642,17 @@ void arrayLiftShowsPrec(const ShowElem&, const ShowList& showList, std::string& 
   });
 }
 template <class E, class ShowElem, class ShowList>
-void liftShowsPrec(const ShowElem& showElem, const ShowList& showList, std::string& out, int prec, const Array<E>& a) {
+void liftShowsPrec(const ShowElem& showElem, const ShowList& showList, std::string& out, int prec,
+                   const Array<E>& a) {
   arrayLiftShowsPrec(showElem, showList, out, prec, a);
 }
 // A list of arrays, "[a,b,...]", each array at precedence 0.
 template <class ShowElem, class ShowList, class Range>
-void liftShowList(const ShowElem& showElem, const ShowList& showList, std::string& out, const Range& arrays) {
-  support::showListWith(out, arrays, [&](std::string& o, const auto& a) { arrayLiftShowsPrec(showElem, showList, o, 0, a); });
+void liftShowList(const ShowElem& showElem, const ShowList& showList, std::string& out,
+                  const Range& arrays) {
+  support::showListWith(out, arrays, [&](std::string& o, const auto& a) {
+    arrayLiftShowsPrec(showElem, showList, o, 0, a);
+  });
 }
 
 // The reader (support::Input&, int prec) -> std::optional<Array<E>>. It accepts,
@@ -679,7 +698,8 @@ template <class ReadElem, class ReadList>
 }
 // The same readers on a whole text: the value and the unread rest, or nullopt.
 template <class ReadElem, class ReadList>
-[[nodiscard]] auto liftReadsPrec(const ReadElem& readElem, ReadList readList, int prec, std::string_view text) {
+[[nodiscard]] auto liftReadsPrec(const ReadElem& readElem, ReadList readList, int prec,
+                                 std::string_view text) {
   support::Input in(text);
   auto x = arrayLiftReadPrec(readElem, std::move(readList))(in, prec);
   using Value = typename decltype(x)::value_type;
@@ -687,12 +707,14 @@ template <class ReadElem, class ReadList>
   return std::optional<std::pair<Value, std::string_view>>(std::in_place, std::move(*x), in.rest());
 }
 template <class ReadElem, class ReadList>
-[[nodiscard]] auto liftReadList(const ReadElem& readElem, ReadList readList, std::string_view text) {
+[[nodiscard]] auto liftReadList(const ReadElem& readElem, ReadList readList,
+                                std::string_view text) {
   support::Input in(text);
   auto xs = liftReadListPrec(readElem, std::move(readList))(in, 0);
   using Value = typename decltype(xs)::value_type;
   if (!xs) return std::optional<std::pair<Value, std::string_view>>();
-  return std::optional<std::pair<Value, std::string_view>>(std::in_place, std::move(*xs), in.rest());
+  return std::optional<std::pair<Value, std::string_view>>(std::in_place, std::move(*xs),
+                                                           in.rest());
 }
 
 namespace detail {

@@ -27,10 +27,12 @@ namespace Data::Text::Lazy::Builder::Scientific {
 using Data::Scientific::Builder;
 using Data::Scientific::FloatFormat;
 
-[[nodiscard]] Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
-                                const Data::Scientific::Scientific& x);
-[[nodiscard]] Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
-                                const mpz_class& coefficient, std::int64_t exponent);
+[[nodiscard]] Builder formatScientificBuilder(FloatFormat format,
+                                              std::optional<std::int64_t> decimals,
+                                              const Data::Scientific::Scientific& x);
+[[nodiscard]] Builder formatScientificBuilder(FloatFormat format,
+                                              std::optional<std::int64_t> decimals,
+                                              const mpz_class& coefficient, std::int64_t exponent);
 // formatScientificBuilder with Generic and no count of decimals.
 [[nodiscard]] Builder scientificBuilder(const Data::Scientific::Scientific& x);
 

@@ -4,7 +4,8 @@
 namespace Data::Text::Lazy::Builder::Scientific {
 
 namespace {
-constexpr const char* emptyDigits = "Data.Text.Lazy.Builder.Scientific.formatScientificBuilder/doFmt/Exponent: []";
+constexpr const char* emptyDigits =
+    "Data.Text.Lazy.Builder.Scientific.formatScientificBuilder/doFmt/Exponent: []";
 }  // namespace
 
 Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
@@ -16,7 +17,8 @@ Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> 
 
 Builder formatScientificBuilder(FloatFormat format, std::optional<std::int64_t> decimals,
                                 const mpz_class& coefficient, std::int64_t exponent) {
-  return formatScientificBuilder(format, decimals, Data::Scientific::Scientific(coefficient, exponent));
+  return formatScientificBuilder(format, decimals,
+                                 Data::Scientific::Scientific(coefficient, exponent));
 }
 
 Builder scientificBuilder(const Data::Scientific::Scientific& x) {

@@ -27,7 +27,9 @@ class Handle {
   // Takes ownership of the open descriptor fd, opened under path.
   Handle(int fd, std::string path) noexcept : fd_(fd), path_(std::move(path)) {}
 
-  Handle(Handle&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+  Handle(Handle&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+  }
   Handle& operator=(Handle&& other) noexcept;
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;

@@ -47,10 +47,12 @@ template <class K, class V, class F>
 // (nothing deletes the key); an absent key is left absent and f is not called.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> update(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return alter([&f](const DeferredLookup<V>& old) -> Stored<V> {
-    if (const Stored<V>& v = old.force()) return std::invoke(f, *v);
-    return std::nullopt;
-  }, k, m);
+  return alter(
+      [&f](const DeferredLookup<V>& old) -> Stored<V> {
+        if (const Stored<V>& v = old.force()) return std::invoke(f, *v);
+        return std::nullopt;
+      },
+      k, m);
 }
 
 // f gets the deferred lookup of k and returns what to store inside the caller's
@@ -87,7 +89,8 @@ template <class K, class V, class F>
 
 // alterFEager; the first two arguments are ignored, never looked at.
 template <class X, class Y, class K, class V, class F>
-[[nodiscard]] auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k,
+                               const HashMap<K, V>& m) {
   return alterFEager(std::move(f), k, m);
 }
 
@@ -133,7 +136,8 @@ template <class K, class V, class F>
 // stored; the very same value object leaves the map as it was. The entry takes the
 // key given here.
 template <class K, class V, class F>
-[[nodiscard]] HashMap<K, V> adjustRaw(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> adjustRaw(F f, const std::type_identity_t<K>& k,
+                                      const HashMap<K, V>& m) {
   return detail::adjustWalk(f, hash(k), k, m, 0);
 }
 
@@ -141,9 +145,11 @@ template <class K, class V, class F>
 // always gets a new entry; an absent key leaves the map as it was.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> adjust(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return adjustRaw([&f](const support::Lazy<V>& old) {
-    return support::Lazy<V>::defer([f, old] { return std::invoke(f, old.force()); });
-  }, k, m);
+  return adjustRaw(
+      [&f](const support::Lazy<V>& old) {
+        return support::Lazy<V>::defer([f, old] { return std::invoke(f, old.force()); });
+      },
+      k, m);
 }
 
 }  // namespace Data::HashMap::Internal

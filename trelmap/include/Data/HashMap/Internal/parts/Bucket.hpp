@@ -32,9 +32,11 @@ template <class K, class V>
 // L(k, f(k, v, stored value)) at its slot; with no such entry, a copy one slot longer
 // ending in L(k, v). f's result is stored as it is returned.
 template <class K, class V, class F>
-[[nodiscard]] Bucket<K, V> updateOrSnocWithKey(F&& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updateOrSnocWithKey(F&& f, const K& k, const support::Lazy<V>& v,
+                                               const Bucket<K, V>& bucket) {
   if (auto i = indexOf(k, bucket))
-    return Array::update(bucket, *i, L(k, support::Lazy<V>(std::invoke(f, k, v, bucket[*i].value))));
+    return Array::update(bucket, *i,
+                         L(k, support::Lazy<V>(std::invoke(f, k, v, bucket[*i].value))));
   return Array::snoc(bucket, L(k, v));
 }
 
@@ -56,7 +58,8 @@ template <class K, class V, class F>
 // 2's other entries in their order, shared as they are. f is called once per
 // matched pair, in bucket 2's order.
 template <class K, class V, class F>
-[[nodiscard]] Bucket<K, V> updateOrConcatWithKey(F&& f, const Bucket<K, V>& b1, const Bucket<K, V>& b2) {
+[[nodiscard]] Bucket<K, V> updateOrConcatWithKey(F&& f, const Bucket<K, V>& b1,
+                                                 const Bucket<K, V>& b2) {
   std::vector<std::optional<std::int64_t>> positions;
   positions.reserve(static_cast<std::size_t>(b2.size()));
   std::int64_t unmatched = 0;
@@ -70,7 +73,8 @@ template <class K, class V, class F>
   for (std::int64_t j = 0; j < b2.size(); ++j) {
     if (auto i = positions[static_cast<std::size_t>(j)]) {
       const auto& e1 = b1[*i];
-      Array::write(merged, *i, L(e1.key, support::Lazy<V>(std::invoke(f, e1.key, e1.value, b2[j].value))));
+      Array::write(merged, *i,
+                   L(e1.key, support::Lazy<V>(std::invoke(f, e1.key, e1.value, b2[j].value))));
     } else {
       Array::write(merged, next++, b2[j]);
     }

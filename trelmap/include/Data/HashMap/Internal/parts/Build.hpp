@@ -36,7 +36,8 @@ struct CombineRule : RuleBase<K, V> {
   [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
     const auto& e = t.leaf();
     if (!(e.key == this->k)) return this->bucketWith(t);
-    return HashMap<K, V>::Leaf(this->h, L(this->k, support::Lazy<V>(std::invoke(f, this->k, this->x, e.value))));
+    return HashMap<K, V>::Leaf(
+        this->h, L(this->k, support::Lazy<V>(std::invoke(f, this->k, this->x, e.value))));
   }
   [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     return HashMap<K, V>::Collision(this->h, updateOrSnocWithKey(f, this->k, this->x, t.entries()));
@@ -50,7 +51,8 @@ using PairOf = std::remove_cvref_t<decltype(*std::begin(std::declval<Range&>()))
 template <class Range>
 using KeyOf = std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().first)>;
 template <class Range>
-using ValueOf = support::UnlazyT<std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().second)>>;
+using ValueOf =
+    support::UnlazyT<std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().second)>>;
 
 }  // namespace detail
 
@@ -61,8 +63,9 @@ using ValueOf = support::UnlazyT<std::remove_cvref_t<decltype(std::declval<PairO
 // insert, writing into the branches of m that m alone holds. Pass the map by move:
 // m = unsafeInsert(k, x, std::move(m)).
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> unsafeInsert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                           HashMap<K, V> m) {
+[[nodiscard]] HashMap<K, V> unsafeInsert(const std::type_identity_t<K>& k,
+                                         const std::type_identity_t<support::Lazy<V>>& x,
+                                         HashMap<K, V> m) {
   const Hash h = hash(k);
   detail::InPlace<detail::InsertRule<K, V>> rule{{{{h, k, x}}}};
   return detail::insertWalk(rule, h, m, 0);
@@ -72,7 +75,8 @@ template <class K, class V>
 // with the stored values and its result stored as it is returned.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> unsafeInsertWithKey(F f, const std::type_identity_t<K>& k,
-                                  const std::type_identity_t<support::Lazy<V>>& x, HashMap<K, V> m) {
+                                                const std::type_identity_t<support::Lazy<V>>& x,
+                                                HashMap<K, V> m) {
   const Hash h = hash(k);
   detail::InPlace<detail::CombineRule<K, V, F>> rule{{{{h, k, x}, f}}};
   return detail::insertWalk(rule, h, m, 0);
@@ -108,7 +112,8 @@ template <class F, class Range, class K = detail::KeyOf<Range>, class V = detail
 template <class F, class Range, class K = detail::KeyOf<Range>, class V = detail::ValueOf<Range>>
 [[nodiscard]] HashMap<K, V> fromListWithKey(F f, const Range& pairs) {
   auto combine = [&f](const K& k, const support::Lazy<V>& x, const support::Lazy<V>& old) {
-    return support::Lazy<V>::defer([f, k, x, old] { return std::invoke(f, k, x.force(), old.force()); });
+    return support::Lazy<V>::defer(
+        [f, k, x, old] { return std::invoke(f, k, x.force(), old.force()); });
   };
   HashMap<K, V> m;
   for (const auto& [k, x] : pairs) m = unsafeInsertWithKey<K, V>(combine, k, x, std::move(m));

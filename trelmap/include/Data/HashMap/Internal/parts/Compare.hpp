@@ -59,7 +59,8 @@ class LeafSequence {
       if (t) {
         start_ = nullptr;
       } else {
-        while (!stack_.empty() && stack_.back().slot == stack_.back().children->size()) stack_.pop_back();
+        while (!stack_.empty() && stack_.back().slot == stack_.back().children->size())
+          stack_.pop_back();
         if (stack_.empty()) return nullptr;
         Frame& f = stack_.back();
         t = &(*f.children)[f.slot++];
@@ -85,7 +86,8 @@ class LeafSequence {
 
 // The leaf-and-bucket sequence of m followed by tail, as a list of nodes.
 template <class K, class V>
-[[nodiscard]] std::vector<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& m, const std::vector<HashMap<K, V>>& tail = {}) {
+[[nodiscard]] std::vector<HashMap<K, V>> leavesAndCollisions(
+    const HashMap<K, V>& m, const std::vector<HashMap<K, V>>& tail = {}) {
   std::vector<HashMap<K, V>> out;
   LeafSequence<K, V> seq(m);
   while (const HashMap<K, V>* t = seq.next()) out.push_back(*t);
@@ -108,13 +110,15 @@ std::vector<const Leaf<K, V>*> entryPointers(const HashMap<K, V>& collision) {
 // test of keys alone forces none; forcing(eq) forces both and then calls eq.
 template <class Eq>
 [[nodiscard]] auto forcing(Eq& eq) {
-  return [&eq](const auto& a, const auto& b) -> bool { return std::invoke(eq, a.force(), b.force()); };
+  return
+      [&eq](const auto& a, const auto& b) -> bool { return std::invoke(eq, a.force(), b.force()); };
 }
 
 // Whether two buckets hold the same entries in any order: the key test, then (only
 // for accepted keys) the value test.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-[[nodiscard]] bool bucketsPermuted(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, V2>& y) {
+[[nodiscard]] bool bucketsPermuted(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x,
+                                   const HashMap<K2, V2>& y) {
   if (x.entries().size() != y.entries().size()) return false;
   auto entryEq = [&](const Leaf<K1, V1>* a, const Leaf<K2, V2>* b) {
     return std::invoke(eqk, a->key, b->key) && std::invoke(eqv, a->value, b->value);
@@ -124,7 +128,8 @@ template <class K1, class V1, class K2, class V2, class EqK, class EqV>
 
 // Node-by-node comparison of x and y, the node at the same place in the other map.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-[[nodiscard]] bool equalNodes(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x, const HashMap<K2, V2>& y) {
+[[nodiscard]] bool equalNodes(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& x,
+                              const HashMap<K2, V2>& y) {
   if (x.kind() != y.kind()) return false;
   switch (x.kind()) {
     case Kind::Empty: return true;
@@ -148,7 +153,8 @@ template <class K1, class V1, class K2, class V2, class EqK, class EqV>
 
 // Sequence equality: the two leaf-and-bucket sequences element by element.
 template <class K1, class V1, class K2, class V2, class EqK, class EqV>
-[[nodiscard]] bool equalSequences(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
+[[nodiscard]] bool equalSequences(EqK& eqk, EqV& eqv, const HashMap<K1, V1>& m1,
+                                  const HashMap<K2, V2>& m2) {
   LeafSequence<K1, V1> s1(m1);
   LeafSequence<K2, V2> s2(m2);
   while (true) {
@@ -263,7 +269,8 @@ struct CompareOwn {
 
 // The sequence ordering, keys by cmpk(key of m1, key of m2) and values by cmpv.
 template <class K1, class V1, class K2, class V2, class CmpK, class CmpV>
-[[nodiscard]] std::strong_ordering cmp(CmpK cmpk, CmpV cmpv, const HashMap<K1, V1>& m1, const HashMap<K2, V2>& m2) {
+[[nodiscard]] std::strong_ordering cmp(CmpK cmpk, CmpV cmpv, const HashMap<K1, V1>& m1,
+                                       const HashMap<K2, V2>& m2) {
   using List::detail::toOrdering;
   LeafSequence<K1, V1> s1(m1);
   LeafSequence<K2, V2> s2(m2);
@@ -274,12 +281,15 @@ template <class K1, class V1, class K2, class V2, class CmpK, class CmpV>
     if (!y) return std::strong_ordering::greater;
     const Kind kx = x->kind(), ky = y->kind();
     // The sequences hold Leaf and Collision nodes only; anything else is a broken map.
-    if ((kx != Kind::Leaf && kx != Kind::Collision) || (ky != Kind::Leaf && ky != Kind::Collision)) cmpError();
-    if (kx != ky) return kx == Kind::Leaf ? std::strong_ordering::less : std::strong_ordering::greater;
+    if ((kx != Kind::Leaf && kx != Kind::Collision) || (ky != Kind::Leaf && ky != Kind::Collision))
+      cmpError();
+    if (kx != ky)
+      return kx == Kind::Leaf ? std::strong_ordering::less : std::strong_ordering::greater;
     if (auto r = x->hash() <=> y->hash(); r != 0) return r;
     if (kx == Kind::Leaf) {
       if (auto r = toOrdering(std::invoke(cmpk, x->leaf().key, y->leaf().key)); r != 0) return r;
-      if (auto r = toOrdering(std::invoke(cmpv, x->leaf().value.force(), y->leaf().value.force())); r != 0)
+      if (auto r = toOrdering(std::invoke(cmpv, x->leaf().value.force(), y->leaf().value.force()));
+          r != 0)
         return r;
       continue;
     }
@@ -288,14 +298,17 @@ template <class K1, class V1, class K2, class V2, class CmpK, class CmpV>
       if (auto r = toOrdering(std::invoke(cmpk, a->key, b->key)); r != 0) return r;
       return toOrdering(std::invoke(cmpv, a->value.force(), b->value.force()));
     };
-    if (auto r = List::unorderedCompare(entryCmp, detail::entryPointers(*x), detail::entryPointers(*y)); r != 0)
+    if (auto r =
+            List::unorderedCompare(entryCmp, detail::entryPointers(*x), detail::entryPointers(*y));
+        r != 0)
       return r;
   }
 }
 
 // cmp with the key type's own ordering.
 template <detail::Ordered K, class V1, class V2, class CmpV>
-[[nodiscard]] std::strong_ordering liftCompare(CmpV cmpv, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] std::strong_ordering liftCompare(CmpV cmpv, const HashMap<K, V1>& m1,
+                                               const HashMap<K, V2>& m2) {
   return cmp(detail::CompareOwn{}, std::move(cmpv), m1, m2);
 }
 

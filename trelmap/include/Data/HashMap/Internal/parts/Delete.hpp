@@ -22,8 +22,8 @@ namespace detail {
 // Rebuilds branch t after the child at slot i (bit `bit` of a BitmapIndexed node)
 // came back from the deletion as `changed`.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap bit, HashMap<K, V> changed,
-                                 bool owned = false) {
+[[nodiscard]] HashMap<K, V> rebuildAfterDelete(const HashMap<K, V>& t, std::int64_t i, Bitmap bit,
+                                               HashMap<K, V> changed, bool owned = false) {
   using Map = HashMap<K, V>;
   const auto& children = t.children();
   const Bitmap b = t.branchBitmap();
@@ -56,7 +56,8 @@ template <class K, class V>
 // owned: the caller gave up a map that it held alone, down to t, so t may be changed
 // in place if nobody else holds it either.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s, bool owned) {
+[[nodiscard]] HashMap<K, V> deleteWalk(Hash h, const K& k, const HashMap<K, V>& t, Shift s,
+                                       bool owned) {
   switch (t.kind()) {
     case Kind::Empty: return t;
     case Kind::Leaf:
@@ -84,7 +85,8 @@ template <class K, class V>
 }
 
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t, Shift s) {
+[[nodiscard]] HashMap<K, V> deleteAtWalk(std::int64_t position, Hash h, const HashMap<K, V>& t,
+                                         Shift s) {
   switch (t.kind()) {
     case Kind::Empty:
     case Kind::Leaf: return HashMap<K, V>();
@@ -93,7 +95,8 @@ template <class K, class V>
     case Kind::Full: {
       const Bitmap bit = mask(h, s);
       const std::int64_t i = sparseIndex(t.branchBitmap(), bit);
-      return rebuildAfterDelete(t, i, bit, deleteAtWalk(position, h, t.children()[i], s + bitsPerSubkey));
+      return rebuildAfterDelete(t, i, bit,
+                                deleteAtWalk(position, h, t.children()[i], s + bitsPerSubkey));
     }
   }
   return t;
@@ -103,7 +106,8 @@ template <class K, class V>
 
 // The map without k, its hash given; the map itself when k is absent.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k,
+                                         const HashMap<K, V>& m) {
   return detail::deleteWalk(h, k, m, 0, false);
 }
 
@@ -116,7 +120,8 @@ template <class K, class V>
 // branches on the path that nobody else holds are changed in place where their
 // number of children stays the same. The result is the same map value either way.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k, HashMap<K, V>&& m) {
+[[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k,
+                                         HashMap<K, V>&& m) {
   return detail::deleteWalk(h, k, m, 0, true);
 }
 template <class K, class V>
@@ -127,7 +132,9 @@ template <class K, class V>
 // The map without k, which is known to sit at `position` (as lookupRecordCollisionRaw
 // reported it on this very map): no key is compared, every node on the path is new.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> deleteKeyExists(std::int64_t position, Hash h, const std::type_identity_t<K>&, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> deleteKeyExists(std::int64_t position, Hash h,
+                                            const std::type_identity_t<K>&,
+                                            const HashMap<K, V>& m) {
   return detail::deleteAtWalk(position, h, m, 0);
 }
 

@@ -32,7 +32,8 @@ namespace detail {
 
 // unsafeInsert with the key's hash known: an entry of a map, moved into another.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> unsafeInsertHashed(Hash h, const K& k, const support::Lazy<V>& x, HashMap<K, V> m) {
+[[nodiscard]] HashMap<K, V> unsafeInsertHashed(Hash h, const K& k, const support::Lazy<V>& x,
+                                               HashMap<K, V> m) {
   InPlace<InsertRule<K, V>> rule{{{{h, k, x}}}};
   return insertWalk(rule, h, m, 0);
 }
@@ -61,7 +62,8 @@ template <class K, class V, class W, class F>
     if (!found) {
       out = detail::unsafeInsertHashed(it.hash(), it->key, it->value, std::move(out));
     } else if (auto y = std::invoke(f, it->value, *found.value)) {
-      out = detail::unsafeInsertHashed(it.hash(), it->key, support::Lazy<V>(std::move(*y)), std::move(out));
+      out = detail::unsafeInsertHashed(it.hash(), it->key, support::Lazy<V>(std::move(*y)),
+                                       std::move(out));
     }
   }
   return out;
@@ -69,10 +71,12 @@ template <class K, class V, class W, class F>
 
 // Every key k becomes f(k), inserted in m's trie order into a new map; keys that
 // f sends to equal keys leave the later entry, as fromList does.
-template <class K1, class V, class F, class K2 = std::remove_cvref_t<std::invoke_result_t<F&, const K1&>>>
+template <class K1, class V, class F,
+          class K2 = std::remove_cvref_t<std::invoke_result_t<F&, const K1&>>>
 [[nodiscard]] HashMap<K2, V> mapKeys(F f, const HashMap<K1, V>& m) {
   HashMap<K2, V> out;
-  for (const auto& e : m) out = unsafeInsert<K2, V>(K2(std::invoke(f, e.key)), e.value, std::move(out));
+  for (const auto& e : m)
+    out = unsafeInsert<K2, V>(K2(std::invoke(f, e.key)), e.value, std::move(out));
   return out;
 }
 

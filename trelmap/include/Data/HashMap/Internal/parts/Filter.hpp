@@ -34,7 +34,8 @@ namespace Data::HashMap::Internal {
 namespace detail {
 
 template <class K, class B, class V, class OnLeaf, class OnEntry>
-[[nodiscard]] HashMap<K, B> filterMapWalk(OnLeaf& onLeaf, OnEntry& onEntry, const HashMap<K, V>& t) {
+[[nodiscard]] HashMap<K, B> filterMapWalk(OnLeaf& onLeaf, OnEntry& onEntry,
+                                          const HashMap<K, V>& t) {
   using Out = HashMap<K, B>;
   switch (t.kind()) {
     case Kind::Empty: return Out();
@@ -48,7 +49,8 @@ template <class K, class B, class V, class OnLeaf, class OnEntry>
       auto scratch = Array::newUndefined<Leaf<K, B>>(n);
       std::int64_t j = 0;
       for (const auto& e : entries)
-        if (std::optional<Leaf<K, B>> kept = onEntry(e)) Array::write(scratch, j++, std::move(*kept));
+        if (std::optional<Leaf<K, B>> kept = onEntry(e))
+          Array::write(scratch, j++, std::move(*kept));
       if (j == 0) return Out();
       if (j == 1) return Out::Leaf(t.hash(), Array::read(scratch, 0));
       if (j == n) return Out::Collision(t.hash(), Array::unsafeFreeze(scratch));
@@ -72,7 +74,9 @@ template <class K, class B, class V, class OnLeaf, class OnEntry>
       if (j == 0) return Out();
       const auto* kept = scratch.slots();
       if (j == 1 && !isBranch(kept[0].kind())) return kept[0];
-      return Out::branch(bitmap, j, [&](auto* slots, std::int64_t& made) { Array::detail::putMoves(slots, made, kept, j); });
+      return Out::branch(bitmap, j, [&](auto* slots, std::int64_t& made) {
+        Array::detail::putMoves(slots, made, kept, j);
+      });
     }
   }
   return Out();
@@ -118,7 +122,8 @@ template <class K, class V, class F,
 [[nodiscard]] HashMap<K, B> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
   auto onLeaf = [&f](const HashMap<K, V>& t) -> std::optional<HashMap<K, B>> {
     const auto& e = t.leaf();
-    if (auto x = std::invoke(f, e.key, e.value)) return HashMap<K, B>::Leaf(t.hash(), L(e.key, support::Lazy<B>(std::move(*x))));
+    if (auto x = std::invoke(f, e.key, e.value))
+      return HashMap<K, B>::Leaf(t.hash(), L(e.key, support::Lazy<B>(std::move(*x))));
     return std::nullopt;
   };
   auto onEntry = [&f](const Leaf<K, V>& e) -> std::optional<Leaf<K, B>> {
@@ -129,9 +134,11 @@ template <class K, class V, class F,
 }
 
 // As mapMaybeWithKey, f(stored value).
-template <class K, class V, class F, class B = detail::MaybeValue<std::invoke_result_t<F&, const support::Lazy<V>&>>>
+template <class K, class V, class F,
+          class B = detail::MaybeValue<std::invoke_result_t<F&, const support::Lazy<V>&>>>
 [[nodiscard]] HashMap<K, B> mapMaybe(F f, const HashMap<K, V>& m) {
-  return mapMaybeWithKey([&f](const K&, const support::Lazy<V>& v) { return std::invoke(f, v); }, m);
+  return mapMaybeWithKey([&f](const K&, const support::Lazy<V>& v) { return std::invoke(f, v); },
+                         m);
 }
 
 }  // namespace Data::HashMap::Internal

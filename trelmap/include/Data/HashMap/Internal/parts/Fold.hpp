@@ -7,8 +7,8 @@
 // few walks only as far as they lie.
 //
 //   auto total = foldlStrict([](int acc, const support::Lazy<int>& v) { return acc + *v; }, 0, m);
-//   auto first = foldr([](const support::Lazy<int>& v, const support::Lazy<int>&) { return *v; }, 0, m);
-//   for (const auto& k : keys(m)) use(k);
+//   auto first = foldr([](const support::Lazy<int>& v, const support::Lazy<int>&) { return *v; },
+//   0, m); for (const auto& k : keys(m)) use(k);
 //
 // What the caller's functions receive: keys as stored, values as stored
 // (support::Lazy<V>, not forced by handing them out). The lazy folds pass their
@@ -68,7 +68,9 @@ class Iterator {
     advance();
     return old;
   }
-  friend bool operator==(const Iterator& a, const Iterator& b) noexcept { return a.entry_ == b.entry_; }
+  friend bool operator==(const Iterator& a, const Iterator& b) noexcept {
+    return a.entry_ == b.entry_;
+  }
 
  private:
   // A branch or bucket on the way to the current entry, and its next slot.
@@ -155,15 +157,21 @@ namespace detail {
 
 struct EntryPart {
   template <class E>
-  const E& operator()(const E& e) const noexcept { return e; }
+  const E& operator()(const E& e) const noexcept {
+    return e;
+  }
 };
 struct KeyPart {
   template <class E>
-  const auto& operator()(const E& e) const noexcept { return e.key; }
+  const auto& operator()(const E& e) const noexcept {
+    return e.key;
+  }
 };
 struct ValuePart {
   template <class E>
-  const auto& operator()(const E& e) const noexcept { return e.value; }
+  const auto& operator()(const E& e) const noexcept {
+    return e.value;
+  }
 };
 
 }  // namespace detail
@@ -239,18 +247,22 @@ B foldrNode(const std::shared_ptr<F>& f, const HashMap<K, V>& t, const support::
 
 // Children i.. of branch t; the last one gets the node's own accumulator.
 template <class K, class V, class B, class F>
-B foldrChildren(const std::shared_ptr<F>& f, const HashMap<K, V>& t, std::int64_t i, const support::Lazy<B>& z) {
+B foldrChildren(const std::shared_ptr<F>& f, const HashMap<K, V>& t, std::int64_t i,
+                const support::Lazy<B>& z) {
   const auto& c = t.children();
   if (i + 1 == c.size()) return foldrNode(f, c[i], z);
-  auto rest = support::Lazy<B>::defer([f, t, i, z] { return foldrChildren<K, V, B, F>(f, t, i + 1, z); });
+  auto rest =
+      support::Lazy<B>::defer([f, t, i, z] { return foldrChildren<K, V, B, F>(f, t, i + 1, z); });
   return foldrNode(f, c[i], rest);
 }
 
 template <class K, class V, class B, class F>
-B foldrEntries(const std::shared_ptr<F>& f, const HashMap<K, V>& t, std::int64_t i, const support::Lazy<B>& z) {
+B foldrEntries(const std::shared_ptr<F>& f, const HashMap<K, V>& t, std::int64_t i,
+               const support::Lazy<B>& z) {
   const auto& e = t.entries()[i];
   if (i + 1 == t.entries().size()) return std::invoke(*f, e.key, e.value, z);
-  auto rest = support::Lazy<B>::defer([f, t, i, z] { return foldrEntries<K, V, B, F>(f, t, i + 1, z); });
+  auto rest =
+      support::Lazy<B>::defer([f, t, i, z] { return foldrEntries<K, V, B, F>(f, t, i + 1, z); });
   return std::invoke(*f, e.key, e.value, rest);
 }
 
@@ -271,17 +283,21 @@ B foldlNode(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const Hash
 
 // The first n children of branch t, the last of them folded first.
 template <class K, class V, class B, class F>
-B foldlChildren(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t, std::int64_t n) {
+B foldlChildren(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t,
+                std::int64_t n) {
   if (n == 1) return foldlNode(f, acc, t.children()[0]);
-  auto before = support::Lazy<B>::defer([f, acc, t, n] { return foldlChildren<K, V, B, F>(f, acc, t, n - 1); });
+  auto before = support::Lazy<B>::defer(
+      [f, acc, t, n] { return foldlChildren<K, V, B, F>(f, acc, t, n - 1); });
   return foldlNode(f, before, t.children()[n - 1]);
 }
 
 template <class K, class V, class B, class F>
-B foldlEntries(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t, std::int64_t n) {
+B foldlEntries(const std::shared_ptr<F>& f, const support::Lazy<B>& acc, const HashMap<K, V>& t,
+               std::int64_t n) {
   const auto& e = t.entries()[n - 1];
   if (n == 1) return std::invoke(*f, acc, e.key, e.value);
-  auto before = support::Lazy<B>::defer([f, acc, t, n] { return foldlEntries<K, V, B, F>(f, acc, t, n - 1); });
+  auto before = support::Lazy<B>::defer(
+      [f, acc, t, n] { return foldlEntries<K, V, B, F>(f, acc, t, n - 1); });
   return std::invoke(*f, before, e.key, e.value);
 }
 
@@ -307,9 +323,11 @@ B foldrWithKey(F f, B z, const HashMap<K, V>& m) {
 // f(value, rest).
 template <class K, class V, class B, class F>
 B foldr(F f, B z, const HashMap<K, V>& m) {
-  return foldrWithKey([f = std::move(f)](const K&, const support::Lazy<V>& v,
-                                         const support::Lazy<B>& rest) { return std::invoke(f, v, rest); },
-                      std::move(z), m);
+  return foldrWithKey(
+      [f = std::move(f)](const K&, const support::Lazy<V>& v, const support::Lazy<B>& rest) {
+        return std::invoke(f, v, rest);
+      },
+      std::move(z), m);
 }
 // f(acc, key, value) with acc a support::Lazy<B>.
 template <class K, class V, class B, class F>
@@ -319,9 +337,11 @@ B foldlWithKey(F f, B z, const HashMap<K, V>& m) {
 // f(acc, value).
 template <class K, class V, class B, class F>
 B foldl(F f, B z, const HashMap<K, V>& m) {
-  return foldlWithKey([f = std::move(f)](const support::Lazy<B>& acc, const K&,
-                                         const support::Lazy<V>& v) { return std::invoke(f, acc, v); },
-                      std::move(z), m);
+  return foldlWithKey(
+      [f = std::move(f)](const support::Lazy<B>& acc, const K&, const support::Lazy<V>& v) {
+        return std::invoke(f, acc, v);
+      },
+      std::move(z), m);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,7 +384,9 @@ B foldrWithKeyStrict(F f, B z, const HashMap<K, V>& m) {
 }
 template <class K, class V, class B, class F>
 B foldrStrict(F f, B z, const HashMap<K, V>& m) {
-  auto step = [&f](const K&, const support::Lazy<V>& v, B acc) { return std::invoke(f, v, std::move(acc)); };
+  auto step = [&f](const K&, const support::Lazy<V>& v, B acc) {
+    return std::invoke(f, v, std::move(acc));
+  };
   return foldrWithKeyStrict(step, std::move(z), m);
 }
 // f(acc, key, value), from the first entry to the last. The start value is
@@ -380,7 +402,9 @@ B foldlWithKeyStrict(F f, B z, const HashMap<K, V>& m) {
 }
 template <class K, class V, class B, class F>
 B foldlStrict(F f, B z, const HashMap<K, V>& m) {
-  auto step = [&f](B acc, const K&, const support::Lazy<V>& v) { return std::invoke(f, std::move(acc), v); };
+  auto step = [&f](B acc, const K&, const support::Lazy<V>& v) {
+    return std::invoke(f, std::move(acc), v);
+  };
   return foldlWithKeyStrict(step, std::move(z), m);
 }
 
@@ -395,10 +419,12 @@ M foldMapNode(F& f, const HashMap<K, V>& t) {
     case Kind::Empty: return support::Monoid<M>::mempty();
     case Kind::Leaf: return M(std::invoke(f, t.leaf().key, t.leaf().value));
     case Kind::Collision:
-      return Array::foldMap([&f](const Leaf<K, V>& e) { return M(std::invoke(f, e.key, e.value)); }, t.entries());
+      return Array::foldMap([&f](const Leaf<K, V>& e) { return M(std::invoke(f, e.key, e.value)); },
+                            t.entries());
     case Kind::BitmapIndexed:
     case Kind::Full:
-      return Array::foldMap([&f](const HashMap<K, V>& c) { return foldMapNode<M>(f, c); }, t.children());
+      return Array::foldMap([&f](const HashMap<K, V>& c) { return foldMapNode<M>(f, c); },
+                            t.children());
   }
   return support::Monoid<M>::mempty();
 }
@@ -406,7 +432,9 @@ M foldMapNode(F& f, const HashMap<K, V>& t) {
 
 // f(k1, v1) <> (f(k2, v2) <> ...), right-nested within each node; mempty only for
 // the empty map, never combined with anything. f runs on the entries in trie order.
-template <class K, class V, class F, class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V>&>>>
+template <
+    class K, class V, class F,
+    class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V>&>>>
 M foldMapWithKey(F f, const HashMap<K, V>& m) {
   return detail::foldMapNode<M>(f, m);
 }
@@ -466,12 +494,14 @@ V extremum(const HashMap<K, V>& m, Keep keep, std::string_view operation) {
 // "minimum: empty structure".
 template <class K, class V>
 V minimum(const HashMap<K, V>& m) {
-  return detail::extremum(m, [](const V& held, const V& v) { return held <= v; }, "minimum");
+  return detail::extremum(
+      m, [](const V& held, const V& v) { return held <= v; }, "minimum");
 }
 // The largest value; the earliest among equals. "maximum: empty structure" when empty.
 template <class K, class V>
 V maximum(const HashMap<K, V>& m) {
-  return detail::extremum(m, [](const V& held, const V& v) { return held >= v; }, "maximum");
+  return detail::extremum(
+      m, [](const V& held, const V& v) { return held >= v; }, "maximum");
 }
 
 // Whether some value equals x (x == v, x on the left); stops at the first match.
@@ -512,25 +542,32 @@ V foldl1(F f, const HashMap<K, V>& m) {
 // ---------------------------------------------------------------------------
 
 // f(k1) <> g(v1) <> ... as foldMapWithKey.
-template <class F, class G, class K, class V, class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&>>>
+template <class F, class G, class K, class V,
+          class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&>>>
 M bifoldMap(F f, G g, const HashMap<K, V>& m) {
   return foldMapWithKey(
-      [&](const K& k, const support::Lazy<V>& v) { return support::Monoid<M>::mappend(M(std::invoke(f, k)), M(std::invoke(g, v))); },
+      [&](const K& k, const support::Lazy<V>& v) {
+        return support::Monoid<M>::mappend(M(std::invoke(f, k)), M(std::invoke(g, v)));
+      },
       m);
 }
 // Keys and values of one monoid type: k1 <> v1 <> k2 <> v2 ...
 template <class K, class V>
-  requires std::same_as<K, V>
-V bifold(const HashMap<K, V>& m) {
-  return foldMapWithKey([](const K& k, const support::Lazy<V>& v) { return support::Monoid<V>::mappend(k, v.force()); },
-                        m);
-}
+  requires std::same_as<K, V> V bifold(const HashMap<K, V>& m) {
+    return foldMapWithKey(
+        [](const K& k, const support::Lazy<V>& v) {
+          return support::Monoid<V>::mappend(k, v.force());
+        },
+        m);
+  }
 // foldrWithKey with the step f(k, [g(v, rest)]).
 template <class F, class G, class K, class V, class B>
 B bifoldr(F f, G g, B z, const HashMap<K, V>& m) {
   return foldrWithKey(
-      [f = std::move(f), g = std::move(g)](const K& k, const support::Lazy<V>& v, const support::Lazy<B>& rest) {
-        return std::invoke(f, k, support::Lazy<B>::defer([g, v, rest] { return B(std::invoke(g, v, rest)); }));
+      [f = std::move(f), g = std::move(g)](const K& k, const support::Lazy<V>& v,
+                                           const support::Lazy<B>& rest) {
+        return std::invoke(
+            f, k, support::Lazy<B>::defer([g, v, rest] { return B(std::invoke(g, v, rest)); }));
       },
       std::move(z), m);
 }
@@ -538,8 +575,10 @@ B bifoldr(F f, G g, B z, const HashMap<K, V>& m) {
 template <class F, class G, class K, class V, class B>
 B bifoldl(F f, G g, B z, const HashMap<K, V>& m) {
   return foldlWithKey(
-      [f = std::move(f), g = std::move(g)](const support::Lazy<B>& acc, const K& k, const support::Lazy<V>& v) {
-        return std::invoke(g, support::Lazy<B>::defer([f, acc, k] { return B(std::invoke(f, acc, k)); }), v);
+      [f = std::move(f), g = std::move(g)](const support::Lazy<B>& acc, const K& k,
+                                           const support::Lazy<V>& v) {
+        return std::invoke(
+            g, support::Lazy<B>::defer([f, acc, k] { return B(std::invoke(f, acc, k)); }), v);
       },
       std::move(z), m);
 }
@@ -557,25 +596,45 @@ struct support::Foldable<Data::HashMap::Internal::HashMap<K, V>> {
 
   static V fold(const Map& m) { return Data::HashMap::Internal::fold(m); }
   template <class M, class F>
-  static M foldMap(F f, const Map& m) { return Data::HashMap::Internal::foldMap<M>(std::move(f), m); }
+  static M foldMap(F f, const Map& m) {
+    return Data::HashMap::Internal::foldMap<M>(std::move(f), m);
+  }
   template <class M, class F>
-  static M foldMapStrict(F f, const Map& m) { return Data::HashMap::Internal::foldMapStrict<M>(std::move(f), m); }
+  static M foldMapStrict(F f, const Map& m) {
+    return Data::HashMap::Internal::foldMapStrict<M>(std::move(f), m);
+  }
   template <class F, class B>
-  static B foldr(F f, B z, const Map& m) { return Data::HashMap::Internal::foldr(std::move(f), std::move(z), m); }
+  static B foldr(F f, B z, const Map& m) {
+    return Data::HashMap::Internal::foldr(std::move(f), std::move(z), m);
+  }
   template <class F, class B>
-  static B foldrStrict(F f, B z, const Map& m) { return Data::HashMap::Internal::foldrStrict(std::move(f), std::move(z), m); }
+  static B foldrStrict(F f, B z, const Map& m) {
+    return Data::HashMap::Internal::foldrStrict(std::move(f), std::move(z), m);
+  }
   template <class F, class B>
-  static B foldl(F f, B z, const Map& m) { return Data::HashMap::Internal::foldl(std::move(f), std::move(z), m); }
+  static B foldl(F f, B z, const Map& m) {
+    return Data::HashMap::Internal::foldl(std::move(f), std::move(z), m);
+  }
   template <class F, class B>
-  static B foldlStrict(F f, B z, const Map& m) { return Data::HashMap::Internal::foldlStrict(std::move(f), std::move(z), m); }
+  static B foldlStrict(F f, B z, const Map& m) {
+    return Data::HashMap::Internal::foldlStrict(std::move(f), std::move(z), m);
+  }
   template <class F>
-  static V foldr1(F f, const Map& m) { return Data::HashMap::Internal::foldr1(std::move(f), m); }
+  static V foldr1(F f, const Map& m) {
+    return Data::HashMap::Internal::foldr1(std::move(f), m);
+  }
   template <class F>
-  static V foldl1(F f, const Map& m) { return Data::HashMap::Internal::foldl1(std::move(f), m); }
+  static V foldl1(F f, const Map& m) {
+    return Data::HashMap::Internal::foldl1(std::move(f), m);
+  }
   [[nodiscard]] static auto toList(const Map& m) { return Data::HashMap::Internal::elems(m); }
   [[nodiscard]] static bool null(const Map& m) noexcept { return Data::HashMap::Internal::null(m); }
-  [[nodiscard]] static std::int64_t length(const Map& m) noexcept { return Data::HashMap::Internal::size(m); }
-  [[nodiscard]] static bool elem(const V& x, const Map& m) { return Data::HashMap::Internal::elem(x, m); }
+  [[nodiscard]] static std::int64_t length(const Map& m) noexcept {
+    return Data::HashMap::Internal::size(m);
+  }
+  [[nodiscard]] static bool elem(const V& x, const Map& m) {
+    return Data::HashMap::Internal::elem(x, m);
+  }
   static V maximum(const Map& m) { return Data::HashMap::Internal::maximum(m); }
   static V minimum(const Map& m) { return Data::HashMap::Internal::minimum(m); }
   static V sum(const Map& m) { return Data::HashMap::Internal::sum(m); }

@@ -39,7 +39,8 @@ namespace detail {
 // the same s1 = mix(s, h), the entry hashes sorted ascending as signed integers and
 // then mixed into s1 in that order.
 template <class K, class V, class HK, class HV>
-[[nodiscard]] std::int64_t hashBucket(HK& hk, HV& hv, std::int64_t s, const HashMap<K, V>& collision) {
+[[nodiscard]] std::int64_t hashBucket(HK& hk, HV& hv, std::int64_t s,
+                                      const HashMap<K, V>& collision) {
   const std::int64_t s1 = support::mixHash(s, collision.hash());
   std::vector<std::int64_t> entryHashes;
   entryHashes.reserve(static_cast<std::size_t>(collision.entries().size()));
@@ -59,7 +60,8 @@ template <class K, class V>
     case Kind::Full:
       for (const auto& child : m.children()) s = hashTrie(s, child);
       return s;
-    case Kind::Leaf: return support::hashWithSalt(support::mixHash(s, m.hash()), m.leaf().value.force());
+    case Kind::Leaf:
+      return support::hashWithSalt(support::mixHash(s, m.hash()), m.leaf().value.force());
     case Kind::Collision: {
       auto hk = [](std::int64_t salt, const K& k) { return support::hashWithSalt(salt, k); };
       auto hv = [](std::int64_t salt, const V& v) { return support::hashWithSalt(salt, v); };
@@ -96,7 +98,8 @@ template <support::Hashable K, support::Hashable V>
 // A left fold over the leaf-and-bucket sequence from salt: a Leaf gives
 // hv(hk(salt, key), value); a Collision gives its bucket hash with hk and hv.
 template <class K, class V, class HK, class HV>
-[[nodiscard]] std::int64_t liftHashWithSalt2(HK hk, HV hv, std::int64_t salt, const HashMap<K, V>& m) {
+[[nodiscard]] std::int64_t liftHashWithSalt2(HK hk, HV hv, std::int64_t salt,
+                                             const HashMap<K, V>& m) {
   LeafSequence<K, V> seq(m);
   while (const HashMap<K, V>* t = seq.next()) {
     if (t->kind() == Kind::Leaf)
@@ -120,11 +123,13 @@ template <support::Hashable K, class V, class HV>
 // hashWithSalt(s, m) above, and support::hash(m) uses the default salt.
 template <support::Hashable K, support::Hashable V>
 struct support::Hash<Data::HashMap::Internal::HashMap<K, V>> {
-  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt, const Data::HashMap::Internal::HashMap<K, V>& m) {
+  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt,
+                                                 const Data::HashMap::Internal::HashMap<K, V>& m) {
     return Data::HashMap::Internal::hashWithSalt(salt, m);
   }
 };
 
 // The same hash for the standard unordered containers.
 template <support::Hashable K, support::Hashable V>
-struct std::hash<Data::HashMap::Internal::HashMap<K, V>> : support::StdHash<Data::HashMap::Internal::HashMap<K, V>> {};
+struct std::hash<Data::HashMap::Internal::HashMap<K, V>>
+    : support::StdHash<Data::HashMap::Internal::HashMap<K, V>> {};

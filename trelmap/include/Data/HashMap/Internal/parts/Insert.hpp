@@ -33,7 +33,8 @@ namespace detail {
 // A Leaf with another hash is split off with `two`; a Collision with another hash is
 // wrapped in a one-child branch and the walk goes on there at the same shift.
 template <class K, class V, class Rule>
-[[nodiscard]] HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s, bool owned = Rule::inPlace) {
+[[nodiscard]] HashMap<K, V> insertWalk(Rule& rule, Hash h, const HashMap<K, V>& t, Shift s,
+                                       bool owned = Rule::inPlace) {
   using Map = HashMap<K, V>;
   switch (t.kind()) {
     case Kind::Empty: return rule.fresh();
@@ -76,7 +77,9 @@ struct RuleBase {
   [[nodiscard]] const support::Lazy<V>& value() const { return x; }
   [[nodiscard]] HashMap<K, V> fresh() const { return HashMap<K, V>::Leaf(h, L(k, x)); }
   // The stored entry of a Leaf with the key's hash, then the new one.
-  [[nodiscard]] HashMap<K, V> bucketWith(const HashMap<K, V>& leaf) const { return collision(h, leaf.leaf(), L(k, x)); }
+  [[nodiscard]] HashMap<K, V> bucketWith(const HashMap<K, V>& leaf) const {
+    return collision(h, leaf.leaf(), L(k, x));
+  }
 };
 
 // insert: replace the value (and the key) of an equal key; a Leaf that already holds
@@ -92,7 +95,8 @@ struct InsertRule : RuleBase<K, V> {
   }
   [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
     auto keepNew = [](const K&, const support::Lazy<V>& v, const support::Lazy<V>&) { return v; };
-    return HashMap<K, V>::Collision(this->h, updateOrSnocWithKey(keepNew, this->k, this->x, t.entries()));
+    return HashMap<K, V>::Collision(this->h,
+                                    updateOrSnocWithKey(keepNew, this->k, this->x, t.entries()));
   }
 };
 
@@ -114,7 +118,8 @@ struct ModifyingRule : RuleBase<K, V> {
     if (auto i = indexOf(this->k, entries)) {
       support::Lazy<V> v = std::invoke(f, entries[*i].value);
       if (ptrEq(v, entries[*i].value)) return t;
-      return HashMap<K, V>::Collision(this->h, Array::update(entries, *i, L(this->k, std::move(v))));
+      return HashMap<K, V>::Collision(this->h,
+                                      Array::update(entries, *i, L(this->k, std::move(v))));
     }
     return HashMap<K, V>::Collision(this->h, Array::snoc(entries, L(this->k, this->x)));
   }
@@ -137,7 +142,8 @@ struct KeyExistsRule : RuleBase<K, V> {
   std::int64_t position;
   [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>&) const { return this->fresh(); }
   [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
-    return HashMap<K, V>::Collision(this->h, Array::update(t.entries(), position, L(this->k, this->x)));
+    return HashMap<K, V>::Collision(this->h,
+                                    Array::update(t.entries(), position, L(this->k, this->x)));
   }
 };
 
@@ -152,15 +158,17 @@ struct KeyExistsRule : RuleBase<K, V> {
 // entry takes the new key and value. In a bucket, the key keeps its slot (or is
 // appended) and the bucket is always rebuilt.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                           const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k,
+                                         const std::type_identity_t<support::Lazy<V>>& x,
+                                         const HashMap<K, V>& m) {
   detail::InsertRule<K, V> rule{{h, k, x}};
   return detail::insertWalk(rule, h, m, 0);
 }
 
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                     const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k,
+                                   const std::type_identity_t<support::Lazy<V>>& x,
+                                   const HashMap<K, V>& m) {
   return insertHashed(hash(k), k, x, m);
 }
 
@@ -168,22 +176,25 @@ template <class K, class V>
 // the branches on the path that nobody else holds are changed in place instead of
 // copied. The result is the same map value either way.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                           HashMap<K, V>&& m) {
+[[nodiscard]] HashMap<K, V> insertHashed(Hash h, const std::type_identity_t<K>& k,
+                                         const std::type_identity_t<support::Lazy<V>>& x,
+                                         HashMap<K, V>&& m) {
   detail::Owned<detail::InsertRule<K, V>> rule{{{h, k, x}}};
   return detail::insertWalk(rule, h, m, 0);
 }
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                     HashMap<K, V>&& m) {
+[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k,
+                                   const std::type_identity_t<support::Lazy<V>>& x,
+                                   HashMap<K, V>&& m) {
   return insertHashed(hash(k), k, x, std::move(m));
 }
 
 // x for an absent key; for a present one, f(stored value), called during the walk.
 // A result that is the very stored value object leaves the map as it was.
 template <class K, class V, class F>
-[[nodiscard]] HashMap<K, V> insertModifying(const std::type_identity_t<support::Lazy<V>>& x, F f, const std::type_identity_t<K>& k,
-                              const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insertModifying(const std::type_identity_t<support::Lazy<V>>& x, F f,
+                                            const std::type_identity_t<K>& k,
+                                            const HashMap<K, V>& m) {
   const Hash h = hash(k);
   detail::ModifyingRule<K, V, F> rule{{h, k, x}, f};
   return detail::insertWalk(rule, h, m, 0);
@@ -192,18 +203,24 @@ template <class K, class V, class F>
 // x for an absent key; for a present one, f(x, old value), computed when the stored
 // value is first used. The entry takes the new key.
 template <class K, class V, class F>
-[[nodiscard]] HashMap<K, V> insertWith(F f, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                         const HashMap<K, V>& m) {
-  return insertModifying(x, [&](const support::Lazy<V>& old) {
-    return support::Lazy<V>::defer([f, x, old] { return std::invoke(f, x.force(), old.force()); });
-  }, k, m);
+[[nodiscard]] HashMap<K, V> insertWith(F f, const std::type_identity_t<K>& k,
+                                       const std::type_identity_t<support::Lazy<V>>& x,
+                                       const HashMap<K, V>& m) {
+  return insertModifying(
+      x,
+      [&](const support::Lazy<V>& old) {
+        return support::Lazy<V>::defer(
+            [f, x, old] { return std::invoke(f, x.force(), old.force()); });
+      },
+      k, m);
 }
 
 // The key is absent (the caller has just searched): no key is compared, and every
 // branch on the path is rebuilt.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insertNewKey(Hash h, const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
-                           const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insertNewKey(Hash h, const std::type_identity_t<K>& k,
+                                         const std::type_identity_t<support::Lazy<V>>& x,
+                                         const HashMap<K, V>& m) {
   detail::NewKeyRule<K, V> rule{{h, k, x}};
   return detail::insertWalk(rule, h, m, 0);
 }
@@ -211,8 +228,10 @@ template <class K, class V>
 // The key is present at `position`, as lookupRecordCollisionRaw reported it on this
 // very map: its entry becomes L(k, x) without any key comparison.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insertKeyExists(std::int64_t position, Hash h, const std::type_identity_t<K>& k,
-                              const std::type_identity_t<support::Lazy<V>>& x, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insertKeyExists(std::int64_t position, Hash h,
+                                            const std::type_identity_t<K>& k,
+                                            const std::type_identity_t<support::Lazy<V>>& x,
+                                            const HashMap<K, V>& m) {
   detail::KeyExistsRule<K, V> rule{{h, k, x}, position};
   return detail::insertWalk(rule, h, m, 0);
 }

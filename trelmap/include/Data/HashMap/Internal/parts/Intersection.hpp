@@ -94,8 +94,9 @@ struct IntersectRule {
 // Both buckets have hash h. Result entries keep map 1's order; once every entry of
 // bucket 2 has matched, the rest of bucket 1 is not compared.
 template <class K, class V1, class V2, class V3, class Rule>
-[[nodiscard]] HashMap<K, V3> intersectBuckets(const Rule& rule, Hash h, const Array::Array<Leaf<K, V1>>& entries1,
-                                const Array::Array<Leaf<K, V2>>& entries2) {
+[[nodiscard]] HashMap<K, V3> intersectBuckets(const Rule& rule, Hash h,
+                                              const Array::Array<Leaf<K, V1>>& entries1,
+                                              const Array::Array<Leaf<K, V2>>& entries2) {
   const std::int64_t len1 = entries1.size(), len2 = entries2.size();
   auto search = Array::thaw(entries2, 0, len2);  // matched entries leave its window
   auto result = Array::newUndefined<Leaf<K, V3>>(std::min(len1, len2));
@@ -117,7 +118,8 @@ template <class K, class V1, class V2, class V3, class Rule>
 }
 
 template <class K, class V1, class V2, class V3, class Rule>
-[[nodiscard]] HashMap<K, V3> intersectWalk(const Rule& rule, const HashMap<K, V1>& t1, const HashMap<K, V2>& t2, Shift s) {
+[[nodiscard]] HashMap<K, V3> intersectWalk(const Rule& rule, const HashMap<K, V1>& t1,
+                                           const HashMap<K, V2>& t2, Shift s) {
   using Map3 = HashMap<K, V3>;
   const Kind k2 = t2.kind();
   if (k2 == Kind::Empty) return Map3();
@@ -138,12 +140,14 @@ template <class K, class V1, class V2, class V3, class Rule>
   if (k1 == Kind::Collision) {  // the bucket follows its hash down map 2's branch
     const Bitmap b = t2.branchBitmap(), bit = mask(t1.hash(), s);
     if ((b & bit) == 0) return Map3();
-    return intersectWalk<K, V1, V2, V3>(rule, t1, t2.children()[sparseIndex(b, bit)], s + bitsPerSubkey);
+    return intersectWalk<K, V1, V2, V3>(rule, t1, t2.children()[sparseIndex(b, bit)],
+                                        s + bitsPerSubkey);
   }
   if (k2 == Kind::Collision) {
     const Bitmap b = t1.branchBitmap(), bit = mask(t2.hash(), s);
     if ((b & bit) == 0) return Map3();
-    return intersectWalk<K, V1, V2, V3>(rule, t1.children()[sparseIndex(b, bit)], t2, s + bitsPerSubkey);
+    return intersectWalk<K, V1, V2, V3>(rule, t1.children()[sparseIndex(b, bit)], t2,
+                                        s + bitsPerSubkey);
   }
   // Two branches: the common chunks, lowest first.
   const Bitmap b1 = t1.branchBitmap(), b2 = t2.branchBitmap(), common = b1 & b2;
@@ -154,7 +158,8 @@ template <class K, class V1, class V2, class V3, class Rule>
   for (Bitmap visit = b1 | b2; visit != 0; visit &= visit - 1) {
     const Bitmap m = visit & -visit;
     if (common & m) {
-      Map3 r = intersectWalk<K, V1, V2, V3>(rule, t1.children()[i1], t2.children()[i2], s + bitsPerSubkey);
+      Map3 r = intersectWalk<K, V1, V2, V3>(rule, t1.children()[i1], t2.children()[i2],
+                                            s + bitsPerSubkey);
       if (r.kind() == Kind::Empty)
         bitmap &= ~m;
       else
@@ -175,7 +180,8 @@ template <class K, class V1, class V2, class V3, class Rule>
 }
 
 template <class K, class V1, class V2, class V3, bool reusesFirst, class Combine>
-[[nodiscard]] HashMap<K, V3> intersectWith(const Combine& combine, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectWith(const Combine& combine, const HashMap<K, V1>& m1,
+                                           const HashMap<K, V2>& m2) {
   if (m2.kind() == Kind::Empty) return HashMap<K, V3>();
   IntersectRule<K, V1, V2, V3, Combine, reusesFirst> rule{combine};
   return intersectWalk<K, V1, V2, V3>(rule, m1, m2, 0);
@@ -208,9 +214,10 @@ template <class K, class V1, class V2>
 // result's trie order; what it returns (a support::Lazy<V3>, ready or deferred) is
 // stored as it is.
 template <class K, class V1, class V2, class F,
-          class V3 = typename detail::LazyValue<
-              std::remove_cvref_t<std::invoke_result_t<F&, const K&, const support::Lazy<V1>&, const support::Lazy<V2>&>>>::type>
-[[nodiscard]] HashMap<K, V3> intersectionWithKeyRaw(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+          class V3 = typename detail::LazyValue<std::remove_cvref_t<std::invoke_result_t<
+              F&, const K&, const support::Lazy<V1>&, const support::Lazy<V2>&>>>::type>
+[[nodiscard]] HashMap<K, V3> intersectionWithKeyRaw(F f, const HashMap<K, V1>& m1,
+                                                    const HashMap<K, V2>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
     return support::Lazy<V3>(std::invoke(f, k, x1, x2));
   };
@@ -220,9 +227,11 @@ template <class K, class V1, class V2, class F,
 // f(key, x1, x2) with plain values, computed when the stored value is first used.
 template <class K, class V1, class V2, class F,
           class V3 = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const V1&, const V2&>>>
-[[nodiscard]] HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1,
+                                                 const HashMap<K, V2>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
-    return support::Lazy<V3>::defer([f, k, x1, x2] { return V3(std::invoke(f, k, x1.force(), x2.force())); });
+    return support::Lazy<V3>::defer(
+        [f, k, x1, x2] { return V3(std::invoke(f, k, x1.force(), x2.force())); });
   };
   return detail::intersectWith<K, V1, V2, V3, false>(combine, m1, m2);
 }
@@ -230,9 +239,11 @@ template <class K, class V1, class V2, class F,
 // f(x1, x2) with plain values, computed when the stored value is first used.
 template <class K, class V1, class V2, class F,
           class V3 = std::remove_cvref_t<std::invoke_result_t<F&, const V1&, const V2&>>>
-[[nodiscard]] HashMap<K, V3> intersectionWith(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWith(F f, const HashMap<K, V1>& m1,
+                                              const HashMap<K, V2>& m2) {
   auto combine = [&f](const K&, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
-    return support::Lazy<V3>::defer([f, x1, x2] { return V3(std::invoke(f, x1.force(), x2.force())); });
+    return support::Lazy<V3>::defer(
+        [f, x1, x2] { return V3(std::invoke(f, x1.force(), x2.force())); });
   };
   return detail::intersectWith<K, V1, V2, V3, false>(combine, m1, m2);
 }

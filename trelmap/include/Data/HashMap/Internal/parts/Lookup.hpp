@@ -29,7 +29,8 @@ struct Found {
 
 // The walk, with the key's hash given. Allocates nothing.
 template <class K, class V>
-[[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k,
+                                                const HashMap<K, V>& m) {
   const HashMap<K, V>* t = &m;
   for (Shift s = 0;; s += bitsPerSubkey) {
     switch (t->kind()) {
@@ -59,26 +60,30 @@ template <class K, class V>
 
 // The stored value of k, or null: the walk with the hash computed here.
 template <class K, class V>
-[[nodiscard]] const support::Lazy<V>* lookupRaw(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] const support::Lazy<V>* lookupRaw(const std::type_identity_t<K>& k,
+                                                const HashMap<K, V>& m) {
   return lookupRecordCollisionRaw(hash(k), k, m).value;
 }
 
 // The positional result as a value.
 template <class K, class V>
-[[nodiscard]] LookupRes<V> lookupRecordCollision(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] LookupRes<V> lookupRecordCollision(Hash h, const std::type_identity_t<K>& k,
+                                                 const HashMap<K, V>& m) {
   auto found = lookupRecordCollisionRaw(h, k, m);
   return found ? LookupRes<V>::Present(*found.value, found.position) : LookupRes<V>::Absent();
 }
 
 template <class K, class V>
-[[nodiscard]] std::optional<support::Lazy<V>> lookupHashed(Hash h, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] std::optional<support::Lazy<V>> lookupHashed(Hash h, const std::type_identity_t<K>& k,
+                                                           const HashMap<K, V>& m) {
   if (auto found = lookupRecordCollisionRaw(h, k, m)) return *found.value;
   return std::nullopt;
 }
 
 // The stored value of k, as stored (not computed).
 template <class K, class V>
-[[nodiscard]] std::optional<support::Lazy<V>> lookup(const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] std::optional<support::Lazy<V>> lookup(const std::type_identity_t<K>& k,
+                                                     const HashMap<K, V>& m) {
   return lookupHashed(hash(k), k, m);
 }
 
@@ -89,14 +94,15 @@ template <class K, class V>
 
 // lookup with the map first.
 template <class K, class V>
-[[nodiscard]] std::optional<support::Lazy<V>> atMaybe(const HashMap<K, V>& m, const std::type_identity_t<K>& k) {
+[[nodiscard]] std::optional<support::Lazy<V>> atMaybe(const HashMap<K, V>& m,
+                                                      const std::type_identity_t<K>& k) {
   return lookup(k, m);
 }
 
 // The value of k, or the default when k is absent; the default is computed only then.
 template <class K, class V>
-V findWithDefault(const std::type_identity_t<support::Lazy<V>>& def, const std::type_identity_t<K>& k,
-                  const HashMap<K, V>& m) {
+V findWithDefault(const std::type_identity_t<support::Lazy<V>>& def,
+                  const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   const support::Lazy<V>* v = lookupRaw(k, m);
   return v ? v->force() : def.force();
 }
@@ -110,7 +116,7 @@ V lookupDefault(const std::type_identity_t<support::Lazy<V>>& def, const std::ty
 // on the caller's chain, which by default records the line that calls at().
 template <class K, class V>
 [[nodiscard]] const V& at(const HashMap<K, V>& m, const std::type_identity_t<K>& k,
-            const support::CallStack& callers = support::CallStack::here("!")) {
+                          const support::CallStack& callers = support::CallStack::here("!")) {
   if (const support::Lazy<V>* v = lookupRaw(k, m)) return v->force();
   keyNotFound(callers);
 }

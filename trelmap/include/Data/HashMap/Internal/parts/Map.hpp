@@ -8,7 +8,8 @@
 //   auto doubled = map([](int v) { return 2 * v; }, m);          // computed on use
 //   auto zeros = replaceValues(support::Lazy<int>(0), m);        // one shared value
 //   std::optional<HashMap<K, int>> checked = traverseWithKey(
-//       [](const K&, const support::Lazy<int>& v) { return *v < 0 ? std::nullopt : std::optional<int>(*v); }, m);
+//       [](const K&, const support::Lazy<int>& v) { return *v < 0 ? std::nullopt :
+//       std::optional<int>(*v); }, m);
 //
 // map and mapWithKey receive plain values and store each new value deferred, so a
 // failing function fails only where its value is used. The traversals receive the
@@ -44,15 +45,19 @@ template <class B, class K, class V, class Value>
   using Out = HashMap<K, B>;
   switch (t.kind()) {
     case Kind::Empty: return Out();
-    case Kind::Leaf: return Out::Leaf(t.hash(), L(t.leaf().key, value(t.leaf().key, t.leaf().value)));
+    case Kind::Leaf:
+      return Out::Leaf(t.hash(), L(t.leaf().key, value(t.leaf().key, t.leaf().value)));
     case Kind::Collision:
-      return Out::Collision(t.hash(), Array::mapStrict([&value](const Leaf<K, V>& e) { return L(e.key, value(e.key, e.value)); },
-                                                       t.entries()));
+      return Out::Collision(
+          t.hash(), Array::mapStrict(
+                        [&value](const Leaf<K, V>& e) { return L(e.key, value(e.key, e.value)); },
+                        t.entries()));
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const auto& children = t.children();
       return Out::branch(t.branchBitmap(), children.size(), [&](auto* slots, std::int64_t& made) {
-        for (const auto& child : children) Array::detail::put(slots, made, mapNodes<B>(value, child));
+        for (const auto& child : children)
+          Array::detail::put(slots, made, mapNodes<B>(value, child));
       });
     }
   }
@@ -62,7 +67,8 @@ template <class B, class K, class V, class Value>
 }  // namespace detail
 
 // Each value becomes f(key, value), computed when it is first used.
-template <class K, class V, class F, class B = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const V&>>>
+template <class K, class V, class F,
+          class B = std::remove_cvref_t<std::invoke_result_t<F&, const K&, const V&>>>
 [[nodiscard]] HashMap<K, B> mapWithKey(F f, const HashMap<K, V>& m) {
   auto shared = std::make_shared<F>(std::move(f));
   auto value = [&shared](const K& k, const support::Lazy<V>& v) {
@@ -72,7 +78,8 @@ template <class K, class V, class F, class B = std::remove_cvref_t<std::invoke_r
 }
 
 // Each value becomes f(value), computed when it is first used.
-template <class K, class V, class F, class B = std::remove_cvref_t<std::invoke_result_t<F&, const V&>>>
+template <class K, class V, class F,
+          class B = std::remove_cvref_t<std::invoke_result_t<F&, const V&>>>
 [[nodiscard]] HashMap<K, B> map(F f, const HashMap<K, V>& m) {
   auto shared = std::make_shared<F>(std::move(f));
   auto value = [&shared](const K&, const support::Lazy<V>& v) {
@@ -109,25 +116,31 @@ template <class GB, class K, class V, class F>
     case Kind::Leaf: {
       const Hash h = t.hash();
       const K& k = t.leaf().key;
-      return GOut(support::fmap([h, k](const typename A::value_type& b) { return Out::Leaf(h, L(k, support::Lazy<B>(b))); },
-                                GB(std::invoke(f, k, t.leaf().value))));
+      return GOut(support::fmap(
+          [h, k](const typename A::value_type& b) {
+            return Out::Leaf(h, L(k, support::Lazy<B>(b)));
+          },
+          GB(std::invoke(f, k, t.leaf().value))));
     }
     case Kind::Collision: {
       const Hash h = t.hash();
       auto entry = [&f](const Leaf<K, V>& e) {
         const K& k = e.key;
-        return support::fmap([k](const typename A::value_type& b) { return L(k, support::Lazy<B>(b)); },
-                             GB(std::invoke(f, e.key, e.value)));
+        return support::fmap(
+            [k](const typename A::value_type& b) { return L(k, support::Lazy<B>(b)); },
+            GB(std::invoke(f, e.key, e.value)));
       };
-      return GOut(support::fmap([h](const Array::Array<Leaf<K, B>>& a) { return Out::Collision(h, a); },
-                                Array::traverseStrict(entry, t.entries())));
+      return GOut(
+          support::fmap([h](const Array::Array<Leaf<K, B>>& a) { return Out::Collision(h, a); },
+                        Array::traverseStrict(entry, t.entries())));
     }
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const Bitmap b = t.branchBitmap();
       auto child = [&f](const HashMap<K, V>& c) { return traverseNode<GB>(f, c); };
-      return GOut(support::fmap([b](const Array::Array<Out>& a) { return bitmapIndexedOrFull<K, B>(b, a); },
-                                Array::traverse(child, t.children())));
+      return GOut(
+          support::fmap([b](const Array::Array<Out>& a) { return bitmapIndexedOrFull<K, B>(b, a); },
+                        Array::traverse(child, t.children())));
     }
   }
   return GOut(support::pure<GB>(Out()));
@@ -146,7 +159,8 @@ template <class K, class V, class F>
 // As traverseWithKey, f(stored value).
 template <class K, class V, class F>
 [[nodiscard]] auto traverse(F f, const HashMap<K, V>& m) {
-  return traverseWithKey([&f](const K&, const support::Lazy<V>& v) { return std::invoke(f, v); }, m);
+  return traverseWithKey([&f](const K&, const support::Lazy<V>& v) { return std::invoke(f, v); },
+                         m);
 }
 
 // A map of actions: runs them in trie order and yields the map of their results.
@@ -175,9 +189,13 @@ template <class K, class V>
 struct support::Functor<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
   template <class F>
-  [[nodiscard]] static auto fmap(F f, const Map& m) { return Data::HashMap::Internal::map(std::move(f), m); }
+  [[nodiscard]] static auto fmap(F f, const Map& m) {
+    return Data::HashMap::Internal::map(std::move(f), m);
+  }
   template <class B>
-  [[nodiscard]] static auto replaceValues(B x, const Map& m) { return Data::HashMap::Internal::replaceValues(std::move(x), m); }
+  [[nodiscard]] static auto replaceValues(B x, const Map& m) {
+    return Data::HashMap::Internal::replaceValues(std::move(x), m);
+  }
 };
 
 // Carries the mapping record and the fold record.
@@ -187,9 +205,15 @@ struct support::Traversable<Data::HashMap::Internal::HashMap<K, V>>
       support::Foldable<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
   template <class F>
-  [[nodiscard]] static auto traverse(F f, const Map& m) { return Data::HashMap::Internal::traverse(std::move(f), m); }
-  [[nodiscard]] static auto sequenceA(const Map& m) { return Data::HashMap::Internal::sequenceA(m); }
+  [[nodiscard]] static auto traverse(F f, const Map& m) {
+    return Data::HashMap::Internal::traverse(std::move(f), m);
+  }
+  [[nodiscard]] static auto sequenceA(const Map& m) {
+    return Data::HashMap::Internal::sequenceA(m);
+  }
   template <class F>
-  [[nodiscard]] static auto mapM(F f, const Map& m) { return Data::HashMap::Internal::mapM(std::move(f), m); }
+  [[nodiscard]] static auto mapM(F f, const Map& m) {
+    return Data::HashMap::Internal::mapM(std::move(f), m);
+  }
   [[nodiscard]] static auto sequence(const Map& m) { return Data::HashMap::Internal::sequence(m); }
 };

@@ -112,7 +112,8 @@ namespace detail {
 
 template <class K, class V>
 struct Node : support::RefCounted {
-  constexpr explicit Node(Kind k, bool sharesBlock = false) noexcept : kind(k), inBlock(sharesBlock) {}
+  constexpr explicit Node(Kind k, bool sharesBlock = false) noexcept
+      : kind(k), inBlock(sharesBlock) {}
   const Kind kind;
   // Whether the node shares one allocation with its child array (see branch()).
   const bool inBlock;
@@ -145,7 +146,9 @@ struct CollisionNode final : Node<K, V> {
   Array::Array<Leaf<K, V>> entries;
 };
 
-[[nodiscard]] constexpr bool isBranch(Kind k) noexcept { return k == Kind::BitmapIndexed || k == Kind::Full; }
+[[nodiscard]] constexpr bool isBranch(Kind k) noexcept {
+  return k == Kind::BitmapIndexed || k == Kind::Full;
+}
 
 template <class K, class V>
 void Node<K, V>::destroyRef(const Node* n) noexcept {
@@ -215,7 +218,8 @@ class HashMap {
   [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
     using Branch = detail::BranchNode<K, V>;
     assert(std::popcount(bitmap) == n);
-    auto shared = Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n);
+    auto shared =
+        Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n);
     Children children(Array::detail::fillInto<HashMap>(shared.storage, n, fill));
     shared.block->join();
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
@@ -225,7 +229,9 @@ class HashMap {
   // Taking a node apart: the kind, then the fields of that kind.
   // A map moved from has no node and reads as empty.
   [[nodiscard]] Kind kind() const noexcept { return node_ ? node_->kind : Kind::Empty; }
-  [[nodiscard]] Bitmap bitmap() const noexcept { return as<detail::BranchNode<K, V>>(Kind::BitmapIndexed).bitmap; }
+  [[nodiscard]] Bitmap bitmap() const noexcept {
+    return as<detail::BranchNode<K, V>>(Kind::BitmapIndexed).bitmap;
+  }
   // The children of a BitmapIndexed or Full node.
   [[nodiscard]] const Children& children() const noexcept {
     assert(detail::isBranch(kind()));
@@ -241,8 +247,12 @@ class HashMap {
     if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).hash;
     return as<detail::CollisionNode<K, V>>(Kind::Collision).hash;
   }
-  [[nodiscard]] const Internal::Leaf<K, V>& leaf() const noexcept { return as<detail::LeafNode<K, V>>(Kind::Leaf).entry; }
-  [[nodiscard]] const Entries& entries() const noexcept { return as<detail::CollisionNode<K, V>>(Kind::Collision).entries; }
+  [[nodiscard]] const Internal::Leaf<K, V>& leaf() const noexcept {
+    return as<detail::LeafNode<K, V>>(Kind::Leaf).entry;
+  }
+  [[nodiscard]] const Entries& entries() const noexcept {
+    return as<detail::CollisionNode<K, V>>(Kind::Collision).entries;
+  }
 
   // Whether this node, and the child array of a branch, are held by nobody else.
   // A node is free to change in place only when this holds for it and for every
@@ -304,7 +314,8 @@ template <class K, class V>
 // Branch t with the child at slot i replaced by x: written into t itself when the
 // caller holds t and everything above it alone (`owned`), else a new branch.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> branchWith(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x, bool owned) {
+[[nodiscard]] HashMap<K, V> branchWith(const HashMap<K, V>& t, std::int64_t i, HashMap<K, V> x,
+                                       bool owned) {
   if (owned) {
     assert(t.ownedAlone());
     Array::unsafeUpdateM(t.children(), i, std::move(x));
@@ -317,8 +328,8 @@ template <class K, class V>
 // caller holds the old branch alone and drops it (`owned`), the children move over
 // instead of being shared, which spares two count updates per child.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i,
-                             HashMap<K, V> x, bool owned = false) {
+[[nodiscard]] HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
+                                           std::int64_t i, HashMap<K, V> x, bool owned = false) {
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(bitmap, c.size() + 1, [&](auto* s, std::int64_t& made) {
     if (owned) {
@@ -335,7 +346,8 @@ template <class K, class V>
 
 // A branch of the given bitmap: children c without slot i.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c, std::int64_t i) {
+[[nodiscard]] HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
+                                          std::int64_t i) {
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
     Array::detail::putCopies(s, made, from, i);
@@ -398,7 +410,8 @@ template <class K, class V>
 
 // A Full node when the bitmap has all 32 bits, else a BitmapIndexed node.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> bitmapIndexedOrFull(Bitmap b, typename HashMap<K, V>::Children children) {
+[[nodiscard]] HashMap<K, V> bitmapIndexedOrFull(Bitmap b,
+                                                typename HashMap<K, V>::Children children) {
   if (b == fullNodeMask) return HashMap<K, V>::Full(std::move(children));
   return HashMap<K, V>::BitmapIndexed(b, std::move(children));
 }
@@ -414,7 +427,8 @@ template <class K, class V>
 // which the hashes share their chunk, then a two-child node. h1 must differ from h2
 // (equal hashes make a Collision instead).
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2, HashMap<K, V> node2) {
+[[nodiscard]] HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2,
+                                HashMap<K, V> node2) {
   assert(h1 != h2 && s <= 60);
   const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
   if (b1 == b2) {
@@ -422,7 +436,8 @@ template <class K, class V>
     return detail::branchOf<K, V>(b1, std::move(sub));
   }
   auto leaf = HashMap<K, V>::Leaf(h1, L(std::move(k1), std::move(v1)));
-  if (index(h1, s) < index(h2, s)) return detail::branchOf<K, V>(b1 | b2, std::move(leaf), std::move(node2));
+  if (index(h1, s) < index(h2, s))
+    return detail::branchOf<K, V>(b1 | b2, std::move(leaf), std::move(node2));
   return detail::branchOf<K, V>(b1 | b2, std::move(node2), std::move(leaf));
 }
 

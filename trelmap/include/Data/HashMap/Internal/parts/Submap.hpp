@@ -26,7 +26,8 @@ namespace Data::HashMap::Internal {
 // of each common bit, in ascending bit order, stopping at the first false. A Full
 // node is passed with bitmap fullNodeMask.
 template <class T1, class T2, class Child>
-[[nodiscard]] bool submapBitmapIndexed(Child&& child, Bitmap b1, const Array::Array<T1>& a1, Bitmap b2, const Array::Array<T2>& a2) {
+[[nodiscard]] bool submapBitmapIndexed(Child&& child, Bitmap b1, const Array::Array<T1>& a1,
+                                       Bitmap b2, const Array::Array<T2>& a2) {
   if ((b1 | b2) != b2) return false;
   std::int64_t i = 0, j = 0;
   for (Bitmap rest = b2; rest != 0; rest &= rest - 1, ++j) {
@@ -79,7 +80,8 @@ template <class K, class V1, class V2, class F>
   auto child = [&f, s](const HashMap<K, V1>& c1, const HashMap<K, V2>& c2) {
     return submapWalk(f, s + bitsPerSubkey, c1, c2);
   };
-  return submapBitmapIndexed(child, t1.branchBitmap(), t1.children(), t2.branchBitmap(), t2.children());
+  return submapBitmapIndexed(child, t1.branchBitmap(), t1.children(), t2.branchBitmap(),
+                             t2.children());
 }
 
 }  // namespace detail

@@ -88,15 +88,18 @@ void liftShowsPrec(ShowV showV, std::string& out, int prec, const HashMap<K, V>&
 
 // "[m1,m2]", each map by liftShowsPrec2 at precedence 0.
 template <class K, class V, class ShowK, class ShowV>
-void liftShowList2(ShowK showK, ShowV showV, std::string& out, const std::vector<HashMap<K, V>>& maps) {
-  support::showListWith(out, maps,
-                        [&](std::string& o, const HashMap<K, V>& m) { liftShowsPrec2(showK, showV, o, 0, m); });
+void liftShowList2(ShowK showK, ShowV showV, std::string& out,
+                   const std::vector<HashMap<K, V>>& maps) {
+  support::showListWith(out, maps, [&](std::string& o, const HashMap<K, V>& m) {
+    liftShowsPrec2(showK, showV, o, 0, m);
+  });
 }
 
 // "[m1,m2]", each map by liftShowsPrec at precedence 0.
 template <support::Showable K, class V, class ShowV>
 void liftShowList(ShowV showV, std::string& out, const std::vector<HashMap<K, V>>& maps) {
-  support::showListWith(out, maps, [&](std::string& o, const HashMap<K, V>& m) { liftShowsPrec(showV, o, 0, m); });
+  support::showListWith(
+      out, maps, [&](std::string& o, const HashMap<K, V>& m) { liftShowsPrec(showV, o, 0, m); });
 }
 
 // ---------------------------------------------------------------------------
@@ -107,7 +110,8 @@ namespace detail {
 
 // "(key,value)", inside any number of parentheses.
 template <class K, class V, class ReadK, class ReadV>
-[[nodiscard]] std::optional<std::pair<K, V>> readPairWith(ReadK& readK, ReadV& readV, support::Input& in) {
+[[nodiscard]] std::optional<std::pair<K, V>> readPairWith(ReadK& readK, ReadV& readV,
+                                                          support::Input& in) {
   using support::TokenKind;
   return support::parens(in, 0, [&](support::Input& i, int) -> std::optional<std::pair<K, V>> {
     if (!support::expect(i, TokenKind::Punc, "(")) return std::nullopt;
@@ -121,9 +125,11 @@ template <class K, class V, class ReadK, class ReadV>
 
 // The map text, keys and values read by the parsers given.
 template <class K, class V, class ReadK, class ReadV>
-[[nodiscard]] std::optional<HashMap<K, V>> readMapWith(ReadK& readK, ReadV& readV, support::Input& in, int prec) {
+[[nodiscard]] std::optional<HashMap<K, V>> readMapWith(ReadK& readK, ReadV& readV,
+                                                       support::Input& in, int prec) {
   auto pairs = support::readUnaryWith(in, prec, "fromList", [&](support::Input& i, int) {
-    return support::readListWith(i, [&](support::Input& j, int) { return readPairWith<K, V>(readK, readV, j); });
+    return support::readListWith(
+        i, [&](support::Input& j, int) { return readPairWith<K, V>(readK, readV, j); });
   });
   if (!pairs) return std::nullopt;
   return fromList(*pairs);
@@ -144,7 +150,9 @@ template <class T, class Reader>
 
 template <class T>
 [[nodiscard]] auto ownParser() {
-  return [](support::Input& in, int prec) -> std::optional<T> { return support::readPrec<T>(in, prec); };
+  return [](support::Input& in, int prec) -> std::optional<T> {
+    return support::readPrec<T>(in, prec);
+  };
 }
 
 }  // namespace detail
@@ -160,7 +168,8 @@ template <support::Readable K, class V, class ReadV>
 // The map text from the front of text, values by the reader readV: the map and the
 // unread rest, or nothing.
 template <support::Readable K, class V, class ReadV>
-[[nodiscard]] std::optional<std::pair<HashMap<K, V>, std::string_view>> liftReadsPrec(ReadV readV, int prec, std::string_view text) {
+[[nodiscard]] std::optional<std::pair<HashMap<K, V>, std::string_view>> liftReadsPrec(
+    ReadV readV, int prec, std::string_view text) {
   support::Input in(text);
   auto m = liftReadPrec<K, V>(detail::parserOf<V>(readV), in, prec);
   if (!m) return std::nullopt;
@@ -169,15 +178,18 @@ template <support::Readable K, class V, class ReadV>
 
 // "[m1, m2]", each map by liftReadPrec over the parser readV; prec is ignored.
 template <support::Readable K, class V, class ReadV>
-[[nodiscard]] std::optional<std::vector<HashMap<K, V>>> liftReadListPrec(ReadV readV, support::Input& in, int /*prec*/) {
-  return support::readListWith(in, [&](support::Input& i, int p) { return liftReadPrec<K, V>(readV, i, p); });
+[[nodiscard]] std::optional<std::vector<HashMap<K, V>>> liftReadListPrec(ReadV readV,
+                                                                         support::Input& in,
+                                                                         int /*prec*/) {
+  return support::readListWith(
+      in, [&](support::Input& i, int p) { return liftReadPrec<K, V>(readV, i, p); });
 }
 
 // "[m1, m2]" from the front of text, each map by liftReadsPrec over the reader readV:
 // the maps and the unread rest, or nothing.
 template <support::Readable K, class V, class ReadV>
-[[nodiscard]] std::optional<std::pair<std::vector<HashMap<K, V>>, std::string_view>> liftReadList(ReadV readV,
-                                                                                   std::string_view text) {
+[[nodiscard]] std::optional<std::pair<std::vector<HashMap<K, V>>, std::string_view>> liftReadList(
+    ReadV readV, std::string_view text) {
   support::Input in(text);
   auto maps = liftReadListPrec<K, V>(detail::parserOf<V>(readV), in, 0);
   if (!maps) return std::nullopt;
@@ -202,7 +214,8 @@ template <class Range>
 
 template <support::Showable K, support::Showable V>
 struct support::Show<Data::HashMap::Internal::HashMap<K, V>> {
-  static void showsPrec(std::string& out, int prec, const Data::HashMap::Internal::HashMap<K, V>& m) {
+  static void showsPrec(std::string& out, int prec,
+                        const Data::HashMap::Internal::HashMap<K, V>& m) {
     auto showK = [](std::string& o, int p, const K& k) { support::showsPrec(o, p, k); };
     auto showV = [](std::string& o, int p, const V& v) { support::showsPrec(o, p, v); };
     Data::HashMap::Internal::liftShowsPrec2(showK, showV, out, prec, m);
@@ -212,7 +225,9 @@ struct support::Show<Data::HashMap::Internal::HashMap<K, V>> {
 template <support::Readable K, support::Readable V>
   requires support::Hashable<K> && std::equality_comparable<K>
 struct support::Read<Data::HashMap::Internal::HashMap<K, V>> {
-  [[nodiscard]] static std::optional<Data::HashMap::Internal::HashMap<K, V>> readPrec(support::Input& in, int prec) {
-    return Data::HashMap::Internal::liftReadPrec<K, V>(Data::HashMap::Internal::detail::ownParser<V>(), in, prec);
+  [[nodiscard]] static std::optional<Data::HashMap::Internal::HashMap<K, V>> readPrec(
+      support::Input& in, int prec) {
+    return Data::HashMap::Internal::liftReadPrec<K, V>(
+        Data::HashMap::Internal::detail::ownParser<V>(), in, prec);
   }
 };

@@ -41,23 +41,25 @@ namespace Data::HashMap::Internal {
 // stored), the one array's element under a bit of one. The array lengths must
 // match their bitmaps; they are not checked.
 template <class T, class F>
-[[nodiscard]] Array::Array<T> unionArrayBy(F&& f, Bitmap b1, Bitmap b2, const Array::Array<T>& a1, const Array::Array<T>& a2) {
+[[nodiscard]] Array::Array<T> unionArrayBy(F&& f, Bitmap b1, Bitmap b2, const Array::Array<T>& a1,
+                                           const Array::Array<T>& a2) {
   const Bitmap b = b1 | b2;
-  return Array::Array<T>(Array::detail::build<T>(std::popcount(b), [&](auto* s, std::int64_t& made) {
-    std::int64_t i1 = 0, i2 = 0;
-    for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
-      const Bitmap m = rest & -rest;
-      if ((b1 & m) && (b2 & m)) {
-        T x = std::invoke(f, a1[i1++], a2[i2++]);
-        (void)support::evaluate(x);
-        Array::detail::put(s, made, Array::detail::slotOf<T>(std::move(x)));
-      } else if (b1 & m) {
-        Array::detail::put(s, made, Array::detail::slotOf<T>(a1[i1++]));
-      } else {
-        Array::detail::put(s, made, Array::detail::slotOf<T>(a2[i2++]));
-      }
-    }
-  }));
+  return Array::Array<T>(
+      Array::detail::build<T>(std::popcount(b), [&](auto* s, std::int64_t& made) {
+        std::int64_t i1 = 0, i2 = 0;
+        for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
+          const Bitmap m = rest & -rest;
+          if ((b1 & m) && (b2 & m)) {
+            T x = std::invoke(f, a1[i1++], a2[i2++]);
+            (void)support::evaluate(x);
+            Array::detail::put(s, made, Array::detail::slotOf<T>(std::move(x)));
+          } else if (b1 & m) {
+            Array::detail::put(s, made, Array::detail::slotOf<T>(a1[i1++]));
+          } else {
+            Array::detail::put(s, made, Array::detail::slotOf<T>(a2[i2++]));
+          }
+        }
+      }));
 }
 
 // ---------------------------------------------------------------------------
@@ -76,7 +78,8 @@ template <class K, class V>
 // The smallest subtree holding t1 and t2, whose full hashes h1 and h2 differ,
 // both placed unchanged.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> joinDifferentHashes(Shift s, Hash h1, Hash h2, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
+[[nodiscard]] HashMap<K, V> joinDifferentHashes(Shift s, Hash h1, Hash h2, const HashMap<K, V>& t1,
+                                                const HashMap<K, V>& t2) {
   const Bitmap m1 = mask(h1, s), m2 = mask(h2, s);
   if (m1 == m2) return branchOf<K, V>(m1, joinDifferentHashes(s + bitsPerSubkey, h1, h2, t1, t2));
   if (m1 < m2) return branchOf<K, V>(m1 | m2, t1, t2);
@@ -87,7 +90,8 @@ template <class K, class V>
 // which stores an appended entry's value as it is.
 struct StoresAppended {
   template <class F, class K, class V>
-  [[nodiscard]] static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
+  [[nodiscard]] static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v,
+                                                 const Bucket<K, V>& b) {
     return updateOrSnocWithKey(f, k, v, b);
   }
 };
@@ -96,7 +100,8 @@ struct StoresAppended {
 // keepsFirstLeaf: two equal lone entries give the first map's Leaf node itself;
 // Buckets::updateOrSnoc puts a lone entry into a bucket of the other map.
 template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V, class Combine>
-[[nodiscard]] HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1, const HashMap<K, V>& t2) {
+[[nodiscard]] HashMap<K, V> unionWalk(const Combine& combine, Shift s, const HashMap<K, V>& t1,
+                                      const HashMap<K, V>& t2) {
   using Map = HashMap<K, V>;
   const Kind k1 = t1.kind(), k2 = t2.kind();
   if (k2 == Kind::Empty) return t1;
@@ -117,9 +122,8 @@ template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V,
     }
     if (k2 == Kind::Leaf) {  // the second map's entry into the first map's bucket
       const auto& e2 = t2.leaf();
-      auto flipped = [&combine](const K& k, const support::Lazy<V>& v2, const support::Lazy<V>& v1) {
-        return combine(k, v1, v2);
-      };
+      auto flipped = [&combine](const K& k, const support::Lazy<V>& v2,
+                                const support::Lazy<V>& v1) { return combine(k, v1, v2); };
       return Map::Collision(h1, Buckets::updateOrSnoc(flipped, e2.key, e2.value, t1.entries()));
     }
     return Map::Collision(h1, updateOrConcatWithKey(combine, t1.entries(), t2.entries()));
@@ -132,7 +136,9 @@ template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V,
       for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
         const Bitmap m = rest & -rest;
         if ((b1 & m) && (b2 & m))
-          Array::detail::put(slots, made, unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, c1[i1++], c2[i2++]));
+          Array::detail::put(
+              slots, made,
+              unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, c1[i1++], c2[i2++]));
         else if (b1 & m)
           Array::detail::put(slots, made, Map(c1[i1++]));
         else
@@ -147,9 +153,10 @@ template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V,
   const std::int64_t i = sparseIndex(b, m);
   if ((b & m) == 0) return branchInserted(b | m, branch.children(), i, single);
   const Map& child = branch.children()[i];
-  return branchUpdated(branch, i,
-                       branch1 ? unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, child, single)
-                               : unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, single, child));
+  return branchUpdated(
+      branch, i,
+      branch1 ? unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, child, single)
+              : unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, single, child));
 }
 
 }  // namespace detail
@@ -170,7 +177,8 @@ template <class K, class V>
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> unionWithKey(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V>& v1, const support::Lazy<V>& v2) {
-    return support::Lazy<V>::defer([f, k, v1, v2] { return V(std::invoke(f, k, v1.force(), v2.force())); });
+    return support::Lazy<V>::defer(
+        [f, k, v1, v2] { return V(std::invoke(f, k, v1.force(), v2.force())); });
   };
   return detail::unionWalk<false>(combine, 0, m1, m2);
 }
@@ -179,14 +187,16 @@ template <class K, class V, class F>
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> unionWith(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto combine = [&f](const K&, const support::Lazy<V>& v1, const support::Lazy<V>& v2) {
-    return support::Lazy<V>::defer([f, v1, v2] { return V(std::invoke(f, v1.force(), v2.force())); });
+    return support::Lazy<V>::defer(
+        [f, v1, v2] { return V(std::invoke(f, v1.force(), v2.force())); });
   };
   return detail::unionWalk<false>(combine, 0, m1, m2);
 }
 
 // The union of a range of maps, left to right from the empty map: for a key of
 // several maps the earliest supplies the value.
-template <class Range, class Map = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
+template <class Range,
+          class Map = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
 [[nodiscard]] Map unions(const Range& maps) {
   Map acc;
   for (const auto& m : maps) acc = union_(acc, m);
@@ -198,7 +208,8 @@ template <class Range, class Map = std::remove_cvref_t<decltype(*std::begin(std:
 // ---------------------------------------------------------------------------
 
 // m1 ∪ (m2 ∪ (... ∪ (mn ∪ empty))), built from the right; empty for no maps.
-template <class Range, class Map = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
+template <class Range,
+          class Map = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
 [[nodiscard]] Map mconcat(const Range& maps) {
   Map acc;
   for (auto it = std::rbegin(maps); it != std::rend(maps); ++it) acc = union_(*it, acc);
@@ -230,5 +241,7 @@ template <class K, class V>
 struct support::Monoid<Data::HashMap::Internal::HashMap<K, V>> {
   using Map = Data::HashMap::Internal::HashMap<K, V>;
   [[nodiscard]] static Map mempty() noexcept { return Map(); }
-  [[nodiscard]] static Map mappend(const Map& a, const Map& b) { return Data::HashMap::Internal::union_(a, b); }
+  [[nodiscard]] static Map mappend(const Map& a, const Map& b) {
+    return Data::HashMap::Internal::union_(a, b);
+  }
 };

@@ -116,7 +116,8 @@ template <class A, class H>
 // set, never combined with anything.
 template <class A, class F, class R = std::remove_cvref_t<std::invoke_result_t<F&, const A&>>>
 R foldMap(F f, const HashSet<A>& s) {
-  return M::foldMapWithKey([&f](const A& x, const support::Lazy<Unit>&) { return R(std::invoke(f, x)); }, s.asMap);
+  return M::foldMapWithKey(
+      [&f](const A& x, const support::Lazy<Unit>&) { return R(std::invoke(f, x)); }, s.asMap);
 }
 // The elements themselves combined in their own monoid.
 template <class A>
@@ -126,7 +127,9 @@ A fold(const HashSet<A>& s) {
 // acc = acc <> f(x) from mempty, left to right, each step computed at once.
 template <class A, class F, class R = std::remove_cvref_t<std::invoke_result_t<F&, const A&>>>
 R foldMapStrict(F f, const HashSet<A>& s) {
-  auto step = [&f](R acc, const A& x) { return support::Monoid<R>::mappend(acc, R(std::invoke(f, x))); };
+  auto step = [&f](R acc, const A& x) {
+    return support::Monoid<R>::mappend(acc, R(std::invoke(f, x)));
+  };
   return foldlStrict(step, support::Monoid<R>::mempty(), s);
 }
 
@@ -197,12 +200,14 @@ const A& extremum(const HashSet<A>& s, Beats beats, std::string_view operation) 
 // raises "maximum: empty structure".
 template <class A>
 A maximum(const HashSet<A>& s) {
-  return detail::extremum(s, [](const A& x, const A& held) { return held < x; }, "maximum");
+  return detail::extremum(
+      s, [](const A& x, const A& held) { return held < x; }, "maximum");
 }
 // The least element; the first among equals. "minimum: empty structure" when empty.
 template <class A>
 A minimum(const HashSet<A>& s) {
-  return detail::extremum(s, [](const A& x, const A& held) { return x < held; }, "minimum");
+  return detail::extremum(
+      s, [](const A& x, const A& held) { return x < held; }, "minimum");
 }
 
 // ((0 + x1) + x2) + ... + xn, and the same with 1 and *.
@@ -220,7 +225,8 @@ A product(const HashSet<A>& s) {
 // ---------------------------------------------------------------------------
 
 // s1 ∪ (s2 ∪ (... ∪ (sn ∪ empty))); the empty set for no sets.
-template <class Range, class Set = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
+template <class Range,
+          class Set = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
 [[nodiscard]] Set mconcat(const Range& sets) {
   return M::mconcat(sets);
 }
@@ -245,17 +251,19 @@ template <std::integral N, class A>
 // parenthesised when prec > 10. showElement is not used: the list writer decides
 // the form of the whole list.
 template <class A, class ShowElement, class ShowList>
-void liftShowsPrec(const ShowElement& /*showElement*/, const ShowList& showList, std::string& out, int prec,
-                   const HashSet<A>& s) {
-  support::showUnaryWith(out, prec, "fromList", [&](std::string& o, int) { std::invoke(showList, o, toList(s)); });
+void liftShowsPrec(const ShowElement& /*showElement*/, const ShowList& showList, std::string& out,
+                   int prec, const HashSet<A>& s) {
+  support::showUnaryWith(out, prec, "fromList",
+                         [&](std::string& o, int) { std::invoke(showList, o, toList(s)); });
 }
 
 // "[s1,s2]", each set by liftShowsPrec at precedence 0.
 template <class A, class ShowElement, class ShowList>
 void liftShowList(const ShowElement& showElement, const ShowList& showList, std::string& out,
                   const std::vector<HashSet<A>>& sets) {
-  support::showListWith(out, sets,
-                        [&](std::string& o, const HashSet<A>& s) { liftShowsPrec(showElement, showList, o, 0, s); });
+  support::showListWith(out, sets, [&](std::string& o, const HashSet<A>& s) {
+    liftShowsPrec(showElement, showList, o, 0, s);
+  });
 }
 
 namespace detail {
@@ -270,7 +278,8 @@ struct OwnShowList {
 template <support::Readable A>
   requires support::Hashable<A> && std::equality_comparable<A>
 [[nodiscard]] std::optional<HashSet<A>> readPrec(support::Input& in, int prec) {
-  auto xs = support::readUnaryWith(in, prec, "fromList", [](support::Input& i, int) { return support::readList<A>(i); });
+  auto xs = support::readUnaryWith(in, prec, "fromList",
+                                   [](support::Input& i, int) { return support::readList<A>(i); });
   if (!xs) return std::nullopt;
   return fromList(*xs);
 }
@@ -283,33 +292,38 @@ template <support::Readable A>
 
 template <support::Hashable A>
 struct support::Hash<Data::HashSet::Internal::HashSet<A>> {
-  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt, const Data::HashSet::Internal::HashSet<A>& s) {
+  [[nodiscard]] static std::int64_t hashWithSalt(std::int64_t salt,
+                                                 const Data::HashSet::Internal::HashSet<A>& s) {
     return Data::HashSet::Internal::hashWithSalt(salt, s);
   }
 };
 
 template <support::Hashable A>
-struct std::hash<Data::HashSet::Internal::HashSet<A>> : support::StdHash<Data::HashSet::Internal::HashSet<A>> {};
+struct std::hash<Data::HashSet::Internal::HashSet<A>>
+    : support::StdHash<Data::HashSet::Internal::HashSet<A>> {};
 
 template <class A>
 struct support::Monoid<Data::HashSet::Internal::HashSet<A>> {
   using Set = Data::HashSet::Internal::HashSet<A>;
   [[nodiscard]] static Set mempty() noexcept { return Set(); }
-  [[nodiscard]] static Set mappend(const Set& a, const Set& b) { return Data::HashSet::Internal::union_(a, b); }
+  [[nodiscard]] static Set mappend(const Set& a, const Set& b) {
+    return Data::HashSet::Internal::union_(a, b);
+  }
 };
 
 template <support::Showable A>
 struct support::Show<Data::HashSet::Internal::HashSet<A>> {
   static void showsPrec(std::string& out, int prec, const Data::HashSet::Internal::HashSet<A>& s) {
-    Data::HashSet::Internal::liftShowsPrec(support::showsPrec<A>, Data::HashSet::Internal::detail::OwnShowList<A>{},
-                                           out, prec, s);
+    Data::HashSet::Internal::liftShowsPrec(
+        support::showsPrec<A>, Data::HashSet::Internal::detail::OwnShowList<A>{}, out, prec, s);
   }
 };
 
 template <support::Readable A>
   requires support::Hashable<A> && std::equality_comparable<A>
 struct support::Read<Data::HashSet::Internal::HashSet<A>> {
-  [[nodiscard]] static std::optional<Data::HashSet::Internal::HashSet<A>> readPrec(support::Input& in, int prec) {
+  [[nodiscard]] static std::optional<Data::HashSet::Internal::HashSet<A>> readPrec(
+      support::Input& in, int prec) {
     return Data::HashSet::Internal::readPrec<A>(in, prec);
   }
 };
@@ -329,21 +343,37 @@ struct support::Foldable<Data::HashSet::Internal::HashSet<A>> {
     return Data::HashSet::Internal::foldMapStrict<A, F, R>(std::move(f), s);
   }
   template <class F, class B>
-  static B foldr(F f, B z, const Set& s) { return Data::HashSet::Internal::foldr(std::move(f), std::move(z), s); }
+  static B foldr(F f, B z, const Set& s) {
+    return Data::HashSet::Internal::foldr(std::move(f), std::move(z), s);
+  }
   template <class F, class B>
-  static B foldrStrict(F f, B z, const Set& s) { return Data::HashSet::Internal::foldrStrict(std::move(f), std::move(z), s); }
+  static B foldrStrict(F f, B z, const Set& s) {
+    return Data::HashSet::Internal::foldrStrict(std::move(f), std::move(z), s);
+  }
   template <class F, class B>
-  static B foldl(F f, B z, const Set& s) { return Data::HashSet::Internal::foldl(std::move(f), std::move(z), s); }
+  static B foldl(F f, B z, const Set& s) {
+    return Data::HashSet::Internal::foldl(std::move(f), std::move(z), s);
+  }
   template <class F, class B>
-  static B foldlStrict(F f, B z, const Set& s) { return Data::HashSet::Internal::foldlStrict(std::move(f), std::move(z), s); }
+  static B foldlStrict(F f, B z, const Set& s) {
+    return Data::HashSet::Internal::foldlStrict(std::move(f), std::move(z), s);
+  }
   template <class F>
-  static A foldr1(F f, const Set& s) { return Data::HashSet::Internal::foldr1(std::move(f), s); }
+  static A foldr1(F f, const Set& s) {
+    return Data::HashSet::Internal::foldr1(std::move(f), s);
+  }
   template <class F>
-  static A foldl1(F f, const Set& s) { return Data::HashSet::Internal::foldl1(std::move(f), s); }
+  static A foldl1(F f, const Set& s) {
+    return Data::HashSet::Internal::foldl1(std::move(f), s);
+  }
   [[nodiscard]] static auto toList(const Set& s) { return Data::HashSet::Internal::toList(s); }
   [[nodiscard]] static bool null(const Set& s) noexcept { return Data::HashSet::Internal::null(s); }
-  [[nodiscard]] static std::int64_t length(const Set& s) noexcept { return Data::HashSet::Internal::size(s); }
-  [[nodiscard]] static bool elem(const A& x, const Set& s) { return Data::HashSet::Internal::elem(x, s); }
+  [[nodiscard]] static std::int64_t length(const Set& s) noexcept {
+    return Data::HashSet::Internal::size(s);
+  }
+  [[nodiscard]] static bool elem(const A& x, const Set& s) {
+    return Data::HashSet::Internal::elem(x, s);
+  }
   static A maximum(const Set& s) { return Data::HashSet::Internal::maximum(s); }
   static A minimum(const Set& s) { return Data::HashSet::Internal::minimum(s); }
   static A sum(const Set& s) { return Data::HashSet::Internal::sum(s); }

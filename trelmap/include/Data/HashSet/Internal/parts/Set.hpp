@@ -94,7 +94,8 @@ template <support::Hashable A>
 
 // The elements inserted in order into the empty set, each as insert does; the set
 // being built is written in place.
-template <class Range, class A = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
+template <class Range,
+          class A = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
 [[nodiscard]] HashSet<A> fromList(const Range& xs) {
   typename HashSet<A>::Map m;
   for (const auto& x : xs) m = M::unsafeInsert<A, Unit>(x, sharedUnit(), std::move(m));
@@ -198,7 +199,8 @@ template <class A>
 }
 
 // union_ from the left, starting from the empty set: the earliest set's elements.
-template <class Range, class Set = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
+template <class Range,
+          class Set = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
 [[nodiscard]] Set unions(const Range& sets) {
   return M::unions(sets);
 }
@@ -224,8 +226,8 @@ template <class A>
 // branch and bucket of the result is new; kept lone leaves are shared.
 template <class A, class P>
 [[nodiscard]] HashSet<A> filter(P p, const HashSet<A>& s) {
-  return {M::filterWithKey([&p](const A& x, const support::Lazy<Unit>&) -> bool { return std::invoke(p, x); },
-                           s.asMap)};
+  return {M::filterWithKey(
+      [&p](const A& x, const support::Lazy<Unit>&) -> bool { return std::invoke(p, x); }, s.asMap)};
 }
 
 // The images f(x), taken in trie order and inserted as insert does into a set that
@@ -247,27 +249,35 @@ template <class A, class F, class B = std::remove_cvref_t<std::invoke_result_t<F
 // f(x1, [f(x2, ... [f(xn, [z])])]), f(element, rest).
 template <class A, class B, class F>
 B foldr(F f, B z, const HashSet<A>& s) {
-  return M::foldrWithKey([f = std::move(f)](const A& x, const support::Lazy<Unit>&,
-                                            const support::Lazy<B>& rest) { return B(std::invoke(f, x, rest)); },
-                         std::move(z), s.asMap);
+  return M::foldrWithKey(
+      [f = std::move(f)](const A& x, const support::Lazy<Unit>&, const support::Lazy<B>& rest) {
+        return B(std::invoke(f, x, rest));
+      },
+      std::move(z), s.asMap);
 }
 // f([... f([f([z], x1)], x2) ...], xn), f(accumulator, element).
 template <class A, class B, class F>
 B foldl(F f, B z, const HashSet<A>& s) {
-  return M::foldlWithKey([f = std::move(f)](const support::Lazy<B>& acc, const A& x,
-                                            const support::Lazy<Unit>&) { return B(std::invoke(f, acc, x)); },
-                         std::move(z), s.asMap);
+  return M::foldlWithKey(
+      [f = std::move(f)](const support::Lazy<B>& acc, const A& x, const support::Lazy<Unit>&) {
+        return B(std::invoke(f, acc, x));
+      },
+      std::move(z), s.asMap);
 }
 // foldr's combination computed from the last element to the first, f(element, acc).
 template <class A, class B, class F>
 B foldrStrict(F f, B z, const HashSet<A>& s) {
-  auto step = [&f](const A& x, const support::Lazy<Unit>&, B acc) { return B(std::invoke(f, x, std::move(acc))); };
+  auto step = [&f](const A& x, const support::Lazy<Unit>&, B acc) {
+    return B(std::invoke(f, x, std::move(acc)));
+  };
   return M::foldrWithKeyStrict(step, std::move(z), s.asMap);
 }
 // foldl's combination, each step computed before the next, f(acc, element).
 template <class A, class B, class F>
 B foldlStrict(F f, B z, const HashSet<A>& s) {
-  auto step = [&f](B acc, const A& x, const support::Lazy<Unit>&) { return B(std::invoke(f, std::move(acc), x)); };
+  auto step = [&f](B acc, const A& x, const support::Lazy<Unit>&) {
+    return B(std::invoke(f, std::move(acc), x));
+  };
   return M::foldlWithKeyStrict(step, std::move(z), s.asMap);
 }
 

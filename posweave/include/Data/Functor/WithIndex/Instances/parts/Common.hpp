@@ -52,7 +52,8 @@ M foldMapRange(std::int64_t lo, std::int64_t hi, At& at) {
 // the monoid reads it.
 template <class M, class Next>
 M mappendStep(M& acc, Next&& next) {
-  return support::mappendLazy<M>([&acc]() -> M { return std::move(acc); }, [&next]() -> M { return M(next()); });
+  return support::mappendLazy<M>([&acc]() -> M { return std::move(acc); },
+                                 [&next]() -> M { return M(next()); });
 }
 
 }  // namespace Data::Functor::WithIndex::Instances::detail

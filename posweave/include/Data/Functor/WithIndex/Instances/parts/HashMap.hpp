@@ -97,21 +97,23 @@ struct support::FoldableWithIndex<Data::HashMap::Internal::HashMap<K, V>> {
   template <class F, class Z>
   [[nodiscard]] static auto ifoldr(F f, Z z, const Map& m) {
     using B = Data::Functor::WithIndex::Instances::detail::AccOf<Z>;
-    auto step = [f = std::move(f)](const K& k, const support::Lazy<V>& v, const support::Lazy<B>& rest) {
+    auto step = [f = std::move(f)](const K& k, const support::Lazy<V>& v,
+                                   const support::Lazy<B>& rest) {
       return Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(f, k, v, rest));
     };
-    return Data::HashMap::Internal::detail::foldrNode(std::make_shared<decltype(step)>(std::move(step)), m,
-                                                      support::Lazy<B>(std::move(z)));
+    return Data::HashMap::Internal::detail::foldrNode(
+        std::make_shared<decltype(step)>(std::move(step)), m, support::Lazy<B>(std::move(z)));
   }
 
   template <class F, class Z>
   [[nodiscard]] static auto ifoldl(F f, Z z, const Map& m) {
     using B = Data::Functor::WithIndex::Instances::detail::AccOf<Z>;
-    auto step = [f = std::move(f)](const support::Lazy<B>& acc, const K& k, const support::Lazy<V>& v) {
+    auto step = [f = std::move(f)](const support::Lazy<B>& acc, const K& k,
+                                   const support::Lazy<V>& v) {
       return Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(f, k, acc, v));
     };
-    return Data::HashMap::Internal::detail::foldlNode(std::make_shared<decltype(step)>(std::move(step)),
-                                                      support::Lazy<B>(std::move(z)), m);
+    return Data::HashMap::Internal::detail::foldlNode(
+        std::make_shared<decltype(step)>(std::move(step)), support::Lazy<B>(std::move(z)), m);
   }
 
   template <class F, class Z>
@@ -120,7 +122,9 @@ struct support::FoldableWithIndex<Data::HashMap::Internal::HashMap<K, V>> {
     auto step = [&f](const K& k, const support::Lazy<V>& v, support::Lazy<B> acc) {
       return Data::Functor::WithIndex::Instances::detail::toLazy<B>(std::invoke(f, k, v, acc));
     };
-    return B(Data::HashMap::Internal::detail::foldrStrictNode(step, m, support::Lazy<B>(std::move(z))).force());
+    return B(
+        Data::HashMap::Internal::detail::foldrStrictNode(step, m, support::Lazy<B>(std::move(z)))
+            .force());
   }
 
   template <class F, class Z>
@@ -132,7 +136,8 @@ struct support::FoldableWithIndex<Data::HashMap::Internal::HashMap<K, V>> {
       const support::Lazy<B> held(std::move(acc));
       return Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(f, k, held, v));
     };
-    return Data::HashMap::Internal::foldlWithKeyStrict(step, B(support::Lazy<B>(std::move(z)).force()), m);
+    return Data::HashMap::Internal::foldlWithKeyStrict(
+        step, B(support::Lazy<B>(std::move(z)).force()), m);
   }
 };
 

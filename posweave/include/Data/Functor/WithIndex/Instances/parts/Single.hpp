@@ -28,9 +28,7 @@ struct Solo {
   support::Lazy<A> field;
 
   // Equal when the forced fields are.
-  friend bool operator==(const Solo& a, const Solo& b)
-    requires std::equality_comparable<A>
-  {
+  friend bool operator==(const Solo& a, const Solo& b) requires std::equality_comparable<A> {
     return a.field.force() == b.field.force();
   }
 };
@@ -45,7 +43,9 @@ namespace detail {
 
 template <class A>
 struct SoloElements {
-  static support::detail::AtMostOne<support::Lazy<A>> of(const Solo<A>& s) { return {&s.field, &s.field + 1}; }
+  static support::detail::AtMostOne<support::Lazy<A>> of(const Solo<A>& s) {
+    return {&s.field, &s.field + 1};
+  }
 };
 
 // The seven folds of a container with one element x at index unit, shared by Tagged and
@@ -61,13 +61,15 @@ struct SingleFolds {
   // mempty <> f(unit, x), both operands handed over unevaluated.
   template <class M, class F>
   [[nodiscard]] static M ifoldMapStrict(F f, const C& c) {
-    return support::mappendLazy<M>([] { return support::Monoid<M>::mempty(); },
-                                   [&] { return M(std::invoke(f, support::unit, Element::of(c))); });
+    return support::mappendLazy<M>(
+        [] { return support::Monoid<M>::mempty(); },
+        [&] { return M(std::invoke(f, support::unit, Element::of(c))); });
   }
   template <class F, class Z>
   [[nodiscard]] static auto ifoldr(F f, Z z, const C& c) {
     using B = AccOf<Z>;
-    return toValue<B>(std::invoke(f, support::unit, Element::of(c), support::Lazy<B>(std::move(z))));
+    return toValue<B>(
+        std::invoke(f, support::unit, Element::of(c), support::Lazy<B>(std::move(z))));
   }
   template <class F, class Z>
   [[nodiscard]] static auto ifoldrStrict(F f, Z z, const C& c) {
@@ -76,7 +78,8 @@ struct SingleFolds {
   template <class F, class Z>
   [[nodiscard]] static auto ifoldl(F f, Z z, const C& c) {
     using B = AccOf<Z>;
-    return toValue<B>(std::invoke(f, support::unit, support::Lazy<B>(std::move(z)), Element::of(c)));
+    return toValue<B>(
+        std::invoke(f, support::unit, support::Lazy<B>(std::move(z)), Element::of(c)));
   }
   template <class F, class Z>
   [[nodiscard]] static auto ifoldlStrict(F f, Z z, const C& c) {
@@ -106,21 +109,23 @@ struct support::Functor<Data::Functor::WithIndex::Instances::Solo<A>> {
   template <class F>
   [[nodiscard]] static auto fmap(F f, const Data::Functor::WithIndex::Instances::Solo<A>& s) {
     using B = support::detail::ResultOf<F, A>;
-    return Data::Functor::WithIndex::Instances::Solo<B>{
-        support::Lazy<B>::defer([f = std::move(f), x = s.field] { return B(std::invoke(f, x.force())); })};
+    return Data::Functor::WithIndex::Instances::Solo<B>{support::Lazy<B>::defer(
+        [f = std::move(f), x = s.field] { return B(std::invoke(f, x.force())); })};
   }
 };
 
 template <class A>
 struct support::Foldable<Data::Functor::WithIndex::Instances::Solo<A>>
-    : support::detail::FoldableFromElements<Data::Functor::WithIndex::Instances::Solo<A>, support::Lazy<A>,
-                                            Data::Functor::WithIndex::Instances::detail::SoloElements<A>> {};
+    : support::detail::FoldableFromElements<
+          Data::Functor::WithIndex::Instances::Solo<A>, support::Lazy<A>,
+          Data::Functor::WithIndex::Instances::detail::SoloElements<A>> {};
 
 template <class A>
 struct support::Traversable<Data::Functor::WithIndex::Instances::Solo<A>> {
   template <class F>
   [[nodiscard]] static auto traverse(F f, const Data::Functor::WithIndex::Instances::Solo<A>& s) {
-    using G = support::Applicative<std::remove_cvref_t<std::invoke_result_t<F&, const support::Lazy<A>&>>>;
+    using G = support::Applicative<
+        std::remove_cvref_t<std::invoke_result_t<F&, const support::Lazy<A>&>>>;
     using R = typename G::value_type;
     return G::fmap([](const R& r) { return Data::Functor::WithIndex::Instances::MkSolo(r); },
                    std::invoke(f, s.field));
@@ -145,18 +150,22 @@ struct support::FunctorWithIndex<support::Tagged<Tag, A>> {
 template <class Tag, class A>
 struct support::FoldableWithIndex<support::Tagged<Tag, A>>
     : Data::Functor::WithIndex::Instances::detail::SingleFolds<
-          support::Tagged<Tag, A>, Data::Functor::WithIndex::Instances::detail::TaggedElement<Tag, A>> {};
+          support::Tagged<Tag, A>,
+          Data::Functor::WithIndex::Instances::detail::TaggedElement<Tag, A>> {};
 
 // itraverse(f, t): the Tagged constructor mapped over f(unit, value).
 template <class Tag, class A>
-struct support::TraversableWithIndex<support::Tagged<Tag, A>> : support::FunctorWithIndex<support::Tagged<Tag, A>>,
-                                                                support::FoldableWithIndex<support::Tagged<Tag, A>> {
+struct support::TraversableWithIndex<support::Tagged<Tag, A>>
+    : support::FunctorWithIndex<support::Tagged<Tag, A>>,
+      support::FoldableWithIndex<support::Tagged<Tag, A>> {
   using index_type = support::Unit;
   template <class F>
   [[nodiscard]] static auto itraverse(F f, const support::Tagged<Tag, A>& t) {
-    using G = support::Applicative<std::remove_cvref_t<std::invoke_result_t<F&, support::Unit, const A&>>>;
+    using G = support::Applicative<
+        std::remove_cvref_t<std::invoke_result_t<F&, support::Unit, const A&>>>;
     using B = typename G::value_type;
-    return G::fmap([](const B& b) { return support::Tagged<Tag, B>{b}; }, std::invoke(f, support::unit, t.value));
+    return G::fmap([](const B& b) { return support::Tagged<Tag, B>{b}; },
+                   std::invoke(f, support::unit, t.value));
   }
 };
 
@@ -172,15 +181,16 @@ struct support::FunctorWithIndex<Data::Functor::WithIndex::Instances::Solo<A>> {
   template <class F>
   [[nodiscard]] static auto imap(F f, const Data::Functor::WithIndex::Instances::Solo<A>& s) {
     using B = std::remove_cvref_t<std::invoke_result_t<F&, support::Unit, const A&>>;
-    return Data::Functor::WithIndex::Instances::Solo<B>{
-        support::Lazy<B>::defer([f = std::move(f), x = s.field] { return B(std::invoke(f, support::unit, x.force())); })};
+    return Data::Functor::WithIndex::Instances::Solo<B>{support::Lazy<B>::defer(
+        [f = std::move(f), x = s.field] { return B(std::invoke(f, support::unit, x.force())); })};
   }
 };
 
 template <class A>
 struct support::FoldableWithIndex<Data::Functor::WithIndex::Instances::Solo<A>>
     : Data::Functor::WithIndex::Instances::detail::SingleFolds<
-          Data::Functor::WithIndex::Instances::Solo<A>, Data::Functor::WithIndex::Instances::detail::SoloElement<A>> {};
+          Data::Functor::WithIndex::Instances::Solo<A>,
+          Data::Functor::WithIndex::Instances::detail::SoloElement<A>> {};
 
 // itraverse(f, s): MkSolo mapped over f(unit, stored field).
 template <class A>
@@ -190,7 +200,8 @@ struct support::TraversableWithIndex<Data::Functor::WithIndex::Instances::Solo<A
   using index_type = support::Unit;
   template <class F>
   [[nodiscard]] static auto itraverse(F f, const Data::Functor::WithIndex::Instances::Solo<A>& s) {
-    using G = support::Applicative<std::remove_cvref_t<std::invoke_result_t<F&, support::Unit, const support::Lazy<A>&>>>;
+    using G = support::Applicative<
+        std::remove_cvref_t<std::invoke_result_t<F&, support::Unit, const support::Lazy<A>&>>>;
     using R = typename G::value_type;
     return G::fmap([](const R& r) { return Data::Functor::WithIndex::Instances::MkSolo(r); },
                    std::invoke(f, support::unit, s.field));

@@ -28,9 +28,9 @@ template <class B, class T, class F>
 B ifoldrFrom(const std::shared_ptr<F>& f, const support::Vector<T>& v, std::int64_t i,
              const support::Lazy<B>& z) {
   if (i == v.length()) return z.force();
-  support::Lazy<B> rest = i + 1 == v.length()
-                              ? z
-                              : support::Lazy<B>::defer([f, v, i, z] { return ifoldrFrom<B>(f, v, i + 1, z); });
+  support::Lazy<B> rest = i + 1 == v.length() ? z : support::Lazy<B>::defer([f, v, i, z] {
+    return ifoldrFrom<B>(f, v, i + 1, z);
+  });
   return toValue<B>(std::invoke(*f, i, v.unsafeIndex(i), rest));
 }
 
@@ -90,8 +90,8 @@ struct support::FoldableWithIndex<support::Vector<T>> {
   template <class F, class Z>
   [[nodiscard]] static auto ifoldr(F f, Z z, const Vec& v) {
     using B = Data::Functor::WithIndex::Instances::detail::AccOf<Z>;
-    return Data::Functor::WithIndex::Instances::detail::ifoldrFrom<B>(std::make_shared<F>(std::move(f)), v, 0,
-                                                                      support::Lazy<B>(std::move(z)));
+    return Data::Functor::WithIndex::Instances::detail::ifoldrFrom<B>(
+        std::make_shared<F>(std::move(f)), v, 0, support::Lazy<B>(std::move(z)));
   }
 
   template <class F, class Z>
@@ -103,9 +103,11 @@ struct support::FoldableWithIndex<support::Vector<T>> {
     auto shared = std::make_shared<F>(std::move(f));
     for (std::int64_t i = 0; i + 1 < n; ++i)
       acc = support::Lazy<B>::defer([shared, i, before = acc, x = v.unsafeIndex(i)] {
-        return Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(*shared, i, before, x));
+        return Data::Functor::WithIndex::Instances::detail::toValue<B>(
+            std::invoke(*shared, i, before, x));
       });
-    return Data::Functor::WithIndex::Instances::detail::toValue<B>(std::invoke(*shared, n - 1, acc, v.unsafeIndex(n - 1)));
+    return Data::Functor::WithIndex::Instances::detail::toValue<B>(
+        std::invoke(*shared, n - 1, acc, v.unsafeIndex(n - 1)));
   }
 
   template <class F, class Z>
@@ -137,8 +139,9 @@ struct support::FoldableWithIndex<support::Vector<T>> {
 // actions run in index order (a decided context, such as an empty optional, stops
 // calling f) and each result is copied into a new vector with its own array.
 template <class T>
-struct support::TraversableWithIndex<support::Vector<T>> : support::FunctorWithIndex<support::Vector<T>>,
-                                                           support::FoldableWithIndex<support::Vector<T>> {
+struct support::TraversableWithIndex<support::Vector<T>>
+    : support::FunctorWithIndex<support::Vector<T>>,
+      support::FoldableWithIndex<support::Vector<T>> {
   using index_type = std::int64_t;
 
   template <class F>

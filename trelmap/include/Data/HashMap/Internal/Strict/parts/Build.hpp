@@ -21,7 +21,8 @@ namespace Data::HashMap::Internal::Strict {
 namespace detail {
 // The in-place insertion into m, f(key, new, old) for an equal key.
 template <class K, class V, class F>
-[[nodiscard]] HashMap<K, V> insertWithKeyInPlace(F& f, const K& k, const support::Lazy<V>& x, const HashMap<K, V>& m) {
+[[nodiscard]] HashMap<K, V> insertWithKeyInPlace(F& f, const K& k, const support::Lazy<V>& x,
+                                                 const HashMap<K, V>& m) {
   const Hash h = Internal::hash(k);
   Internal::detail::InPlace<CombineRule<K, V, F, true>> rule{{{{h, k, x}, f}}};
   return Internal::detail::insertWalk(rule, h, m, 0);
@@ -42,7 +43,8 @@ template <class K, class V, class F, class Range>
 // and the result is then m itself whenever the root is such a branch.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> unsafeInsertWithKey(F f, const std::type_identity_t<K>& k,
-                                                const std::type_identity_t<support::Lazy<V>>& x, HashMap<K, V> m) {
+                                                const std::type_identity_t<support::Lazy<V>>& x,
+                                                HashMap<K, V> m) {
   return detail::insertWithKeyInPlace(f, k, x, m);
 }
 
@@ -50,25 +52,31 @@ template <class K, class V, class F>
 // map, each value evaluated as it is inserted; a later pair replaces an earlier one
 // of an equal key, key included (unless it brings the very value object stored in a
 // lone Leaf).
-template <class Range, class K = Internal::detail::KeyOf<Range>, class V = Internal::detail::ValueOf<Range>>
+template <class Range, class K = Internal::detail::KeyOf<Range>,
+          class V = Internal::detail::ValueOf<Range>>
 [[nodiscard]] HashMap<K, V> fromList(const Range& pairs) {
   HashMap<K, V> m;
-  for (const auto& [k, x] : pairs) m = Internal::unsafeInsert<K, V>(k, detail::evaluated<V>(x), std::move(m));
+  for (const auto& [k, x] : pairs)
+    m = Internal::unsafeInsert<K, V>(k, detail::evaluated<V>(x), std::move(m));
   return m;
 }
 
 // As fromList; a repeated key stores f(key, later value, earlier value), evaluated,
 // under the later key. The first value of a key is evaluated when it is stored; a
 // later one only if f uses it.
-template <class F, class Range, class K = Internal::detail::KeyOf<Range>, class V = Internal::detail::ValueOf<Range>>
+template <class F, class Range, class K = Internal::detail::KeyOf<Range>,
+          class V = Internal::detail::ValueOf<Range>>
 [[nodiscard]] HashMap<K, V> fromListWithKey(F f, const Range& pairs) {
   return detail::buildWithKey<K, V>(f, pairs);
 }
 
 // As fromListWithKey, f(later value, earlier value).
-template <class F, class Range, class K = Internal::detail::KeyOf<Range>, class V = Internal::detail::ValueOf<Range>>
+template <class F, class Range, class K = Internal::detail::KeyOf<Range>,
+          class V = Internal::detail::ValueOf<Range>>
 [[nodiscard]] HashMap<K, V> fromListWith(F f, const Range& pairs) {
-  auto g = [&f](const K&, const support::Lazy<V>& x, const support::Lazy<V>& old) { return detail::call(f, x, old); };
+  auto g = [&f](const K&, const support::Lazy<V>& x, const support::Lazy<V>& old) {
+    return detail::call(f, x, old);
+  };
   return detail::buildWithKey<K, V>(g, pairs);
 }
 

@@ -24,10 +24,12 @@ namespace detail {
 
 // The value type of what f returns, a V3 or a support::Lazy<V3>.
 template <class F, class... Args>
-using ResultValue = support::UnlazyT<std::remove_cvref_t<decltype(call(std::declval<F&>(), std::declval<const Args&>()...))>>;
+using ResultValue = support::UnlazyT<
+    std::remove_cvref_t<decltype(call(std::declval<F&>(), std::declval<const Args&>()...))>>;
 
 template <class V3, class K, class V1, class V2, class F>
-[[nodiscard]] HashMap<K, V3> intersectionWalk(F& f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWalk(F& f, const HashMap<K, V1>& m1,
+                                              const HashMap<K, V2>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
     return evaluated<V3>(call(f, k, x1, x2));
   };
@@ -39,14 +41,19 @@ template <class V3, class K, class V1, class V2, class F>
 // The keys of both maps, each with f(key, value1, value2), evaluated.
 template <class K, class V1, class V2, class F,
           class V3 = detail::ResultValue<F, K, support::Lazy<V1>, support::Lazy<V2>>>
-[[nodiscard]] HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+[[nodiscard]] HashMap<K, V3> intersectionWithKey(F f, const HashMap<K, V1>& m1,
+                                                 const HashMap<K, V2>& m2) {
   return detail::intersectionWalk<V3>(f, m1, m2);
 }
 
 // The keys of both maps, each with f(value1, value2), evaluated.
-template <class K, class V1, class V2, class F, class V3 = detail::ResultValue<F, support::Lazy<V1>, support::Lazy<V2>>>
-[[nodiscard]] HashMap<K, V3> intersectionWith(F f, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
-  auto g = [&f](const K&, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) { return detail::call(f, x1, x2); };
+template <class K, class V1, class V2, class F,
+          class V3 = detail::ResultValue<F, support::Lazy<V1>, support::Lazy<V2>>>
+[[nodiscard]] HashMap<K, V3> intersectionWith(F f, const HashMap<K, V1>& m1,
+                                              const HashMap<K, V2>& m2) {
+  auto g = [&f](const K&, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
+    return detail::call(f, x1, x2);
+  };
   return detail::intersectionWalk<V3>(g, m1, m2);
 }
 

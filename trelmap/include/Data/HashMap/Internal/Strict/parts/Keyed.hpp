@@ -33,7 +33,8 @@ template <class K, class V, class F>
 }
 
 template <class K, class V, class F>
-[[nodiscard]] Bucket<K, V> updatedOrSnoc(F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updatedOrSnoc(F& f, const K& k, const support::Lazy<V>& v,
+                                         const Bucket<K, V>& bucket) {
   if (auto i = Internal::indexOf(k, bucket))
     return Array::update(bucket, *i, L(k, evaluated<V>(call(f, k, v, bucket[*i].value))));
   return Array::snoc(bucket, L(k, evaluated<V>(v)));
@@ -44,7 +45,8 @@ template <class K, class V, class F>
 // A copy of the bucket whose first entry with a key equal to k holds L(k, f(old)),
 // evaluated before the copy is made; the bucket itself when no key is equal.
 template <class K, class V, class F>
-[[nodiscard]] Bucket<K, V> updateWith(F f, const std::type_identity_t<K>& k, const Bucket<K, V>& bucket) {
+[[nodiscard]] Bucket<K, V> updateWith(F f, const std::type_identity_t<K>& k,
+                                      const Bucket<K, V>& bucket) {
   return detail::updatedWith(f, k, bucket);
 }
 
@@ -70,20 +72,23 @@ template <support::Hashable K, class V>
 }
 template <support::Hashable K, class V>
 [[nodiscard]] HashMap<K, V> singleton(K key, V value) {
-  return HashMap<K, V>::Leaf(Internal::hash(key), L(std::move(key), support::Lazy<V>(std::move(value))));
+  return HashMap<K, V>::Leaf(Internal::hash(key),
+                             L(std::move(key), support::Lazy<V>(std::move(value))));
 }
 
 // The map with k bound to x, evaluated first. An equal key in a lone Leaf already
 // holding the very object x gives back the map itself.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k,
+                                   const std::type_identity_t<support::Lazy<V>>& x,
                                    const HashMap<K, V>& m) {
   auto v = detail::evaluated<V>(x);
   return Internal::insertHashed(Internal::hash(k), k, v, m);
 }
 // The same for a map the caller gives up: branches nobody else holds change in place.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k, const std::type_identity_t<support::Lazy<V>>& x,
+[[nodiscard]] HashMap<K, V> insert(const std::type_identity_t<K>& k,
+                                   const std::type_identity_t<support::Lazy<V>>& x,
                                    HashMap<K, V>&& m) {
   auto v = detail::evaluated<V>(x);
   return Internal::insertHashed(Internal::hash(k), k, v, std::move(m));
@@ -104,7 +109,9 @@ struct CombineRule : Internal::detail::RuleBase<K, V> {
     (void)this->x.force();
     return this->x;
   }
-  [[nodiscard]] HashMap<K, V> fresh() const { return HashMap<K, V>::Leaf(this->h, L(this->k, value())); }
+  [[nodiscard]] HashMap<K, V> fresh() const {
+    return HashMap<K, V>::Leaf(this->h, L(this->k, value()));
+  }
   [[nodiscard]] support::Lazy<V> combined(const support::Lazy<V>& old) const {
     if constexpr (passesKey)
       return evaluated<V>(call(f, this->k, this->x, old));
@@ -117,7 +124,9 @@ struct CombineRule : Internal::detail::RuleBase<K, V> {
     return HashMap<K, V>::Leaf(this->h, L(this->k, combined(e.value)));
   }
   [[nodiscard]] HashMap<K, V> atCollision(const HashMap<K, V>& t) const {
-    auto g = [this](const K&, const support::Lazy<V>&, const support::Lazy<V>& old) { return combined(old); };
+    auto g = [this](const K&, const support::Lazy<V>&, const support::Lazy<V>& old) {
+      return combined(old);
+    };
     return HashMap<K, V>::Collision(this->h, updatedOrSnoc(g, this->k, this->x, t.entries()));
   }
 };
@@ -128,7 +137,8 @@ struct CombineRule : Internal::detail::RuleBase<K, V> {
 // entry takes the given key. Every branch on the key's path is rebuilt.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> insertWith(F f, const std::type_identity_t<K>& k,
-                                       const std::type_identity_t<support::Lazy<V>>& x, const HashMap<K, V>& m) {
+                                       const std::type_identity_t<support::Lazy<V>>& x,
+                                       const HashMap<K, V>& m) {
   const Hash h = Internal::hash(k);
   detail::CombineRule<K, V, F, false> rule{{h, k, x}, f};
   return Internal::detail::insertWalk(rule, h, m, 0);
@@ -160,7 +170,8 @@ template <class K, class V, class F>
       const Bitmap b = t.branchBitmap(), bit = mask(h, s);
       if ((b & bit) == 0) return t;
       const std::int64_t i = sparseIndex(b, bit);
-      return Internal::detail::branchUpdated(t, i, Strict::detail::adjustWalk(f, h, k, t.children()[i], s + bitsPerSubkey));
+      return Internal::detail::branchUpdated(
+          t, i, Strict::detail::adjustWalk(f, h, k, t.children()[i], s + bitsPerSubkey));
     }
   }
   return t;
@@ -185,7 +196,8 @@ template <class K, class V, class F>
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> alter(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
   // The lookup may outlive this call inside what f returns, so it holds its own copies.
-  auto old = DeferredLookup<V>::defer([k = K(k), m]() -> Stored<V> { return Internal::lookup(k, m); });
+  auto old =
+      DeferredLookup<V>::defer([k = K(k), m]() -> Stored<V> { return Internal::lookup(k, m); });
   auto result = detail::evaluatedOptional<V>(std::invoke(f, old));
   if (!result) return Internal::delete_(k, m);
   return Internal::insertHashed(Internal::hash(k), k, *result, m);
@@ -195,17 +207,21 @@ template <class K, class V, class F>
 // evaluated and stored. An absent key stays absent and f is not called.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> update(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return Strict::alter([&f](const DeferredLookup<V>& old) -> Stored<V> {
-    if (const Stored<V>& v = old.force()) return detail::evaluatedOptional<V>(detail::call(f, *v));
-    return std::nullopt;
-  }, k, m);
+  return Strict::alter(
+      [&f](const DeferredLookup<V>& old) -> Stored<V> {
+        if (const Stored<V>& v = old.force())
+          return detail::evaluatedOptional<V>(detail::call(f, *v));
+        return std::nullopt;
+      },
+      k, m);
 }
 
 namespace detail {
 // f's functor result with the optional value inside evaluated.
 template <class V, class F, class Old>
 [[nodiscard]] auto evaluatingInside(F& f, const Old& old) {
-  return support::fmap([](const auto& r) -> Stored<V> { return evaluatedOptional<V>(r); }, std::invoke(f, old));
+  return support::fmap([](const auto& r) -> Stored<V> { return evaluatedOptional<V>(r); },
+                       std::invoke(f, old));
 }
 }  // namespace detail
 
@@ -215,7 +231,8 @@ template <class V, class F, class Old>
 // f, or storing nothing, needs it.
 template <class K, class V, class F>
 [[nodiscard]] auto alterF(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return Internal::alterF([&f](const DeferredLookup<V>& old) { return detail::evaluatingInside<V>(f, old); }, k, m);
+  return Internal::alterF(
+      [&f](const DeferredLookup<V>& old) { return detail::evaluatingInside<V>(f, old); }, k, m);
 }
 
 // As alterF, but the map is searched once, before f is called, and f gets the stored
@@ -223,12 +240,14 @@ template <class K, class V, class F>
 // gives back the map itself.
 template <class K, class V, class F>
 [[nodiscard]] auto alterFEager(F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
-  return Internal::alterFEager([&f](const Stored<V>& old) { return detail::evaluatingInside<V>(f, old); }, k, m);
+  return Internal::alterFEager(
+      [&f](const Stored<V>& old) { return detail::evaluatingInside<V>(f, old); }, k, m);
 }
 
 // alterFEager; the first two arguments are never looked at.
 template <class X, class Y, class K, class V, class F>
-[[nodiscard]] auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k, const HashMap<K, V>& m) {
+[[nodiscard]] auto alterFWeird(const X&, const Y&, F f, const std::type_identity_t<K>& k,
+                               const HashMap<K, V>& m) {
   return Strict::alterFEager(std::move(f), k, m);
 }
 

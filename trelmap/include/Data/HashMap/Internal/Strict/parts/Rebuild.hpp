@@ -30,22 +30,26 @@ namespace detail {
 // The value type B of a function returning std::optional<B> or
 // std::optional<support::Lazy<B>>.
 template <class F, class... Args>
-using MaybeResultValue =
-    support::UnlazyT<typename std::remove_cvref_t<decltype(call(std::declval<F&>(), std::declval<const Args&>()...))>::value_type>;
+using MaybeResultValue = support::UnlazyT<typename std::remove_cvref_t<decltype(call(
+    std::declval<F&>(), std::declval<const Args&>()...))>::value_type>;
 
 }  // namespace detail
 
 // Each value v of key k becomes f(k, v), evaluated; f runs in trie order.
 template <class K, class V, class F, class B = detail::ResultValue<F, K, support::Lazy<V>>>
 [[nodiscard]] HashMap<K, B> mapWithKey(F f, const HashMap<K, V>& m) {
-  auto value = [&f](const K& k, const support::Lazy<V>& v) { return detail::evaluated<B>(detail::call(f, k, v)); };
+  auto value = [&f](const K& k, const support::Lazy<V>& v) {
+    return detail::evaluated<B>(detail::call(f, k, v));
+  };
   return Internal::detail::mapNodes<B>(value, m);
 }
 
 // Each value v becomes f(v), evaluated; f runs in trie order.
 template <class K, class V, class F, class B = detail::ResultValue<F, support::Lazy<V>>>
 [[nodiscard]] HashMap<K, B> map(F f, const HashMap<K, V>& m) {
-  auto value = [&f](const K&, const support::Lazy<V>& v) { return detail::evaluated<B>(detail::call(f, v)); };
+  auto value = [&f](const K&, const support::Lazy<V>& v) {
+    return detail::evaluated<B>(detail::call(f, v));
+  };
   return Internal::detail::mapNodes<B>(value, m);
 }
 
@@ -54,33 +58,41 @@ template <class K, class V, class F, class B = detail::ResultValue<F, support::L
 // evaluated before it is stored.
 template <class K, class V, class F>
 [[nodiscard]] auto traverseWithKey(F f, const HashMap<K, V>& m) {
-  using GB = std::remove_cvref_t<decltype(detail::call(f, std::declval<const K&>(), std::declval<const support::Lazy<V>&>()))>;
+  using GB = std::remove_cvref_t<decltype(detail::call(f, std::declval<const K&>(),
+                                                       std::declval<const support::Lazy<V>&>()))>;
   using Result = typename support::Applicative<GB>::value_type;
-  return Internal::traverseWithKey([&f](const K& k, const support::Lazy<V>& v) {
-    if constexpr (!std::is_same_v<support::UnlazyT<Result>, Result>) {
-      return support::fmap([](const Result& b) { return detail::evaluated<support::UnlazyT<Result>>(b); },
-                           detail::call(f, k, v));
-    } else {
-      return GB(detail::call(f, k, v));  // a plain result is a value already
-    }
-  }, m);
+  return Internal::traverseWithKey(
+      [&f](const K& k, const support::Lazy<V>& v) {
+        if constexpr (!std::is_same_v<support::UnlazyT<Result>, Result>) {
+          return support::fmap(
+              [](const Result& b) { return detail::evaluated<support::UnlazyT<Result>>(b); },
+              detail::call(f, k, v));
+        } else {
+          return GB(detail::call(f, k, v));  // a plain result is a value already
+        }
+      },
+      m);
 }
 
 // Each entry becomes f(k, v): nothing drops it, a value (B or support::Lazy<B>) is
 // evaluated and stored under the same key.
 template <class K, class V, class F, class B = detail::MaybeResultValue<F, K, support::Lazy<V>>>
 [[nodiscard]] HashMap<K, B> mapMaybeWithKey(F f, const HashMap<K, V>& m) {
-  return Internal::mapMaybeWithKey([&f](const K& k, const support::Lazy<V>& v) {
-    return detail::evaluatedOptional<B>(detail::call(f, k, v));
-  }, m);
+  return Internal::mapMaybeWithKey(
+      [&f](const K& k, const support::Lazy<V>& v) {
+        return detail::evaluatedOptional<B>(detail::call(f, k, v));
+      },
+      m);
 }
 
 // As mapMaybeWithKey, f(v).
 template <class K, class V, class F, class B = detail::MaybeResultValue<F, support::Lazy<V>>>
 [[nodiscard]] HashMap<K, B> mapMaybe(F f, const HashMap<K, V>& m) {
-  return Internal::mapMaybeWithKey([&f](const K&, const support::Lazy<V>& v) {
-    return detail::evaluatedOptional<B>(detail::call(f, v));
-  }, m);
+  return Internal::mapMaybeWithKey(
+      [&f](const K&, const support::Lazy<V>& v) {
+        return detail::evaluatedOptional<B>(detail::call(f, v));
+      },
+      m);
 }
 
 }  // namespace Data::HashMap::Internal::Strict

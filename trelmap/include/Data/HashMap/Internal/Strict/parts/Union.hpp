@@ -22,7 +22,8 @@ namespace detail {
 // updateOrSnocWithKey, which evaluates an appended entry's value.
 struct EvaluatesAppended {
   template <class F, class K, class V>
-  [[nodiscard]] static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v, const Bucket<K, V>& b) {
+  [[nodiscard]] static Bucket<K, V> updateOrSnoc(const F& f, const K& k, const support::Lazy<V>& v,
+                                                 const Bucket<K, V>& b) {
     return updatedOrSnoc(f, k, v, b);
   }
 };
@@ -46,7 +47,9 @@ template <class K, class V, class F>
 // Every key of m1 and m2; a key of both stores f(value1, value2), evaluated.
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> unionWith(F f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
-  auto g = [&f](const K&, const support::Lazy<V>& x1, const support::Lazy<V>& x2) { return detail::call(f, x1, x2); };
+  auto g = [&f](const K&, const support::Lazy<V>& x1, const support::Lazy<V>& x2) {
+    return detail::call(f, x1, x2);
+  };
   return detail::unionWalk(g, m1, m2);
 }
 

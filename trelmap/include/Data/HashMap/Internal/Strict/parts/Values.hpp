@@ -28,8 +28,9 @@ namespace detail {
 // with a single non-template call operator): asking whether it accepts stored
 // values instantiates nothing of its body.
 template <class F>
-concept FixedSignature = std::is_function_v<std::remove_pointer_t<std::decay_t<F>>> ||
-                         requires { &std::remove_cvref_t<F>::operator(); };
+concept FixedSignature = std::is_function_v<std::remove_pointer_t<std::decay_t<F>>> || requires {
+  &std::remove_cvref_t<F>::operator();
+};
 
 // Whether f asks for the stored values (support::Lazy) rather than plain ones.
 template <class F, class... Args>
