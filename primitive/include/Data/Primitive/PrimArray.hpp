@@ -413,7 +413,7 @@ namespace detail {
 // A loop of context M: x(i+1) = result of step(i, x(i)) for i = 0 .. n-1, each
 // step's action running after the one before; yields x(n). Built on the context's
 // own tailRecM, so a transformer's effects take part.
-template <PrimMonad M, class X, class Step>
+template <class M, class X, class Step>
 auto foldIndicesM(std::int64_t n, X x0, Step step) {
   using Mon = ContextMonad<M>;
   using Next = support::Either<std::pair<std::int64_t, X>, X>;
@@ -536,20 +536,8 @@ template <class T, class B, class F>
 // in index order.
 template <class M, class T, class B, class F>
 [[nodiscard]] auto foldlPrimArrayMStrict(F f, B z, const PrimArray<T>& a) {
-  using Mon = ContextMonad<M>;
-  using Next = support::Either<std::pair<std::int64_t, B>, B>;
-  using At = std::pair<std::int64_t, B>;
-  return Mon::tailRecM(
-      [f, a](const At& at) {
-        const std::int64_t i = at.first;
-        auto advance = [i](B x) { return Mon::pure(Next::Left(At(i + 1, std::move(x)))); };
-        using Run = decltype(Mon::bind(f(at.second, a[0]), advance));
-        using Done = decltype(Mon::pure(Next::Right(at.second)));
-        using Branch = Control::Monad::Primitive::detail::OneOf<Run, Done>;
-        if (i >= a.size()) return Branch::second(Mon::pure(Next::Right(at.second)));
-        return Branch::first(Mon::bind(f(at.second, a[i]), advance));
-      },
-      At(0, std::move(z)));
+  return detail::foldIndicesM<M>(a.size(), std::move(z),
+                                 [f, a](std::int64_t i, B acc) { return f(std::move(acc), a[i]); });
 }
 
 // ---------------------------------------------------------------------------
