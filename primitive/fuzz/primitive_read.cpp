@@ -14,28 +14,19 @@
 #include <vector>
 
 #include "Data/Primitive/Array.hpp"
+#include "support/fuzz/ReadBack.hpp"
 
 namespace {
 
 using Data::Primitive::Array::Array;
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
 template <class A>
 void checkReader(std::string_view text) {
-  std::optional<std::pair<A, std::string_view>> r;
   try {
-    r = support::readsPrec<A>(0, text);
+    (void)fuzz::readBack<A>(text);
   } catch (const support::FatalError&) {
-    return;  // a fromListN count that disagrees with its list
+    // a fromListN count that disagrees with its list
   }
-  if (!r) return;
-  check(r->second.size() <= text.size() &&
-        r->second.data() == text.data() + (text.size() - r->second.size()));
-  const std::optional<A> back = support::read<A>(support::show(r->first));
-  check(back && *back == r->first);
 }
 
 }  // namespace

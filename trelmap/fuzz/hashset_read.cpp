@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "Data/HashSet/Internal.hpp"
+#include "support/fuzz/ReadBack.hpp"
 
 namespace {
 
 using Data::HashSet::Internal::HashSet;
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
 template <class A>
 void checkSet(const HashSet<A>& s) {
@@ -33,13 +32,9 @@ void checkSet(const HashSet<A>& s) {
 
 template <class T>
 void checkReader(std::string_view text) {
-  const auto r = support::readsPrec<T>(0, text);
-  if (!r) return;
-  check(r->second.size() <= text.size() &&
-        r->second.data() == text.data() + (text.size() - r->second.size()));
-  if constexpr (requires { r->first.asMap; }) checkSet(r->first);
-  const std::optional<T> back = support::read<T>(support::show(r->first));
-  check(back && *back == r->first);
+  const std::optional<T> r = fuzz::readBack<T>(text);
+  if constexpr (requires { r->asMap; })
+    if (r) checkSet(*r);
 }
 
 }  // namespace

@@ -12,23 +12,17 @@
 #include <vector>
 
 #include "Data/HashMap/Internal.hpp"
+#include "support/fuzz/ReadBack.hpp"
 
 namespace {
 
 using Data::HashMap::Internal::HashMap;
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
 template <class M>
 void checkReader(std::string_view text) {
-  const auto r = support::readsPrec<M>(0, text);
-  if (!r) return;
-  check(r->second.size() <= text.size() &&
-        r->second.data() == text.data() + (text.size() - r->second.size()));
-  const std::optional<M> back = support::read<M>(support::show(r->first));
-  check(back && *back == r->first);
+  (void)fuzz::readBack<M>(text);
 }
 
 }  // namespace
