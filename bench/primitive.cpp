@@ -2,10 +2,14 @@
 // elements in IO and in strict ST, beside std::vector doing the same work; the bulk
 // byte-array routines (fill, copy, compare of 1 MiB and 64 MiB) beside memset,
 // memcpy and memcmp; fold and map over a PrimArray of 1e6 elements beside a
-// std::vector loop.
+// std::vector loop; PrimVar fetchAddInt on one shared counter from 1, 2 and 4 threads
+// beside std::atomic<std::int64_t>::fetch_add; an MVar ping-pong between two threads
+// beside the same exchange over a mutex and condition variable.
 #include "Data/Primitive/Array.hpp"
 #include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/MVar.hpp"
 #include "Data/Primitive/PrimArray.hpp"
+#include "Data/Primitive/PrimVar.hpp"
 
 #include <cstring>
 
@@ -13,7 +17,12 @@
 
 #include "Ratios.hpp"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 using namespace Data::Primitive::Array;
@@ -257,6 +266,81 @@ BENCHMARK(BM_FoldPrimArray)->Name("Fold/primitive_PrimArray/1e6")->Unit(benchmar
 BENCHMARK(BM_FoldVector)->Name("Fold/vector/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapPrimArray)->Name("MapPrim/primitive_PrimArray/1e6")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapPrimVector)->Name("MapPrim/vector/1e6")->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// Atomic counters and synchronising variables
+// ---------------------------------------------------------------------------
+
+namespace PV = Data::Primitive::PrimVar;
+namespace MV = Data::Primitive::MVar;
+
+// Every benchmark thread adds to the one shared counter.
+void BM_FetchAddPrimVar(benchmark::State& state) {
+  static const auto counter = runIO(PV::newPrimVar<IO>(std::int64_t{0}));
+  for (auto _ : state) benchmark::DoNotOptimize(runIO(PV::fetchAddInt(counter, 1)));
+}
+void BM_FetchAddAtomic(benchmark::State& state) {
+  static std::atomic<std::int64_t> counter{0};
+  for (auto _ : state) benchmark::DoNotOptimize(counter.fetch_add(1));
+}
+
+// One round trip: put a ping, take the partner thread's pong.
+void BM_PingPongMVar(benchmark::State& state) {
+  auto ping = runIO(MV::newEmptyMVar<IO, int>());
+  auto pong = runIO(MV::newEmptyMVar<IO, int>());
+  std::thread partner([&] {
+    for (int x; (x = runIO(MV::takeMVar(ping))) >= 0;) runIO(MV::putMVar(pong, x));
+  });
+  for (auto _ : state) {
+    runIO(MV::putMVar(ping, 1));
+    benchmark::DoNotOptimize(runIO(MV::takeMVar(pong)));
+  }
+  runIO(MV::putMVar(ping, -1));
+  partner.join();
+}
+
+// The peer: a one-slot cell over a mutex and one condition variable.
+class Slot {
+ public:
+  void put(int x) {
+    std::unique_lock hold(lock_);
+    changed_.wait(hold, [&] { return !value_; });
+    value_ = x;
+    hold.unlock();
+    changed_.notify_all();
+  }
+  int take() {
+    std::unique_lock hold(lock_);
+    changed_.wait(hold, [&] { return value_.has_value(); });
+    const int x = *value_;
+    value_.reset();
+    hold.unlock();
+    changed_.notify_all();
+    return x;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::optional<int> value_;
+};
+void BM_PingPongCondVar(benchmark::State& state) {
+  Slot ping, pong;
+  std::thread partner([&] {
+    for (int x; (x = ping.take()) >= 0;) pong.put(x);
+  });
+  for (auto _ : state) {
+    ping.put(1);
+    benchmark::DoNotOptimize(pong.take());
+  }
+  ping.put(-1);
+  partner.join();
+}
+
+BENCHMARK(BM_FetchAddPrimVar)->Name("FetchAdd/primitive_PrimVar")->ThreadRange(1, 4)->UseRealTime();
+BENCHMARK(BM_FetchAddAtomic)->Name("FetchAdd/std_atomic")->ThreadRange(1, 4)->UseRealTime();
+BENCHMARK(BM_PingPongMVar)->Name("PingPong/primitive_MVar/round_trip")->UseRealTime();
+BENCHMARK(BM_PingPongCondVar)->Name("PingPong/mutex_condvar/round_trip")->UseRealTime();
 
 }  // namespace
 
