@@ -1,15 +1,23 @@
 // docs/examples/primitive.cpp: a boxed array built from a list, a private mutable
 // copy changed inside runST and frozen again, a mutable array in IO, the text form,
 // and the error of a list that does not match its stated length; a byte array written
-// through typed elements, and a typed unboxed array mapped, filtered and folded.
+// through typed elements, and a typed unboxed array mapped, filtered and folded; a
+// small array shrunk in place; a mutable variable updated atomically, a value handed
+// between threads through a synchronising variable, and an atomic counter.
 // Prints what it sees; exits non-zero when a result is not the expected one.
 #include <Control/Monad/Primitive.hpp>
 #include <Data/Primitive/Array.hpp>
 #include <Data/Primitive/ByteArray.hpp>
+#include <Data/Primitive/MVar.hpp>
+#include <Data/Primitive/MutVar.hpp>
 #include <Data/Primitive/PrimArray.hpp>
+#include <Data/Primitive/PrimVar.hpp>
+#include <Data/Primitive/SmallArray.hpp>
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Control::Monad::Primitive;
@@ -79,5 +87,29 @@ int main() {
   check(PA::foldlPrimArrayStrict([](std::int64_t acc, std::int32_t x) { return acc + x; },
                                  std::int64_t{0}, odd) == 24,
         "a strict left fold");
+  // A small array thawed, shrunk in place and frozen again.
+  namespace SA = Data::Primitive::SmallArray;
+  const auto small = SA::smallArrayFromList({1, 2, 3});
+  const auto sm = runIO(SA::thawSmallArray<IO>(small, 0, 3));
+  runIO(SA::shrinkSmallMutableArray(sm, 2));
+  check(support::show(runIO(SA::unsafeFreezeSmallArray(sm))) == "fromListN 2 [1,2]",
+        "a small array shrunk in place");
+
+  // Cells: an atomic update, a hand-over between threads, an atomic counter.
+  namespace MU = Data::Primitive::MutVar;
+  namespace MV = Data::Primitive::MVar;
+  namespace PV = Data::Primitive::PrimVar;
+  const auto v = runIO(MU::newMutVar<IO>(std::string("a")));
+  const int n = runIO(MU::atomicModifyMutVarStrict(
+      v, [](const std::string& s) { return std::pair(s + "b", int(s.size())); }));
+  check(n == 1 && runIO(MU::readMutVar(v)) == "ab", "an atomic update of a mutable variable");
+  const auto box = runIO(MV::newEmptyMVar<IO, int>());
+  std::thread producer([&] { runIO(MV::putMVar(box, 42)); });
+  check(runIO(MV::takeMVar(box)) == 42, "a value handed over through an MVar");
+  producer.join();
+  const auto hits = runIO(PV::newPrimVar<IO>(std::int64_t{0}));
+  check(runIO(PV::fetchAddInt(hits, 5)) == 0 && runIO(PV::atomicReadInt(hits)) == 5,
+        "an atomic counter yields the old value");
+
   return failures == 0 ? 0 : 1;
 }
