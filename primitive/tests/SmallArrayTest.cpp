@@ -4,6 +4,8 @@
 // with its reader (which accepts only "fromListN <count> <list>").
 #include "Data/Primitive/SmallArray.hpp"
 
+#include "Control/Monad/Primitive/Transformers.hpp"
+
 #include <gtest/gtest.h>
 
 #include "Helpers.hpp"
@@ -184,6 +186,12 @@ TEST(SmallArrayBuild, BuildersRunTheirFillAndMapsInOrder) {
       arr({3, 1})));
   EXPECT_EQ(toList(traversed), (V{6, 2}));
   EXPECT_EQ(order, (V{3, 1}));
+  // In a transformer the traversal is the transformer's own loop.
+  using St = StateT<int, IO>;
+  auto [out, state] = runIO(
+      traverseSmallArrayP<St>([](int x) { return ContextMonad<St>::pure(x + 1); }, arr({1, 2}))(5));
+  EXPECT_EQ(toList(out), (V{2, 3}));
+  EXPECT_EQ(state, 5);
 }
 
 TEST(SmallArrayInstances, ErrorsNameTheModule) {

@@ -13,8 +13,8 @@
 // mzipWith, the lazy folds, allocation once at the final count, the shared empty
 // array for a result of count 0) and runs on the same storage. What differs is the
 // errors, which name this module ("Data.Primitive.SmallArray.foldr1: Empty
-// SmallArray", "...: size overflow" for a count that overflows Int), and the reader,
-// which accepts only "fromListN <count> <list>".
+// SmallArray", "...: size overflow" for a product of counts that overflows Int), and
+// the reader, which accepts only "fromListN <count> <list>".
 #pragma once
 
 #include <compare>
@@ -38,11 +38,6 @@ namespace detail {
 inline std::int64_t checkedMul(std::string_view op, std::int64_t a, std::int64_t b) {
   std::int64_t r;
   if (__builtin_mul_overflow(a, b, &r)) die(op, "size overflow");
-  return r;
-}
-inline std::int64_t checkedAdd(std::string_view op, std::int64_t a, std::int64_t b) {
-  std::int64_t r;
-  if (__builtin_add_overflow(a, b, &r)) die(op, "size overflow");
   return r;
 }
 template <class E>
@@ -210,12 +205,9 @@ template <class E, class F>
 auto bind(const SmallArray<E>& a, F&& f) {
   using R = std::remove_cvref_t<std::invoke_result_t<F&, const E&>>;
   std::vector<boxed::Array<typename R::value_type>> results;  // last position first
-  std::int64_t total = 0;
   for (std::int64_t i = a.size(); i-- > 0;) {
     R r = f(a[i]);
-    if (r.size() == 0) continue;
-    total = detail::checkedAdd(">>=", total, r.size());
-    results.push_back(detail::asArray(r));
+    if (r.size() != 0) results.push_back(detail::asArray(r));
   }
   return detail::small(boxed::mconcat(std::vector(results.rbegin(), results.rend())));
 }
@@ -234,7 +226,6 @@ SmallArray<E> empty() {
 }
 template <class E>
 SmallArray<E> alt(const SmallArray<E>& a, const SmallArray<E>& b) {
-  (void)detail::checkedAdd("<|>", a.size(), b.size());
   return detail::small(boxed::alt(detail::asArray(a), detail::asArray(b)));
 }
 template <class E>
@@ -297,11 +288,7 @@ template <class Range>
 auto mconcat(const Range& arrays) {
   using E = typename std::remove_cvref_t<decltype(*std::begin(arrays))>::value_type;
   std::vector<boxed::Array<E>> parts;
-  std::int64_t total = 0;
-  for (const SmallArray<E>& x : arrays) {
-    total = detail::checkedAdd("mconcat", total, x.size());
-    parts.push_back(detail::asArray(x));
-  }
+  for (const SmallArray<E>& x : arrays) parts.push_back(detail::asArray(x));
   return detail::small(boxed::mconcat(parts));
 }
 template <class E, class Range>
