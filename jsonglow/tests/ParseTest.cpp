@@ -87,6 +87,12 @@ TEST(Parse, RefusesMalformedTextWithItsPosition) {
       {"{\"a\" 1}", 5, "Missing a colon after a name of object member."},
       {"{1:2}", 1, "Missing a name for object member."},
       {"[1e99999999999999999999]", 1, "number exponent out of range"},
+      {"{\"k\xc3\x28\":1}", 3, "Invalid encoding in string."},
+      {"{\"k\":\"\xf4\x90\x80\x80\"}", 6, "Invalid encoding in string."},
+      {"[\"\\u00e9\", \"\\udbff\\udbff\"]", 12, "The surrogate pair in string is invalid."},
+      {std::string("{\"a\":[]}\0", 9), 8,
+       "The document root must not be followed by other values."},
+      {"[1e-99999999999999999999, 2]", 1, "number exponent out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -97,6 +103,42 @@ TEST(Parse, RefusesMalformedTextWithItsPosition) {
       EXPECT_EQ(e.offset(), c.offset);
       EXPECT_EQ(std::string(e.what()),
                 "Data.Jsonglow.parse: byte " + std::to_string(c.offset) + ": " + c.problem);
+    }
+  }
+}
+
+// Escapes, multi-byte characters and bad bytes at every offset of a string, so that
+// each falls before, on and after the edges of the blocks the reader scans at once.
+TEST(Parse, ReadsStringsWhateverTheOffsetOfTheirSpecialBytes) {
+  struct Case {
+    const char* written;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"\\n", "\n"},
+      {"\\\"", "\""},
+      {"\\u00e9", "\xc3\xa9"},
+      {"\xc3\xa9", "\xc3\xa9"},
+      {"\xe2\x80\xa8", "\xe2\x80\xa8"},
+      {"\\ud83d\\ude00", "\xf0\x9f\x98\x80"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"\x7f", "\x7f"},
+  };
+  for (std::size_t k = 0; k < 40; ++k) {
+    const std::string before(k, 'a');
+    for (const Case& c : cases) {
+      SCOPED_TRACE(before + c.written);
+      EXPECT_EQ(parse("\"" + before + c.written + "bcd\"").asString(), before + c.read + "bcd");
+      EXPECT_EQ(parse("{\"" + before + c.written + "\":0}").asObject()[0].key, before + c.read);
+    }
+    for (const char* bad : {"\xff", "\xc3", "\xed\xa0\x80", "\x01", "\x1f"}) {
+      SCOPED_TRACE(before + bad);
+      try {
+        (void)parse("\"" + before + bad + "bcd\"");
+        ADD_FAILURE() << "accepted";
+      } catch (const ParseError& e) {
+        EXPECT_EQ(e.offset(), 1 + k);
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "Data/Jsonglow.hpp"
 #include "Data/Scientific/Utils.hpp"
 #include "ScalarText.hpp"
+#include "TrustedBuild.hpp"
 #include "support/FatalError.hpp"
 #include "support/Utf8.hpp"
 
@@ -72,6 +73,12 @@ void raiseInvalidUtf8(const char* operation, std::string_view text) {
 Value Value::Object(std::vector<Member> members) {
   for (const Member& m : members)
     if (!support::isValidUtf8(m.key)) detail::raiseInvalidUtf8("Value.Object", m.key);
+  return detail::TrustedBuild::object(std::move(members));
+}
+
+namespace detail {
+
+Value TrustedBuild::object(std::vector<Member> members) {
   Value v;
   if (members.empty()) {
     v.rep_.emplace<0>();
@@ -83,9 +90,20 @@ Value Value::Object(std::vector<Member> members) {
     return true;
   };
   if (!strictlyAscending()) {
-    // Stable, so among equal keys the one given last ends last; keep that one.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Member& a, const Member& b) { return a.key < b.key; });
+    // Stable, so among equal keys the one given last ends last; keep that one. Most
+    // objects are small: they are sorted in place, without the merge sort's buffer.
+    auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
+    if (members.size() <= 16) {
+      for (std::size_t i = 1; i < members.size(); ++i) {
+        if (!less(members[i], members[i - 1])) continue;
+        Member m = std::move(members[i]);
+        std::size_t j = i;
+        for (; j > 0 && less(m, members[j - 1]); --j) members[j] = std::move(members[j - 1]);
+        members[j] = std::move(m);
+      }
+    } else {
+      std::stable_sort(members.begin(), members.end(), less);
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
       if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
@@ -98,6 +116,8 @@ Value Value::Object(std::vector<Member> members) {
   return v;
 }
 
+}  // namespace detail
+
 Value Value::Array(std::vector<Value> elements) {
   Value v;
   if (elements.empty())
@@ -109,9 +129,7 @@ Value Value::Array(std::vector<Value> elements) {
 
 Value Value::String(std::string text) {
   if (!support::isValidUtf8(text)) detail::raiseInvalidUtf8("Value.String", text);
-  Value v;
-  v.rep_.emplace<2>(std::move(text));
-  return v;
+  return detail::TrustedBuild::string(std::move(text));
 }
 
 // ---------------------------------------------------------------------------------------
