@@ -14,6 +14,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +31,17 @@
 #include "Ratios.hpp"
 
 namespace {
+
+// Memory freed between iterations stays in the process (glibc's allocator would
+// otherwise hand blocks of a few megabytes back to the system and get them again as
+// fresh pages, whose faults cost more on this virtual machine than the parsing or
+// printing). The same for all three libraries; without it the times of the 10 MB
+// document vary several-fold from run to run.
+const bool heapKept = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
 
 // ---------------------------------------------------------------------------
 // The texts

@@ -52,6 +52,26 @@ TEST(Parse, BuildsTheModel) {
   EXPECT_EQ(parse("\"a\\u0000b\"").asString(), std::string("a\0b", 3));
 }
 
+// Objects of every size with repeated keys, keys that share their first eight bytes
+// and keys that differ only past them or in length: parse orders and keeps them as
+// Value::Object does (ascending bytes, the value given last).
+TEST(Parse, OrdersMembersAsTheModelDoes) {
+  const std::string keys[] = {"k",         "a",        "abcdefgh", "abcdefghi", "abcdefgg",
+                              "abcdefgh~", "\xc3\xa9", "",         "ab",        "abcdefghi"};
+  for (std::size_t n = 0; n < 40; ++n) {
+    std::vector<Member> members;
+    std::string text = "{";
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& k = keys[(i * 7 + n) % std::size(keys)];
+      members.push_back(Member{k, num(static_cast<std::int64_t>(i))});
+      text += (i == 0 ? "\"" : ",\"") + k + "\":" + std::to_string(i);
+    }
+    text += "}";
+    EXPECT_EQ(parse(text), Value::Object(members)) << text;
+  }
+  EXPECT_EQ(parse("{\"a\\u0000\":1,\"a\":2}").asObject()[0].key, "a");
+}
+
 TEST(Parse, RefusesMalformedTextWithItsPosition) {
   struct Case {
     std::string text;

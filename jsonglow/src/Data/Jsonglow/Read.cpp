@@ -2,13 +2,15 @@
 // sixteen bytes at a time for the bytes that need a look (quote, backslash, control
 // characters, non-ASCII); each non-ASCII sequence is checked where it is met, so the
 // text of every string is validated exactly once. Numbers of up to 18 digits become
-// Scientific values here; longer ones go to the scientific library's reader.
+// Scientific values here; longer ones go to the scientific library's reader. Members
+// are put in key order by sorting their positions, so each moves once.
 #include "Read.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -315,14 +317,21 @@ class Reader {
   void close(const Open& o) {
     const auto valueStart = static_cast<std::ptrdiff_t>(o.valueStart);
     if (o.isObject) {
+      const std::size_t count = values_.size() - o.valueStart;
+      const std::string* const keys = keys_.data() + o.keyStart;
+      sortKeys(keys, count);
       std::vector<Member> members;
-      members.reserve(values_.size() - o.valueStart);
-      for (std::size_t i = 0; i + o.valueStart < values_.size(); ++i)
+      members.reserve(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t k = order_[i].index;
+        // Of a repeated key, the value given last: the last of its run in the order.
+        if (i + 1 < count && keys[order_[i + 1].index] == keys[k]) continue;
         members.push_back(
-            Member{std::move(keys_[o.keyStart + i]), std::move(values_[o.valueStart + i])});
+            Member{std::move(keys_[o.keyStart + k]), std::move(values_[o.valueStart + k])});
+      }
       keys_.resize(o.keyStart);
       values_.resize(o.valueStart);
-      values_.push_back(TrustedBuild::object(std::move(members)));
+      values_.push_back(TrustedBuild::sortedObject(std::move(members)));
     } else {
       std::vector<Value> elements(std::make_move_iterator(values_.begin() + valueStart),
                                   std::make_move_iterator(values_.end()));
@@ -331,11 +340,43 @@ class Reader {
     }
   }
 
+  // A key in the member order: its first eight bytes as a big-endian number (zeros
+  // past its end), which settles most comparisons, and where it was read.
+  struct KeyOrder {
+    std::uint64_t prefix;
+    std::size_t index;
+  };
+
+  // order_ = the positions 0..count-1, stably sorted by the byte order of their keys.
+  void sortKeys(const std::string* keys, std::size_t count) {
+    order_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, keys[i].data(), std::min<std::size_t>(8, keys[i].size()));
+      order_[i] = KeyOrder{__builtin_bswap64(word), i};
+    }
+    auto less = [keys](const KeyOrder& a, const KeyOrder& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return keys[a.index] < keys[b.index];
+    };
+    if (count > 16) {
+      std::stable_sort(order_.begin(), order_.end(), less);
+      return;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+      const KeyOrder x = order_[i];
+      std::size_t j = i;
+      for (; j > 0 && less(x, order_[j - 1]); --j) order_[j] = order_[j - 1];
+      order_[j] = x;
+    }
+  }
+
   const char* p_;
   const char* const end_;
   std::vector<Value> values_;      // finished values of the open compounds, in order
   std::vector<std::string> keys_;  // keys of the open objects, in order
   std::vector<Open> open_;
+  std::vector<KeyOrder> order_;  // the member order of the object being closed
 };
 
 }  // namespace

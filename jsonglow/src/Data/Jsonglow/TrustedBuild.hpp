@@ -19,6 +19,8 @@ struct TrustedBuild {
   }
   // Every key must be valid UTF-8. Members in any order; the value given last wins.
   [[nodiscard]] static Value object(std::vector<Member> members);
+  // Every key must be valid UTF-8, and the keys strictly ascending.
+  [[nodiscard]] static Value sortedObject(std::vector<Member> members);
 };
 
 }  // namespace Data::Jsonglow::detail

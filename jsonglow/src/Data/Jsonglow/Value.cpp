@@ -79,11 +79,6 @@ Value Value::Object(std::vector<Member> members) {
 namespace detail {
 
 Value TrustedBuild::object(std::vector<Member> members) {
-  Value v;
-  if (members.empty()) {
-    v.rep_.emplace<0>();
-    return v;
-  }
   auto strictlyAscending = [&] {
     for (std::size_t i = 1; i < members.size(); ++i)
       if (!(members[i - 1].key < members[i].key)) return false;
@@ -112,7 +107,15 @@ Value TrustedBuild::object(std::vector<Member> members) {
     }
     members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
   }
-  v.rep_.emplace<0>(support::makeRef<detail::ObjectNode>(std::move(members)));
+  return sortedObject(std::move(members));
+}
+
+Value TrustedBuild::sortedObject(std::vector<Member> members) {
+  Value v;
+  if (members.empty())
+    v.rep_.emplace<0>();
+  else
+    v.rep_.emplace<0>(support::makeRef<detail::ObjectNode>(std::move(members)));
   return v;
 }
 
@@ -233,6 +236,11 @@ void encodeString(std::string& out, std::string_view text) {
 
 void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
   const std::int64_t e = x.base10Exponent();
+  if (e < 0 && x.hasSmallCoefficient() && x.smallCoefficient() != 0) {
+    char buf[detail::maxSmallDecimalSize];
+    out.append(buf, detail::smallDecimalInto(buf, x.smallCoefficient(), e));
+    return;
+  }
   if (e < 0) {
     out +=
         Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt, x);
