@@ -150,11 +150,14 @@ template <class Lib>
 void registerLibrary(const char* lib, const std::string& input) {
   const std::string suffix = std::string("/") + lib + "/" + input;
   benchmark::RegisterBenchmark(("Parse" + suffix).c_str(), BM_Parse<Lib>, input)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MinWarmUpTime(0.2);
   benchmark::RegisterBenchmark(("Print" + suffix).c_str(), BM_Print<Lib>, input)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MinWarmUpTime(0.2);
   benchmark::RegisterBenchmark(("ParsePrint" + suffix).c_str(), BM_ParsePrint<Lib>, input)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MinWarmUpTime(0.2);
 }
 
 const bool registered = [] {

@@ -205,11 +205,10 @@ void GenericReader<UTF8<>, UTF8<>, Data::Jsonglow::ReaderAllocator>::ParseNumber
 
 namespace Data::Jsonglow {
 
-Value parse(std::string_view text) {
+Value detail::readReporting(std::string_view text) {
   // The reader counts string lengths in 32 bits.
   if (text.size() >= std::numeric_limits<rapidjson::SizeType>::max())
     throw ParseError("text longer than the reader can count", 0);
-  if (std::optional<Value> v = detail::readWellFormed(text)) return std::move(*v);
   TextStream in{text.data(), text.data(), text.data() + text.size()};
   Builder builder;
   Reader reader;
@@ -226,6 +225,13 @@ Value parse(std::string_view text) {
   if (in.Tell() != text.size())
     throw ParseError("The document root must not be followed by other values.", in.Tell());
   return builder.result();
+}
+
+Value parse(std::string_view text) {
+  // Texts the reporting reader cannot count are refused by it, unread.
+  if (text.size() < std::numeric_limits<rapidjson::SizeType>::max())
+    if (std::optional<Value> v = detail::readWellFormed(text)) return std::move(*v);
+  return detail::readReporting(text);
 }
 
 }  // namespace Data::Jsonglow
