@@ -6,10 +6,6 @@
 // are put in key order by sorting their positions, so each moves once.
 #include "Read.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScalarText.hpp"
 #include "TrustedBuild.hpp"
 #include "support/Utf8.hpp"
 
@@ -38,17 +35,9 @@ bool isPlain(char c) {
 // The first byte at or after p that is not plain, or end.
 const char* skipPlain(const char* p, const char* end) {
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i space = _mm_set1_epi8(0x20);
   while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // A signed comparison: bytes from 0x80 up are negative, so below ' ' as well.
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                     _mm_cmplt_epi8(v, space));
-    const int mask = _mm_movemask_epi8(special);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    const unsigned mask = specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), true);
+    if (mask != 0) return p + __builtin_ctz(mask);
     p += 16;
   }
 #endif

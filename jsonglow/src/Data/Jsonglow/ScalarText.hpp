@@ -50,6 +50,21 @@ inline char* escapeInto(char* p, unsigned char c) noexcept {
   return p + 5;
 }
 
+#if defined(__SSE2__)
+// Of the sixteen bytes in v, those that are '"', '\\' or below 0x20, and with
+// `nonAscii` also those from 0x80 up, as the low sixteen bits of the result.
+inline unsigned specialBytes(__m128i v, bool nonAscii) noexcept {
+  const __m128i lastControl = _mm_set1_epi8(0x1f);
+  // Signed, bytes from 0x80 up are negative: below ' ' as well.
+  const __m128i low = nonAscii ? _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))
+                               : _mm_cmpeq_epi8(_mm_max_epu8(v, lastControl), lastControl);
+  const __m128i special = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+      low);
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+#endif
+
 // Writes the quoted, escaped text at p and returns the end. Runs of bytes that need
 // no escape are copied sixteen at a time: the room for the worst case, six bytes out
 // for each byte in, leaves room for a whole block wherever one is read.
@@ -58,22 +73,16 @@ inline char* quoteInto(char* p, std::string_view text) noexcept {
   const char* q = text.data();
   const char* const end = q + text.size();
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i lastControl = _mm_set1_epi8(0x1f);
   while (end - q >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                     _mm_cmpeq_epi8(_mm_max_epu8(v, lastControl), lastControl));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    const int mask = _mm_movemask_epi8(special);
+    const unsigned mask = specialBytes(v, false);
     if (mask == 0) {
       p += 16;
       q += 16;
       continue;
     }
-    const int plain = __builtin_ctz(static_cast<unsigned>(mask));
+    const int plain = __builtin_ctz(mask);
     p = escapeInto(p + plain, static_cast<unsigned char>(q[plain]));
     q += plain + 1;
   }
