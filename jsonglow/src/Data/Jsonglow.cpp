@@ -149,7 +149,10 @@ class Sink {
   }
   void advanceTo(char* p) { cur_ = p; }
 
-  void put(char c) { *reserve(1) = c, ++cur_; }
+  void put(char c) {
+    *reserve(1) = c;
+    ++cur_;
+  }
   void put(std::string_view text) {
     char* const p = reserve(text.size());
     // Most pieces are a few bytes (a separator, a short indentation): copied inline.
