@@ -1,5 +1,8 @@
 // Fuzz target: jsonglow's parse on arbitrary bytes.
 //
+// The fast reader and the reporting reader behind parse must agree: the same texts
+// accepted, with equal values.
+//
 // Malformed text may only raise ParseError. Accepted text is written with the pretty
 // writer and parsed again: the value must come back equal (parse(print(parse(x))) ==
 // parse(x)), except that a number without a 64-bit normal form may be refused (see
@@ -7,9 +10,11 @@
 // written 7.70007e7, which reads back as an integer and is then written 77000700.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "../src/Data/Jsonglow/Read.hpp"
 #include "Data/Jsonglow.hpp"
 #include "Normalisable.hpp"
 
@@ -25,6 +30,13 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::optional<Value> fast = Data::Jsonglow::detail::readWellFormed(text);
+  try {
+    const Value reported = Data::Jsonglow::detail::readReporting(text);
+    check(fast.has_value() && *fast == reported);
+  } catch (const Data::Jsonglow::ParseError&) {
+    check(!fast.has_value());
+  }
   Value v;
   try {
     v = Data::Jsonglow::parse(text);

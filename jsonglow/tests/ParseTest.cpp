@@ -52,6 +52,26 @@ TEST(Parse, BuildsTheModel) {
   EXPECT_EQ(parse("\"a\\u0000b\"").asString(), std::string("a\0b", 3));
 }
 
+// Objects of every size with repeated keys, keys that share their first eight bytes
+// and keys that differ only past them or in length: parse orders and keeps them as
+// Value::Object does (ascending bytes, the value given last).
+TEST(Parse, OrdersMembersAsTheModelDoes) {
+  const std::string keys[] = {"k",         "a",        "abcdefgh", "abcdefghi", "abcdefgg",
+                              "abcdefgh~", "\xc3\xa9", "",         "ab",        "abcdefghi"};
+  for (std::size_t n = 0; n < 40; ++n) {
+    std::vector<Member> members;
+    std::string text = "{";
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& k = keys[(i * 7 + n) % std::size(keys)];
+      members.push_back(Member{k, num(static_cast<std::int64_t>(i))});
+      text += (i == 0 ? "\"" : ",\"") + k + "\":" + std::to_string(i);
+    }
+    text += "}";
+    EXPECT_EQ(parse(text), Value::Object(members)) << text;
+  }
+  EXPECT_EQ(parse("{\"a\\u0000\":1,\"a\":2}").asObject()[0].key, "a");
+}
+
 TEST(Parse, RefusesMalformedTextWithItsPosition) {
   struct Case {
     std::string text;
@@ -87,6 +107,12 @@ TEST(Parse, RefusesMalformedTextWithItsPosition) {
       {"{\"a\" 1}", 5, "Missing a colon after a name of object member."},
       {"{1:2}", 1, "Missing a name for object member."},
       {"[1e99999999999999999999]", 1, "number exponent out of range"},
+      {"{\"k\xc3\x28\":1}", 3, "Invalid encoding in string."},
+      {"{\"k\":\"\xf4\x90\x80\x80\"}", 6, "Invalid encoding in string."},
+      {"[\"\\u00e9\", \"\\udbff\\udbff\"]", 12, "The surrogate pair in string is invalid."},
+      {std::string("{\"a\":[]}\0", 9), 8,
+       "The document root must not be followed by other values."},
+      {"[1e-99999999999999999999, 2]", 1, "number exponent out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -97,6 +123,42 @@ TEST(Parse, RefusesMalformedTextWithItsPosition) {
       EXPECT_EQ(e.offset(), c.offset);
       EXPECT_EQ(std::string(e.what()),
                 "Data.Jsonglow.parse: byte " + std::to_string(c.offset) + ": " + c.problem);
+    }
+  }
+}
+
+// Escapes, multi-byte characters and bad bytes at every offset of a string, so that
+// each falls before, on and after the edges of the blocks the reader scans at once.
+TEST(Parse, ReadsStringsWhateverTheOffsetOfTheirSpecialBytes) {
+  struct Case {
+    const char* written;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"\\n", "\n"},
+      {"\\\"", "\""},
+      {"\\u00e9", "\xc3\xa9"},
+      {"\xc3\xa9", "\xc3\xa9"},
+      {"\xe2\x80\xa8", "\xe2\x80\xa8"},
+      {"\\ud83d\\ude00", "\xf0\x9f\x98\x80"},
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"\x7f", "\x7f"},
+  };
+  for (std::size_t k = 0; k < 40; ++k) {
+    const std::string before(k, 'a');
+    for (const Case& c : cases) {
+      SCOPED_TRACE(before + c.written);
+      EXPECT_EQ(parse("\"" + before + c.written + "bcd\"").asString(), before + c.read + "bcd");
+      EXPECT_EQ(parse("{\"" + before + c.written + "\":0}").asObject()[0].key, before + c.read);
+    }
+    for (const char* bad : {"\xff", "\xc3", "\xed\xa0\x80", "\x01", "\x1f"}) {
+      SCOPED_TRACE(before + bad);
+      try {
+        (void)parse("\"" + before + bad + "bcd\"");
+        ADD_FAILURE() << "accepted";
+      } catch (const ParseError& e) {
+        EXPECT_EQ(e.offset(), 1 + k);
+      }
     }
   }
 }

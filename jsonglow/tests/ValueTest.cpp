@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,48 @@ TEST(ScalarText, EscapesQuotesBackslashesAndControlsOnly) {
   EXPECT_EQ(nullText, "null");
   EXPECT_EQ(trueText, "true");
   EXPECT_EQ(falseText, "false");
+}
+
+// Every byte that escapes, and some that do not, at every offset of texts long enough
+// to span several of the blocks the writer copies at once.
+TEST(ScalarText, EscapesTheSameWhereverTheByteFalls) {
+  const std::string specials[] = {"\"",   "\\",   "\n",   std::string(1, '\0'),
+                                  "\x1f", "\x20", "\x7f", "\xc3\xa9"};
+  const std::string quoted[] = {"\\\"",    "\\\\", "\\n",  "\\u0000",
+                                "\\u001f", " ",    "\x7f", "\xc3\xa9"};
+  for (std::size_t k = 0; k < 48; ++k)
+    for (std::size_t i = 0; i < std::size(specials); ++i) {
+      const std::string before(k, 'a'), after(k % 19, 'b');
+      std::string out;
+      encodeString(out, before + specials[i] + after + specials[i]);
+      EXPECT_EQ(out, "\"" + before + quoted[i] + after + quoted[i] + "\"") << k;
+    }
+}
+
+// The plain text of a machine coefficient with a negative exponent is written without
+// the general formatter; it must be the Generic notation all the same.
+TEST(ScalarText, PlainNumberWithANegativeExponentIsTheGenericNotation) {
+  std::mt19937_64 rng(17);
+  std::vector<Value> numbers;
+  std::string expected = "[";
+  for (int i = 0; i < 20000; ++i) {
+    std::int64_t c = static_cast<std::int64_t>(rng() >> (rng() % 64));
+    if (i % 3 == 0) c = c % 1000000000000000 * 1000;  // trailing zeros
+    if (i % 2 == 0) c = -c;
+    if (c == std::numeric_limits<std::int64_t>::min()) c = 1;
+    const std::int64_t e = i % 50 == 0 ? std::numeric_limits<std::int64_t>::min() + i
+                                       : -1 - static_cast<std::int64_t>(rng() % 30);
+    const Data::Scientific::Scientific x(c, e);
+    const std::string generic =
+        Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt, x);
+    std::string out;
+    encodeNumber(out, x);
+    ASSERT_EQ(out, generic) << c << "e" << e;
+    numbers.push_back(Value::Number(x));
+    expected += (i == 0 ? "" : ",") + generic;
+  }
+  EXPECT_EQ(encodePrettyWith(jsonglow_test::withIndent(Indent::Spaces(0)), Value::Array(numbers)),
+            expected + "]");
 }
 
 TEST(ScalarText, PlainNumberIsTheIntegerForExponentsFromZeroAndGenericOtherwise) {

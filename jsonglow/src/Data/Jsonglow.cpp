@@ -5,7 +5,6 @@
 #include <gmpxx.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -136,51 +135,67 @@ const PlainNumberLimits& plainNumberLimits() {
   return limits;
 }
 
-// The output buffer: grown by realloc, which can move large blocks without copying
-// them, and written through a pointer; its bytes are appended to the caller's string
-// at the end. (No fixed-size chunks are formed on the way: only the bytes show.)
+// The output buffer: blocks written through a pointer, then appended to the caller's
+// string at the end, once its size is known. The blocks grow from 64 KiB to 1 MiB and
+// no further: a block of tens of megabytes would be fresh memory from the system on
+// every call, and filling fresh pages costs more than the writing itself. (The
+// blocks are not visible in the output: only the bytes show.)
 class Sink {
  public:
-  Sink() = default;
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
-  ~Sink() { std::free(data_); }
-
   // Room for n more bytes at the cursor.
   char* reserve(std::size_t n) {
-    if (capacity_ - used_ < n) grow(n);
-    return data_ + used_;
+    if (static_cast<std::size_t>(end_ - cur_) < n) next(n);
+    return cur_;
   }
-  void advanceTo(char* p) { used_ = static_cast<std::size_t>(p - data_); }
+  void advanceTo(char* p) { cur_ = p; }
 
   void put(char c) {
     *reserve(1) = c;
-    ++used_;
+    ++cur_;
   }
   void put(std::string_view text) {
-    std::memcpy(reserve(text.size()), text.data(), text.size());
-    used_ += text.size();
+    char* const p = reserve(text.size());
+    // Most pieces are a few bytes (a separator, a short indentation): copied inline.
+    if (text.size() <= 16)
+      for (std::size_t i = 0; i < text.size(); ++i) p[i] = text[i];
+    else
+      std::memcpy(p, text.data(), text.size());
+    cur_ += text.size();
   }
-  void fill(std::size_t n, char c) {
-    std::memset(reserve(n), c, n);
-    used_ += n;
+  void appendTo(std::string& out) {
+    close();
+    std::size_t total = 0;
+    for (const Block& b : blocks_) total += b.used;
+    out.reserve(out.size() + total);
+    for (const Block& b : blocks_) out.append(b.data.get(), b.used);
   }
-  void appendTo(std::string& out) const { out.append(data_, used_); }
 
  private:
-  void grow(std::size_t n) {
-    if (n > std::numeric_limits<std::size_t>::max() / 4 - used_)
-      throw std::length_error("Data.Jsonglow: text too long");
-    const std::size_t capacity = std::max({used_ + n, 2 * capacity_, std::size_t{1} << 16});
-    void* p = std::realloc(data_, capacity);
-    if (!p) throw std::bad_alloc();
-    data_ = static_cast<char*>(p);
-    capacity_ = capacity;
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t used;
+  };
+  static constexpr std::size_t firstBlock = std::size_t{1} << 16,
+                               largestBlock = std::size_t{1} << 20;
+
+  void close() {
+    if (!blocks_.empty())
+      blocks_.back().used = static_cast<std::size_t>(cur_ - blocks_.back().data.get());
+  }
+  void next(std::size_t n) {
+    close();
+    const std::size_t size =
+        std::max(n, blocks_.empty() ? firstBlock : std::min(2 * blockSize_, largestBlock));
+    blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), 0});
+    blockSize_ = size;
+    cur_ = blocks_.back().data.get();
+    end_ = cur_ + size;
   }
 
-  char* data_ = nullptr;
-  std::size_t used_ = 0;
-  std::size_t capacity_ = 0;
+  std::vector<Block> blocks_;
+  std::size_t blockSize_ = 0;
+  char* cur_ = nullptr;
+  char* end_ = nullptr;
 };
 
 // One open object or array: its node, the next item to write, and, for sorted
@@ -196,11 +211,7 @@ struct Frame {
 class Writer {
  public:
   Writer(std::string& out, const PState& s, bool sortMembers)
-      : out_(out), s_(s), sortMembers_(sortMembers), itemBreak_(s.pItemSep + s.pNewline) {
-    // Every indentation the print state makes repeats one character.
-    uniformIndent_ = !s.pIndent.empty() && std::all_of(s.pIndent.begin(), s.pIndent.end(),
-                                                       [&](char c) { return c == s.pIndent[0]; });
-  }
+      : out_(out), s_(s), sortMembers_(sortMembers), lines_(s.pNewline) {}
 
   void write(const Value& root) {
     begin(root, s_.pLevel);
@@ -208,16 +219,15 @@ class Writer {
       Frame& f = stack_.back();
       const bool isObject = f.node->shape == detail::Node::Shape::Object;
       if (f.next == f.count) {
-        sink_.put(s_.pNewline);
-        writeIndent(f.level);
+        sink_.put(lineStart(f.level));
         sink_.put(isObject ? '}' : ']');
         if (isObject && sortMembers_) order_.resize(f.orderStart);
         stack_.pop_back();
         continue;
       }
-      if (f.next != 0) sink_.put(itemBreak_);
+      if (f.next != 0) sink_.put(s_.pItemSep);
       const std::int64_t inner = f.level + 1;
-      writeIndent(inner);
+      sink_.put(lineStart(inner));
       const Value* child;
       if (isObject) {
         const Member& m = sortMembers_
@@ -249,7 +259,6 @@ class Writer {
           return;
         }
         sink_.put(isObject ? '{' : '[');
-        sink_.put(s_.pNewline);
         Frame f{node, 0, 0, order_.size(), level};
         if (isObject) {
           const auto& members = static_cast<const detail::ObjectNode*>(node)->members;
@@ -286,6 +295,12 @@ class Writer {
           sink_.advanceTo(detail::integerInto(sink_.reserve(20), x.smallCoefficient()));
           return;
         }
+        // Below 2^63 in magnitude too, so the plain text as well.
+        if (x.hasSmallCoefficient() && x.base10Exponent() < 0 && x.smallCoefficient() != 0) {
+          sink_.advanceTo(detail::smallDecimalInto(sink_.reserve(detail::maxSmallDecimalSize),
+                                                   x.smallCoefficient(), x.base10Exponent()));
+          return;
+        }
         const PlainNumberLimits& limits = plainNumberLimits();
         if (compare(x, limits.upper) > 0 || compare(x, limits.lower) < 0)
           formatScientificBuilder(FloatFormat::Exponent, std::nullopt, x).appendTo(scratch_);
@@ -304,25 +319,23 @@ class Writer {
     sink_.put(scratch_);
   }
 
-  // pIndent written `level` times.
-  void writeIndent(std::int64_t level) {
-    if (level <= 0 || s_.pIndent.empty()) return;
-    const auto times = static_cast<std::size_t>(level);
-    if (uniformIndent_) {
-      if (times > std::numeric_limits<std::size_t>::max() / 2 / s_.pIndent.size())
-        throw std::length_error("Data.Jsonglow: indentation too long");
-      sink_.fill(times * s_.pIndent.size(), s_.pIndent[0]);
-    } else {
-      for (std::size_t i = 0; i < times; ++i) sink_.put(s_.pIndent);
-    }
+  // pNewline, then pIndent `level` times: a prefix of one buffer that holds them for
+  // the deepest level so far.
+  std::string_view lineStart(std::int64_t level) {
+    const auto times = level > 0 ? static_cast<std::size_t>(level) : std::size_t{0};
+    const std::size_t width = s_.pIndent.size();
+    if (width != 0 && times > std::numeric_limits<std::size_t>::max() / 2 / width)
+      throw std::length_error("Data.Jsonglow: indentation too long");
+    const std::size_t size = s_.pNewline.size() + times * width;
+    while (lines_.size() < size) lines_ += s_.pIndent;
+    return std::string_view(lines_.data(), size);
   }
 
   std::string& out_;
   Sink sink_;
   const PState& s_;
   const bool sortMembers_;
-  const std::string itemBreak_;
-  bool uniformIndent_ = false;
+  std::string lines_;  // pNewline and pIndent repeated
   std::vector<Frame> stack_;
   std::vector<const Member*> order_;
   std::string scratch_;  // one number's text

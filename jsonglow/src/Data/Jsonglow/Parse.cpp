@@ -1,6 +1,8 @@
-// JSON text to Value: the event reader of RapidJSON drives a builder that keeps its
-// own stack, so deep nesting costs heap only. Numbers arrive as their exact text and
-// become Scientific values through the scientific library's reader.
+// JSON text to Value. Well-formed text is read in one pass by the fast reader
+// (Read.hpp). Text it refuses is read again here, by the event reader of RapidJSON
+// driving a builder that keeps its own stack (deep nesting costs heap only), which
+// finds what is wrong and where. Numbers arrive as their exact text and become
+// Scientific values through the scientific library's reader.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "Data/Jsonglow.hpp"
+#include "Read.hpp"
 #include "support/Utf8.hpp"
 
 namespace Data::Jsonglow {
@@ -202,7 +205,7 @@ void GenericReader<UTF8<>, UTF8<>, Data::Jsonglow::ReaderAllocator>::ParseNumber
 
 namespace Data::Jsonglow {
 
-Value parse(std::string_view text) {
+Value detail::readReporting(std::string_view text) {
   // The reader counts string lengths in 32 bits.
   if (text.size() >= std::numeric_limits<rapidjson::SizeType>::max())
     throw ParseError("text longer than the reader can count", 0);
@@ -222,6 +225,13 @@ Value parse(std::string_view text) {
   if (in.Tell() != text.size())
     throw ParseError("The document root must not be followed by other values.", in.Tell());
   return builder.result();
+}
+
+Value parse(std::string_view text) {
+  // Texts the reporting reader cannot count are refused by it, unread.
+  if (text.size() < std::numeric_limits<rapidjson::SizeType>::max())
+    if (std::optional<Value> v = detail::readWellFormed(text)) return std::move(*v);
+  return detail::readReporting(text);
 }
 
 }  // namespace Data::Jsonglow

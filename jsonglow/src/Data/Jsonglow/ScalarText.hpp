@@ -8,9 +8,13 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Data::Jsonglow::detail {
 
-// The most bytes escapeInto writes for a text of n bytes (every byte as \u00XX).
+// The most bytes quoteInto writes for a text of n bytes (every byte as \u00XX).
 constexpr std::size_t maxQuotedSize(std::size_t n) noexcept { return 6 * n + 2; }
 
 // 0: written as is; 1: a two-character escape; 2: \u00XX.
@@ -30,33 +34,66 @@ constexpr EscapeTable makeEscapeTable() noexcept {
 }
 inline constexpr EscapeTable escapes = makeEscapeTable();
 
-// Writes the quoted, escaped text at p and returns the end.
-inline char* quoteInto(char* p, std::string_view text) noexcept {
+// Writes the escape of the byte c, which escapes.cls marks, at p and returns the end.
+inline char* escapeInto(char* p, unsigned char c) noexcept {
   static constexpr char hex[] = "0123456789abcdef";
-  *p++ = '"';
-  const char* run = text.data();
-  const char* const end = run + text.size();
-  for (const char* q = run; q != end; ++q) {
-    const auto c = static_cast<unsigned char>(*q);
-    const unsigned char cls = escapes.cls[c];
-    if (cls == 0) continue;
-    std::memcpy(p, run, static_cast<std::size_t>(q - run));
-    p += q - run;
-    run = q + 1;
-    *p++ = '\\';
-    if (cls == 1) {
-      *p++ = escapes.shortEscape[c];
-    } else {
-      p[0] = 'u';
-      p[1] = '0';
-      p[2] = '0';
-      p[3] = hex[c >> 4];
-      p[4] = hex[c & 15];
-      p += 5;
-    }
+  *p++ = '\\';
+  if (escapes.cls[c] == 1) {
+    *p++ = escapes.shortEscape[c];
+    return p;
   }
-  std::memcpy(p, run, static_cast<std::size_t>(end - run));
-  p += end - run;
+  p[0] = 'u';
+  p[1] = '0';
+  p[2] = '0';
+  p[3] = hex[c >> 4];
+  p[4] = hex[c & 15];
+  return p + 5;
+}
+
+#if defined(__SSE2__)
+// Of the sixteen bytes in v, those that are '"', '\\' or below 0x20, and with
+// `nonAscii` also those from 0x80 up, as the low sixteen bits of the result.
+inline unsigned specialBytes(__m128i v, bool nonAscii) noexcept {
+  const __m128i lastControl = _mm_set1_epi8(0x1f);
+  // Signed, bytes from 0x80 up are negative: below ' ' as well.
+  const __m128i low = nonAscii ? _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))
+                               : _mm_cmpeq_epi8(_mm_max_epu8(v, lastControl), lastControl);
+  const __m128i special = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+      low);
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+#endif
+
+// Writes the quoted, escaped text at p and returns the end. Runs of bytes that need
+// no escape are copied sixteen at a time: the room for the worst case, six bytes out
+// for each byte in, leaves room for a whole block wherever one is read.
+inline char* quoteInto(char* p, std::string_view text) noexcept {
+  *p++ = '"';
+  const char* q = text.data();
+  const char* const end = q + text.size();
+#if defined(__SSE2__)
+  while (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    const unsigned mask = specialBytes(v, false);
+    if (mask == 0) {
+      p += 16;
+      q += 16;
+      continue;
+    }
+    const int plain = __builtin_ctz(mask);
+    p = escapeInto(p + plain, static_cast<unsigned char>(q[plain]));
+    q += plain + 1;
+  }
+#endif
+  for (; q != end; ++q) {
+    const auto c = static_cast<unsigned char>(*q);
+    if (escapes.cls[c] == 0)
+      *p++ = static_cast<char>(c);
+    else
+      p = escapeInto(p, c);
+  }
   *p++ = '"';
   return p;
 }
@@ -64,6 +101,53 @@ inline char* quoteInto(char* p, std::string_view text) noexcept {
 // The decimal digits of a machine integer (at most 20 bytes).
 inline char* integerInto(char* p, std::int64_t i) noexcept {
   return std::to_chars(p, p + 20, i).ptr;
+}
+
+// The most bytes smallDecimalInto writes: a sign, 19 digits, a point, up to seven
+// zeros, "e" and an exponent of up to 20 characters.
+constexpr std::size_t maxSmallDecimalSize = 64;
+
+// The plain text of c x 10^e for a machine coefficient c (not 0, not INT64_MIN) and an
+// exponent e < 0, without a detour through the general formatter. With the digits of
+// |c| (trailing zeros dropped) read as 0.d1d2... x 10^E: for E in [0, 7] the fixed
+// notation ("0.5", "12.25", "1500.0"), otherwise d1.d2...e(E-1) ("5.0e-2", "1.5e10").
+inline char* smallDecimalInto(char* p, std::int64_t c, std::int64_t e) noexcept {
+  if (c < 0) *p++ = '-';
+  std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+  std::int64_t zeros = 0;
+  while (a % 10 == 0) a /= 10, ++zeros;
+  char digits[20] = {};
+  const std::int64_t k = std::to_chars(digits, digits + sizeof digits, a).ptr - digits;
+  const std::int64_t point = k + zeros + e;  // E
+  auto copy = [&p, &digits](std::int64_t from, std::int64_t to) {
+    std::memcpy(p, digits + from, static_cast<std::size_t>(to - from));
+    p += to - from;
+  };
+  if (point >= 0 && point <= 7) {
+    if (point == 0) {
+      *p++ = '0';
+      *p++ = '.';
+      copy(0, k);
+    } else if (point >= k) {
+      copy(0, k);
+      for (std::int64_t i = k; i < point; ++i) *p++ = '0';
+      *p++ = '.';
+      *p++ = '0';
+    } else {
+      copy(0, point);
+      *p++ = '.';
+      copy(point, k);
+    }
+    return p;
+  }
+  *p++ = digits[0];
+  *p++ = '.';
+  if (k == 1)
+    *p++ = '0';
+  else
+    copy(1, k);
+  *p++ = 'e';
+  return std::to_chars(p, p + 20, point - 1).ptr;
 }
 
 }  // namespace Data::Jsonglow::detail

@@ -9,6 +9,7 @@
 #include "Data/Jsonglow.hpp"
 #include "Data/Scientific/Utils.hpp"
 #include "ScalarText.hpp"
+#include "TrustedBuild.hpp"
 #include "support/FatalError.hpp"
 #include "support/Utf8.hpp"
 
@@ -72,20 +73,32 @@ void raiseInvalidUtf8(const char* operation, std::string_view text) {
 Value Value::Object(std::vector<Member> members) {
   for (const Member& m : members)
     if (!support::isValidUtf8(m.key)) detail::raiseInvalidUtf8("Value.Object", m.key);
-  Value v;
-  if (members.empty()) {
-    v.rep_.emplace<0>();
-    return v;
-  }
+  return detail::TrustedBuild::object(std::move(members));
+}
+
+namespace detail {
+
+Value TrustedBuild::object(std::vector<Member> members) {
   auto strictlyAscending = [&] {
     for (std::size_t i = 1; i < members.size(); ++i)
       if (!(members[i - 1].key < members[i].key)) return false;
     return true;
   };
   if (!strictlyAscending()) {
-    // Stable, so among equal keys the one given last ends last; keep that one.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Member& a, const Member& b) { return a.key < b.key; });
+    // Stable, so among equal keys the one given last ends last; keep that one. Most
+    // objects are small: they are sorted in place, without the merge sort's buffer.
+    auto less = [](const Member& a, const Member& b) { return a.key < b.key; };
+    if (members.size() <= 16) {
+      for (std::size_t i = 1; i < members.size(); ++i) {
+        if (!less(members[i], members[i - 1])) continue;
+        Member m = std::move(members[i]);
+        std::size_t j = i;
+        for (; j > 0 && less(m, members[j - 1]); --j) members[j] = std::move(members[j - 1]);
+        members[j] = std::move(m);
+      }
+    } else {
+      std::stable_sort(members.begin(), members.end(), less);
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
       if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
@@ -94,9 +107,19 @@ Value Value::Object(std::vector<Member> members) {
     }
     members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
   }
-  v.rep_.emplace<0>(support::makeRef<detail::ObjectNode>(std::move(members)));
+  return sortedObject(std::move(members));
+}
+
+Value TrustedBuild::sortedObject(std::vector<Member> members) {
+  Value v;
+  if (members.empty())
+    v.rep_.emplace<0>();
+  else
+    v.rep_.emplace<0>(support::makeRef<detail::ObjectNode>(std::move(members)));
   return v;
 }
+
+}  // namespace detail
 
 Value Value::Array(std::vector<Value> elements) {
   Value v;
@@ -109,9 +132,7 @@ Value Value::Array(std::vector<Value> elements) {
 
 Value Value::String(std::string text) {
   if (!support::isValidUtf8(text)) detail::raiseInvalidUtf8("Value.String", text);
-  Value v;
-  v.rep_.emplace<2>(std::move(text));
-  return v;
+  return detail::TrustedBuild::string(std::move(text));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -215,6 +236,11 @@ void encodeString(std::string& out, std::string_view text) {
 
 void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
   const std::int64_t e = x.base10Exponent();
+  if (e < 0 && x.hasSmallCoefficient() && x.smallCoefficient() != 0) {
+    char buf[detail::maxSmallDecimalSize];
+    out.append(buf, detail::smallDecimalInto(buf, x.smallCoefficient(), e));
+    return;
+  }
   if (e < 0) {
     out +=
         Data::Scientific::formatScientific(Data::Scientific::FloatFormat::Generic, std::nullopt, x);

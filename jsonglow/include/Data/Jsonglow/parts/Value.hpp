@@ -62,6 +62,10 @@ struct ArrayNode;
 // UTF-8 sequence in `text`.
 [[noreturn]] void raiseInvalidUtf8(const char* operation, std::string_view text);
 
+// Builds strings and objects from text the reader has already checked as UTF-8
+// (defined in the library's sources only).
+struct TrustedBuild;
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------
@@ -114,6 +118,7 @@ class Value {
 
  private:
   friend void detail::destroyNode(const detail::Node*) noexcept;
+  friend struct detail::TrustedBuild;
   // Empty objects and arrays hold no node.
   using Rep =
       std::variant<support::Ref<const detail::ObjectNode>, support::Ref<const detail::ArrayNode>,
