@@ -199,6 +199,14 @@ TEST(LayoutFitting, OwnPredicateGetsIndentColumnAndFallbackIndent) {
   const D doc = Nest(3, D(Line()) + chr('a') + Union(chr('b'), Nest(2, D(Line()) + chr('c'))));
   EXPECT_EQ(renderString(layoutFitting(p, AvailablePerLine(1, 1.0), doc)), "\n   a\n     c");
   EXPECT_EQ(seen, (std::vector<std::string>{"3,4,5,True"}));
+
+  // The unbounded predicate given by hand is the one the layouts use.
+  const D choice =
+      Union(chr('a') + D(Fail()), chr('b')) + Union(txt(std::string(200, 'c')), chr('d'));
+  EXPECT_EQ(layoutFitting(unboundedFittingPredicate<int>(), Unbounded(), choice),
+            layoutPretty(LayoutOptions{Unbounded()}, choice));
+  EXPECT_EQ(layoutSmart(LayoutOptions{Unbounded()}, choice),
+            layoutPretty(LayoutOptions{Unbounded()}, choice));
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,21 +32,6 @@ namespace Docwell::Internal {
 
 [[nodiscard]] std::weak_ordering compare(const PageWidth& x, const PageWidth& y) noexcept;
 [[nodiscard]] bool operator<(const PageWidth& x, const PageWidth& y) noexcept;
-[[nodiscard]] inline bool operator>(const PageWidth& x, const PageWidth& y) noexcept {
-  return y < x;
-}
-[[nodiscard]] inline bool operator<=(const PageWidth& x, const PageWidth& y) noexcept {
-  return !(y < x);
-}
-[[nodiscard]] inline bool operator>=(const PageWidth& x, const PageWidth& y) noexcept {
-  return !(x < y);
-}
-[[nodiscard]] inline PageWidth max(const PageWidth& x, const PageWidth& y) noexcept {
-  return y < x ? x : y;
-}
-[[nodiscard]] inline PageWidth min(const PageWidth& x, const PageWidth& y) noexcept {
-  return y < x ? y : x;
-}
 
 // The options order as their page widths.
 [[nodiscard]] inline std::weak_ordering compare(const LayoutOptions& x,
@@ -55,19 +41,28 @@ namespace Docwell::Internal {
 [[nodiscard]] inline bool operator<(const LayoutOptions& x, const LayoutOptions& y) noexcept {
   return x.layoutPageWidth < y.layoutPageWidth;
 }
-[[nodiscard]] inline bool operator>(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+
+// The other comparisons of both, each from <.
+template <class T>
+concept PageSetting = std::same_as<T, PageWidth> || std::same_as<T, LayoutOptions>;
+template <PageSetting T>
+[[nodiscard]] bool operator>(const T& x, const T& y) noexcept {
   return y < x;
 }
-[[nodiscard]] inline bool operator<=(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+template <PageSetting T>
+[[nodiscard]] bool operator<=(const T& x, const T& y) noexcept {
   return !(y < x);
 }
-[[nodiscard]] inline bool operator>=(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+template <PageSetting T>
+[[nodiscard]] bool operator>=(const T& x, const T& y) noexcept {
   return !(x < y);
 }
-[[nodiscard]] inline LayoutOptions max(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+template <PageSetting T>
+[[nodiscard]] T max(const T& x, const T& y) noexcept {
   return y < x ? x : y;
 }
-[[nodiscard]] inline LayoutOptions min(const LayoutOptions& x, const LayoutOptions& y) noexcept {
+template <PageSetting T>
+[[nodiscard]] T min(const T& x, const T& y) noexcept {
   return y < x ? y : x;
 }
 
