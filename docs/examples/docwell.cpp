@@ -1,11 +1,14 @@
 // The example of docs/docwell.md: build a document, group it, look at both of its
-// alternatives, and render a laid-out stream.
+// alternatives, lay it out at two widths, rewrite its annotations, mirror it, and
+// render a laid-out stream.
 #include <Docwell/Internal.hpp>
+#include <Docwell/Internal/Debug.hpp>
 #include <Docwell/Render/String.hpp>
 #include <Docwell/Render/Util/Panic.hpp>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main() {
   using namespace Docwell::Internal;
@@ -21,6 +24,24 @@ int main() {
   SimpleDocStream<Void> s = SText(5, "hello", SLine(2, SText(5, "world", SEmpty())));
   ok = ok && fits(5, s) && !fits(4, s) && firstLineIndent(SLine(2, SEmpty())) == 2;
   ok = ok && renderString(s) == "hello\n  world";
+
+  // Laying out: the list fits at 80 columns and breaks at 5.
+  ok = ok && renderString(layoutPretty(defaultLayoutOptions(), items)) == "[a, b, c]";
+  ok = ok && renderString(layoutPretty(LayoutOptions{AvailablePerLine(5, 1.0)}, items)) ==
+                 "[a\n, b\n, c]";
+  ok = ok && support::show(group(Cat(unsafeTextWithoutNewlines("hello"), line()))) == "hello ";
+
+  // Annotations become marks in the stream; they can be rewritten or removed.
+  Doc<int> marked = annotate(7, Text(2, "hi"));
+  ok = ok && support::show(layoutPretty(defaultLayoutOptions(), marked)) ==
+                 "SAnnPush 7 (SText 2 \"hi\" (SAnnPop SEmpty))";
+  Doc<int> doubled = alterAnnotations([](int n) { return std::vector<int>{n, n * 2}; }, marked);
+  ok = ok && sum(layoutPretty(defaultLayoutOptions(), doubled)) == 21;
+  ok = ok && support::show(layoutCompact(marked)) == "SText 2 \"hi\" SEmpty";
+
+  // The mirror shows the tree the combinators built.
+  ok = ok && support::show(Debug::diag(Cat(Char(U'a'), Text(2, "bc")))) ==
+                 "Cat (Char 'a') (Text 2 \"bc\")";
 
   // A failed layout in a stream is a bug of the layout: rendering it raises.
   std::string out;

@@ -399,15 +399,15 @@ bool failsOnFirstLine(const StreamRef& s) {
 
 namespace {
 
-// Walks s, handing each piece of output to put as it is reached.
+// Walks s, handing each piece of output to put as it is reached. The walk holds
+// only its current cell, so a stream nobody else holds is freed as it is written.
 template <class Put>
-void render(const StreamRef& s, std::string_view tail, Put put) {
+void render(StreamRef s, std::string_view tail, Put put) {
   // Spaces of an indentation are written from this block, a chunk at a time.
   static constexpr std::string_view spaces =
       "                                                                ";
   std::string character;
-  // The caller holds s, and each cell holds the next, so plain pointers stay valid.
-  for (const auto* n = s.step(); n; n = n->tail.step()) {
+  for (const auto* n = s.step(); n;) {
     const Element& e = n->head;
     switch (e.kind) {
       case StreamKind::SFail: Docwell::Render::Util::Panic::panicUncaughtFail();
@@ -430,17 +430,20 @@ void render(const StreamRef& s, std::string_view tail, Put put) {
       case StreamKind::SAnnPush:
       case StreamKind::SAnnPop: break;
     }
+    StreamRef next = n->tail;
+    s = std::move(next);
+    n = s.step();
   }
   put(tail);
 }
 
 }  // namespace
 
-void renderShowS(const StreamRef& s, std::string_view tail, std::string& out) {
-  render(s, tail, [&out](std::string_view piece) { out.append(piece); });
+void renderShowS(StreamRef s, std::string_view tail, std::string& out) {
+  render(std::move(s), tail, [&out](std::string_view piece) { out.append(piece); });
 }
-void renderShowS(const StreamRef& s, std::string_view tail, std::ostream& out) {
-  render(s, tail, [&out](std::string_view piece) {
+void renderShowS(StreamRef s, std::string_view tail, std::ostream& out) {
+  render(std::move(s), tail, [&out](std::string_view piece) {
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
   });
 }

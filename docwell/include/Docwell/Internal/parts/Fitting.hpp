@@ -23,8 +23,9 @@ namespace core {
 [[nodiscard]] bool failsOnFirstLine(const StreamRef& s);
 // Writes the characters of s to out as they are reached, then the tail; an SFail
 // raises the uncaught-failure panic with everything before it already written.
-void renderShowS(const StreamRef& s, std::string_view tail, std::string& out);
-void renderShowS(const StreamRef& s, std::string_view tail, std::ostream& out);
+// Cells of s that only the walk holds are freed as it passes them.
+void renderShowS(StreamRef s, std::string_view tail, std::string& out);
+void renderShowS(StreamRef s, std::string_view tail, std::ostream& out);
 }  // namespace core
 
 // The indentation of s's first line break when nothing but annotation marks comes

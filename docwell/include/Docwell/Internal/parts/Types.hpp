@@ -70,11 +70,19 @@ struct LayoutOptions {
 // An annotation of some type, boxed so that nodes of every annotation type share one
 // layout.
 struct AnnBox : support::IterativelyFreed {};
+// The value may be computed on first read: a mapped annotation is built from its
+// source only when something inspects it.
 template <class A>
 struct AnnOf final : AnnBox {
   explicit AnnOf(A v) : value(std::move(v)) {}
-  A value;
+  explicit AnnOf(support::Lazy<A> v) : value(std::move(v)) {}
+  support::Lazy<A> value;
 };
+// The value of a box known to hold an A.
+template <class A>
+[[nodiscard]] const A& annotationIn(const AnnBox& box) {
+  return static_cast<const AnnOf<A>&>(box).value.force();
+}
 
 // A text shared between the document node that holds it and the stream elements a
 // layout makes from it.
@@ -238,7 +246,7 @@ class Doc {
     return Doc(as<core::AnnotatedNode>(DocKind::Annotated).doc);
   }
   [[nodiscard]] const A& annotation() const requires(!std::is_same_v<A, Void>) {
-    return static_cast<const AnnOf<A>&>(*as<core::AnnotatedNode>(DocKind::Annotated).ann).value;
+    return annotationIn<A>(*as<core::AnnotatedNode>(DocKind::Annotated).ann);
   }
   // Calls the function of a Column or Nesting node, or of a WithPageWidth node.
   [[nodiscard]] Doc call(std::int64_t value) const {
@@ -375,7 +383,7 @@ class SimpleDocStream {
   [[nodiscard]] const std::string& text() const { return field(StreamKind::SText).text->text; }
   [[nodiscard]] std::int64_t indentation() const { return field(StreamKind::SLine).number; }
   [[nodiscard]] const A& annotation() const requires(!std::is_same_v<A, Void>) {
-    return static_cast<const AnnOf<A>&>(*field(StreamKind::SAnnPush).ann).value;
+    return annotationIn<A>(*field(StreamKind::SAnnPush).ann);
   }
   // The rest after a non-final element.
   [[nodiscard]] SimpleDocStream rest() const {

@@ -1,0 +1,300 @@
+// The layout engines. A layout walks a work list (the pipeline: documents with the
+// nesting level each is laid out at, and the ends of annotated regions) in a loop
+// until it can emit one element; the rest of the stream is a deferred computation
+// holding the remaining work list, so the stream is produced as it is read and the
+// walk over Cat, Nest, FlatAlt and the function nodes never deepens the call stack.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "Docwell/Internal.hpp"
+
+namespace Docwell::Internal::core {
+
+using support::makeRef;
+using support::Ref;
+
+namespace {
+
+// One entry of the work list; the list ends at a null reference. A Cons entry holds a
+// document and its nesting level; an UndoAnn entry closes an annotated region.
+struct Pipe final : support::IterativelyFreed {
+  Pipe(bool undo, std::int64_t i, DocRef d, Ref<const Pipe> r)
+      : undoAnn(undo), nesting(i), doc(std::move(d)), rest(std::move(r)) {}
+  bool undoAnn;
+  std::int64_t nesting;
+  DocRef doc;
+  Ref<const Pipe> rest;
+};
+using PipeRef = Ref<const Pipe>;
+
+PipeRef consPipe(std::int64_t i, DocRef d, PipeRef rest) {
+  return PipeRef(makeRef<Pipe>(false, i, std::move(d), std::move(rest)));
+}
+PipeRef undoPipe(PipeRef rest) {
+  return PipeRef(makeRef<Pipe>(true, 0, support::Ref<const Node>(), std::move(rest)));
+}
+
+Element charElement(char32_t c) { return Element{StreamKind::SChar, c, 0, {}, {}}; }
+Element textElement(const TextNode& t) {
+  return Element{StreamKind::SText, 0, t.length, t.text, {}};
+}
+Element lineElement(std::int64_t indent) { return Element{StreamKind::SLine, 0, indent, {}, {}}; }
+
+// What one layout holds fixed: the predicate and the page width.
+template <class Test>
+struct Engine {
+  Test test;
+  PageWidth width;
+};
+
+template <class Test>
+StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
+              std::int64_t l);
+
+// The stream for work list p at column c on a line indented by l, computed when read.
+template <class Test>
+StreamRef deferred(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
+                   std::int64_t l) {
+  return StreamRef::defer([e, p = std::move(p), c, l] { return run(e, p, c, l); });
+}
+
+template <class Test>
+StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
+              std::int64_t l) {
+  // Line breaks passed over before the next element: a break takes its indentation
+  // only when something other than a line break or the end follows it, so each
+  // waits for that element. Only the last one can be indented.
+  std::int64_t breaks = 0;
+  std::int64_t lastIndent = 0;
+  StreamRef out;
+  for (bool emitted = false; !emitted;) {
+    if (!p) {
+      out = emptyStream();
+      break;
+    }
+    // Each branch builds the next work list before p (which owns `entry`) is replaced.
+    const Pipe& entry = *p;
+    if (entry.undoAnn) {
+      out = StreamRef::cons(Element{StreamKind::SAnnPop, 0, 0, {}, {}},
+                            deferred(e, entry.rest, c, l));
+      break;
+    }
+    const std::int64_t i = entry.nesting;
+    const Node& n = node(entry.doc);
+    PipeRef next;
+    switch (n.kind) {
+      case DocKind::Fail:
+        out = failStream();
+        emitted = true;
+        break;
+      case DocKind::Empty: next = entry.rest; break;
+      case DocKind::Char:
+        out = StreamRef::cons(charElement(static_cast<const CharNode&>(n).ch),
+                              deferred(e, entry.rest, saturatingAdd(c, 1), l));
+        emitted = true;
+        break;
+      case DocKind::Text: {
+        const auto& t = static_cast<const TextNode&>(n);
+        out =
+            StreamRef::cons(textElement(t), deferred(e, entry.rest, saturatingAdd(c, t.length), l));
+        emitted = true;
+        break;
+      }
+      case DocKind::Line:
+        ++breaks;
+        lastIndent = i;
+        c = l = i;
+        next = entry.rest;
+        break;
+      case DocKind::FlatAlt:
+        next = consPipe(i, static_cast<const PairNode&>(n).first, entry.rest);
+        break;
+      case DocKind::Cat: {
+        const auto& pair = static_cast<const PairNode&>(n);
+        next = consPipe(i, pair.first, consPipe(i, pair.second, entry.rest));
+        break;
+      }
+      case DocKind::Nest: {
+        const auto& nest = static_cast<const NestNode&>(n);
+        next = consPipe(saturatingAdd(i, nest.increment), nest.doc, entry.rest);
+        break;
+      }
+      case DocKind::Union: {
+        const auto& pair = static_cast<const PairNode&>(n);
+        StreamRef x = deferred(e, consPipe(i, pair.first, entry.rest), c, l);
+        StreamRef y = deferred(e, consPipe(i, pair.second, entry.rest), c, l);
+        const auto fallbackIndent =
+            support::Lazy<std::optional<std::int64_t>>::defer([y] { return firstLineIndent(y); });
+        out = e->test(l, c, fallbackIndent, x) ? std::move(x) : std::move(y);
+        emitted = true;
+        break;
+      }
+      case DocKind::Column:
+        next = consPipe(i, static_cast<const IntFnNode&>(n).fn(c), entry.rest);
+        break;
+      case DocKind::Nesting:
+        next = consPipe(i, static_cast<const IntFnNode&>(n).fn(i), entry.rest);
+        break;
+      case DocKind::WithPageWidth:
+        next = consPipe(i, static_cast<const PageWidthNode&>(n).fn(e->width), entry.rest);
+        break;
+      case DocKind::Annotated: {
+        const auto& a = static_cast<const AnnotatedNode&>(n);
+        out = StreamRef::cons(Element{StreamKind::SAnnPush, 0, 0, {}, a.ann},
+                              deferred(e, consPipe(i, a.doc, undoPipe(entry.rest)), c, l));
+        emitted = true;
+        break;
+      }
+    }
+    if (!emitted) p = std::move(next);
+  }
+  if (breaks == 0) return out;
+  const auto* first = out.step();
+  const StreamKind after = first ? first->head.kind : StreamKind::SEmpty;
+  out = StreamRef::cons(
+      lineElement(after == StreamKind::SEmpty || after == StreamKind::SLine ? 0 : lastIndent),
+      std::move(out));
+  while (--breaks > 0) out = StreamRef::cons(lineElement(0), std::move(out));
+  return out;
+}
+
+template <class Test>
+StreamRef layoutWith(Test test, const PageWidth& width, const DocRef& d) {
+  auto e = std::make_shared<const Engine<Test>>(Engine<Test>{std::move(test), width});
+  return deferred(e, consPipe(0, d, PipeRef()), 0, 0);
+}
+
+using IndentCell = support::Lazy<std::optional<std::int64_t>>;
+
+struct UnboundedTest {
+  bool operator()(std::int64_t, std::int64_t, const IndentCell&, const StreamRef& x) const {
+    return !failsOnFirstLine(x);
+  }
+};
+struct FirstLineTest {
+  std::int64_t lineLength;
+  double ribbon;
+  bool operator()(std::int64_t l, std::int64_t c, const IndentCell&, const StreamRef& x) const {
+    return fits(remainingWidth(lineLength, ribbon, l, c), x);
+  }
+};
+struct LookAheadTest {
+  std::int64_t lineLength;
+  double ribbon;
+  bool operator()(std::int64_t l, std::int64_t c, const IndentCell& j, const StreamRef& x) const {
+    return fitsSmart(lineLength, ribbon, l, c, j, x);
+  }
+};
+
+// The compact layout: the work list holds the documents still to lay out (nesting
+// levels are not used), c the column since the last line break.
+StreamRef compactRun(PipeRef p, std::int64_t c);
+StreamRef compactDeferred(PipeRef p, std::int64_t c) {
+  return StreamRef::defer([p = std::move(p), c] { return compactRun(p, c); });
+}
+
+StreamRef compactRun(PipeRef p, std::int64_t c) {
+  for (;;) {
+    if (!p) return emptyStream();
+    const Pipe& entry = *p;
+    const Node& n = node(entry.doc);
+    PipeRef next;
+    switch (n.kind) {
+      case DocKind::Fail: return failStream();
+      case DocKind::Empty: next = entry.rest; break;
+      case DocKind::Char:
+        return StreamRef::cons(charElement(static_cast<const CharNode&>(n).ch),
+                               compactDeferred(entry.rest, saturatingAdd(c, 1)));
+      case DocKind::Text: {
+        const auto& t = static_cast<const TextNode&>(n);
+        return StreamRef::cons(textElement(t),
+                               compactDeferred(entry.rest, saturatingAdd(c, t.length)));
+      }
+      case DocKind::Line: return StreamRef::cons(lineElement(0), compactDeferred(entry.rest, 0));
+      case DocKind::FlatAlt:
+        next = consPipe(0, static_cast<const PairNode&>(n).first, entry.rest);
+        break;
+      case DocKind::Union:
+        next = consPipe(0, static_cast<const PairNode&>(n).second, entry.rest);
+        break;
+      case DocKind::Cat: {
+        const auto& pair = static_cast<const PairNode&>(n);
+        next = consPipe(0, pair.first, consPipe(0, pair.second, entry.rest));
+        break;
+      }
+      case DocKind::Nest:
+        next = consPipe(0, static_cast<const NestNode&>(n).doc, entry.rest);
+        break;
+      case DocKind::Annotated:
+        next = consPipe(0, static_cast<const AnnotatedNode&>(n).doc, entry.rest);
+        break;
+      case DocKind::Column:
+        next = consPipe(0, static_cast<const IntFnNode&>(n).fn(c), entry.rest);
+        break;
+      case DocKind::Nesting:
+        next = consPipe(0, static_cast<const IntFnNode&>(n).fn(0), entry.rest);
+        break;
+      case DocKind::WithPageWidth:
+        next = consPipe(0, static_cast<const PageWidthNode&>(n).fn(Unbounded()), entry.rest);
+        break;
+    }
+    p = std::move(next);
+  }
+}
+
+}  // namespace
+
+StreamRef layoutFitting(FittingTest test, const PageWidth& width, const DocRef& d) {
+  return layoutWith(std::move(test), width, d);
+}
+
+StreamRef layoutPretty(const LayoutOptions& options, const DocRef& d) {
+  const PageWidth& w = options.layoutPageWidth;
+  if (w.kind == PageWidth::Unbounded) return layoutWith(UnboundedTest{}, w, d);
+  return layoutWith(FirstLineTest{w.lineLength, w.ribbonFraction}, w, d);
+}
+
+StreamRef layoutSmart(const LayoutOptions& options, const DocRef& d) {
+  const PageWidth& w = options.layoutPageWidth;
+  if (w.kind == PageWidth::Unbounded) return layoutWith(UnboundedTest{}, w, d);
+  return layoutWith(LookAheadTest{w.lineLength, w.ribbonFraction}, w, d);
+}
+
+StreamRef layoutCompact(const DocRef& d) { return compactDeferred(consPipe(0, d, PipeRef()), 0); }
+
+bool fitsSmart(std::int64_t lineLength, double ribbonFraction, std::int64_t lineIndent,
+               std::int64_t column,
+               const support::Lazy<std::optional<std::int64_t>>& fallbackIndent,
+               const StreamRef& s) {
+  std::int64_t w = remainingWidth(lineLength, ribbonFraction, lineIndent, column);
+  // The minimum nesting level, read from the fallback only when a line break is
+  // reached (so the fallback is laid out only then).
+  std::optional<std::int64_t> minNesting;
+  // The width is checked before each element is read, as in fits.
+  if (w < 0) return false;
+  for (const auto* n = s.step();; n = n->tail.step()) {
+    if (!n) return true;
+    switch (n->head.kind) {
+      case StreamKind::SFail: return false;
+      case StreamKind::SEmpty: return true;
+      case StreamKind::SChar: w = saturatingSub(w, 1); break;
+      case StreamKind::SText: w = saturatingSub(w, n->head.number); break;
+      case StreamKind::SAnnPush:
+      case StreamKind::SAnnPop: break;
+      case StreamKind::SLine: {
+        if (!minNesting) {
+          const std::optional<std::int64_t>& j = fallbackIndent.force();
+          minNesting = j ? std::min(column, *j) : column;
+        }
+        if (*minNesting >= n->head.number) return true;
+        w = saturatingSub(lineLength, n->head.number);
+        break;
+      }
+    }
+    if (w < 0) return false;
+  }
+}
+
+}  // namespace Docwell::Internal::core
