@@ -78,11 +78,20 @@ template <class E>
     return Lazy<E>(e);
 }
 
+// Whether f asks for the stored cells: the library's adapters that say so, and
+// functions with one fixed signature that accept support::Lazy cells. (A concept, so
+// that a generic function is never instantiated with cells to find out.)
+template <class F, class... Es>
+concept AcceptsCells = WantsCells<F> ||
+    (FixedSignature<F>&& std::is_invocable_v<F&, const Lazy<UnlazyT<Es>>&...>);
+template <class F, class I, class... Es>
+concept AcceptsCellsIndexed = WantsCells<F> ||
+    (FixedSignature<F>&& std::is_invocable_v<F&, const I&, const Lazy<UnlazyT<Es>>&...>);
+
 // f applied to stored elements: their cells or their values, as f asks.
 template <class F, class... Es>
 decltype(auto) call(F& f, const Es&... es) {
-  if constexpr (WantsCells<F> ||
-                (FixedSignature<F> && std::is_invocable_v<F&, const Lazy<UnlazyT<Es>>&...>))
+  if constexpr (AcceptsCells<F, Es...>)
     return std::invoke(f, cellOf(es)...);
   else
     return std::invoke(f, support::evaluate(es)...);
@@ -91,8 +100,7 @@ decltype(auto) call(F& f, const Es&... es) {
 // f applied to an index and stored elements.
 template <class F, class I, class... Es>
 decltype(auto) callIndexed(F& f, const I& i, const Es&... es) {
-  if constexpr (WantsCells<F> || (FixedSignature<F> &&
-                                  std::is_invocable_v<F&, const I&, const Lazy<UnlazyT<Es>>&...>))
+  if constexpr (AcceptsCellsIndexed<F, I, Es...>)
     return std::invoke(f, i, cellOf(es)...);
   else
     return std::invoke(f, i, support::evaluate(es)...);
@@ -257,7 +265,7 @@ concept GivesAlignWith = requires(const FA& x) {
 };
 template <class FA>
 concept GivesUnalign = requires(const Rebind<FA, These<int, int>>& x) {
-  Unalign<FA>::unalign(x);
+  Unalign<Rebind<FA, These<int, int>>>::unalign(x);
 };
 template <class FA>
 concept GivesUnalignWith = requires(const FA& x) {
@@ -273,7 +281,7 @@ concept GivesZipWith = requires(const FA& x) {
 };
 template <class FA>
 concept GivesUnzip = requires(const Rebind<FA, std::pair<int, int>>& x) {
-  Unzip<FA>::unzip(x);
+  Unzip<Rebind<FA, std::pair<int, int>>>::unzip(x);
 };
 template <class FA>
 concept GivesUnzipWith = requires(const FA& x) {

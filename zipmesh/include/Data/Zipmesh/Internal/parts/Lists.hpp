@@ -414,15 +414,6 @@ struct RepeatWithIndex<NonEmpty<A>> {
 // Equality and text form of the list containers
 // ---------------------------------------------------------------------------
 
-// Element by element, forcing what it compares; stops at the first difference.
-template <class A, class B>
-bool operator==(const LazyList<A>& xs, const LazyList<B>& ys) {
-  auto x = xs.begin();
-  auto y = ys.begin();
-  for (; x != std::default_sentinel && y != std::default_sentinel; ++x, ++y)
-    if (!(support::evaluate(*x) == support::evaluate(*y))) return false;
-  return x == std::default_sentinel && y == std::default_sentinel;
-}
 template <class A, class B>
 bool operator==(const ZipList<A>& xs, const ZipList<B>& ys) {
   return xs.getZipList == ys.getZipList;
@@ -492,6 +483,19 @@ struct support::FunctorWithIndex<Data::Zipmesh::Internal::NonEmpty<A>> {
             Data::Zipmesh::Internal::detail::DeferGIndexed<F>{std::move(f)}, x.tail, 1)};
   }
 };
+
+// Lists are equal element by element, forcing what they compare; the comparison stops
+// at the first difference.
+namespace support {
+template <class A, class B>
+bool operator==(const LazyList<A>& xs, const LazyList<B>& ys) {
+  auto x = xs.begin();
+  auto y = ys.begin();
+  for (; x != std::default_sentinel && y != std::default_sentinel; ++x, ++y)
+    if (!(support::evaluate(*x) == support::evaluate(*y))) return false;
+  return x == std::default_sentinel && y == std::default_sentinel;
+}
+}  // namespace support
 
 // "[a,b]": the elements' values in the list form. An unbounded list has no end to
 // write.
