@@ -26,20 +26,45 @@
 
 namespace support {
 
+// The constructors of These, in declaration order.
+enum class TheseTag : unsigned char { This, That, These };
+
 template <class A, class B>
 class These {
+  template <class X, class T>
+  static constexpr bool FieldOf =
+      std::is_same_v<std::decay_t<X>, Lazy<T>> || std::is_constructible_v<T, X>;
+
+  template <class T, class X>
+  static Lazy<T> cell(X&& x) {
+    if constexpr (std::is_same_v<std::decay_t<X>, Lazy<T>>)
+      return std::forward<X>(x);
+    else
+      return Lazy<T>(T(std::forward<X>(x)));
+  }
+
  public:
-  // The constructors, in declaration order.
-  enum class Tag : unsigned char { This, That, These };
+  using Tag = TheseTag;
 
   using left_type = A;
   using right_type = B;
 
-  // Each builder takes the value itself or its (possibly pending) cell.
-  [[nodiscard]] static These This(Lazy<A> a) { return These(Tag::This, std::move(a), {}); }
-  [[nodiscard]] static These That(Lazy<B> b) { return These(Tag::That, {}, std::move(b)); }
-  [[nodiscard]] static These These_(Lazy<A> a, Lazy<B> b) {
-    return These(Tag::These, std::move(a), std::move(b));
+  // Each builder takes the value itself (or what converts to it) or its (possibly
+  // pending) cell.
+  template <class X>
+    requires FieldOf<X, A>
+  [[nodiscard]] static These This(X&& a) {
+    return These(Tag::This, cell<A>(std::forward<X>(a)), {});
+  }
+  template <class Y>
+    requires FieldOf<Y, B>
+  [[nodiscard]] static These That(Y&& b) {
+    return These(Tag::That, {}, cell<B>(std::forward<Y>(b)));
+  }
+  template <class X, class Y>
+    requires FieldOf<X, A> && FieldOf<Y, B>
+  [[nodiscard]] static These These_(X&& a, Y&& b) {
+    return These(Tag::These, cell<A>(std::forward<X>(a)), cell<B>(std::forward<Y>(b)));
   }
 
   [[nodiscard]] Tag tag() const noexcept { return tag_; }

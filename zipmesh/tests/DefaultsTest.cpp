@@ -25,6 +25,11 @@ struct WithOnly {
   support::LazyList<A> items;
 };
 
+template <class A>
+Plain(support::LazyList<A>) -> Plain<A>;
+template <class A>
+WithOnly(support::LazyList<A>) -> WithOnly<A>;
+
 }  // namespace test
 
 template <class A>

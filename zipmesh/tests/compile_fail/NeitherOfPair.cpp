@@ -6,6 +6,8 @@ template <class A>
 struct Box {
   support::LazyList<A> items;
 };
+template <class A>
+Box(support::LazyList<A>) -> Box<A>;
 
 template <class A>
 struct support::Functor<Box<A>> {

@@ -44,6 +44,8 @@ template <class A>
 struct ZipList {
   LazyList<A> getZipList;
 };
+template <class A>
+ZipList(LazyList<A>) -> ZipList<A>;
 
 // A list with at least one element.
 template <class A>
@@ -51,6 +53,8 @@ struct NonEmpty {
   A head;
   LazyList<A> tail;
 };
+template <class A>
+NonEmpty(A, LazyList<A>) -> NonEmpty<A>;
 
 // Positions of lists are counted from 0 in a machine integer.
 using Position = std::int64_t;
