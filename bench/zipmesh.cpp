@@ -90,8 +90,10 @@ void zipWithOurs(benchmark::State& state) {
   for (auto _ : state) {
     const std::int64_t before = allocations.load();
     std::int64_t sum = 0;
-    for (const auto& e : zipWith([](std::int64_t a, std::int64_t b) { return a + b; }, xs, ys))
-      sum += e.force();
+    // The walk holds only its current cell, so cells already read are freed.
+    const auto sums = [](std::int64_t a, std::int64_t b) { return a + b; };
+    for (auto it = zipWith(sums, xs, ys).begin(); it != std::default_sentinel; ++it)
+      sum += it->force();
     benchmark::DoNotOptimize(sum);
     perElement(state, before, n);
   }
