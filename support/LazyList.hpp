@@ -169,6 +169,10 @@ class LazyList {
   [[nodiscard]] iterator begin() const { return iterator(*this); }
   [[nodiscard]] std::default_sentinel_t end() const noexcept { return {}; }
 
+  // A list whose first cell is `node`, already evaluated: for lists that build their
+  // own kinds of cell, derived from Node (a cell that is its own tail, say).
+  [[nodiscard]] static LazyList fromNode(Ref<Node> node) { return LazyList(Cell(std::move(node))); }
+
   // The very same cell (a shared handle, not equal contents).
   friend bool ptrEq(const LazyList& a, const LazyList& b) noexcept {
     return ptrEq(a.cell_, b.cell_);

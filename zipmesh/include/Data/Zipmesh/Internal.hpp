@@ -1,0 +1,31 @@
+// Data/Zipmesh/Internal.hpp: alignment and zipping of containers position by position.
+// Page: docs/zipmesh.md
+//
+// align combines two containers inclusively (every position either side has, each
+// element a support::These saying which side it came from); zip by intersection (the
+// positions both have). Around them: their inverses unalign and unzip, the neutral
+// containers nil (empty) and repeat (one value everywhere), indexed forms whose
+// function also receives the position, and the padded zips and salign.
+//
+//   using namespace Data::Zipmesh::Internal;
+//   auto xs = support::LazyList<int>::fromVector({1, 2, 3});
+//   auto ys = support::LazyList<int>::fromVector({10});
+//   auto merged = salign(xs, ys);          // [11, 2, 3], each sum computed when read
+//
+// Containers: support::LazyList (the lists), ZipList, NonEmpty and std::optional. The
+// classes and their defaults are described in parts/Classes.hpp; what each container
+// reads, and when, in its part.
+//
+// Names: the constructor `These` of support::These is the builder `These_`.
+//
+// The module is one header per family, under Internal/parts/:
+//   Classes.hpp  the nine classes, their concepts, defaults and entry points
+//   Lists.hpp    support::LazyList, ZipList, NonEmpty
+//   Maybe.hpp    std::optional
+//   Padded.hpp   salign, padZip, padZipWith and the one-sided list zips
+#pragma once
+
+#include "Data/Zipmesh/Internal/parts/Classes.hpp"
+#include "Data/Zipmesh/Internal/parts/Lists.hpp"
+#include "Data/Zipmesh/Internal/parts/Maybe.hpp"
+#include "Data/Zipmesh/Internal/parts/Padded.hpp"
