@@ -26,7 +26,8 @@ class Tree {
   // Any of the tree's forms, by value.
   template <class Form>
     requires(!std::is_same_v<std::remove_cvref_t<Form>, Tree>)
-  Tree(Form&& form);  // NOLINT: implicit by design, as the forms are the constructors
+  Tree(Form&& form)  // implicit by design: the forms are the constructors
+      : node_(support::makeRef<const Node>(std::forward<Form>(form))) {}
 
   // The form, for std::visit or std::get_if.
   const auto& form() const noexcept { return node_->form; }
@@ -53,10 +54,5 @@ class Tree {
   };
   support::Ref<const Node> node_;
 };
-
-template <class Tag>
-template <class Form>
-  requires(!std::is_same_v<std::remove_cvref_t<Form>, Tree<Tag>>)
-Tree<Tag>::Tree(Form&& form) : node_(support::makeRef<const Node>(std::forward<Form>(form))) {}
 
 }  // namespace Language::Haskell::TH::Datatype::Syntax
