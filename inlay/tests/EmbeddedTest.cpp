@@ -58,7 +58,7 @@ TEST(Embedded, TextIsAStringLiteralOfTheFile) {
   const std::string text = slurp(kFixture + "/text.txt");
   ASSERT_NE(text.find("\"hi\\there\" ?\?="), std::string::npos);
   ASSERT_NE(text.find("naïve"), std::string::npos);
-  static_assert(std::is_same_v<decltype(fixture::text), const char[sizeof fixture::text]>);
+  static_assert(std::is_same_v<decltype(fixture::text), const char(&)[sizeof fixture::text]>);
   EXPECT_EQ(std::string(fixture::text, sizeof fixture::text - 1), text);
   EXPECT_EQ(std::string(fixture::oneTextOf), text);
 }
@@ -85,8 +85,9 @@ TEST(Embedded, EmptyDirectoryCompilesToEmptyArrays) {
 }
 
 TEST(Embedded, DepfilesNameWhatTheValueWasReadFrom) {
-  EXPECT_EQ(depfileInputs("tree"), (std::vector<std::string>{kFixture + "/d/a-b",
-                                                             kFixture + "/d/a/c", kFixture + "/d/b"}));
+  EXPECT_EQ(
+      depfileInputs("tree"),
+      (std::vector<std::string>{kFixture + "/d/a-b", kFixture + "/d/a/c", kFixture + "/d/b"}));
   EXPECT_EQ(depfileInputs("listing"), std::vector<std::string>{});
   EXPECT_EQ(depfileInputs("absent"), std::vector<std::string>{});
   EXPECT_EQ(depfileInputs("present"), std::vector<std::string>{kFixture + "/text.txt"});

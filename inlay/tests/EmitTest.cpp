@@ -30,7 +30,10 @@ TEST(Emit, EscapesEveryByteThatNeedsIt) {
       {R"(say "hi" \ there)", R"("say \"hi\" \\ there")"},
       {"?\?= ?\?/ ?\?\?", "\"?\\?= ?\\?/ ?\\?\\?\""},
       {"? ?", R"("? ?")"},
-      {std::string("\0" "1", 2), R"("\0001")"},  // three digits: the next digit stays itself
+      {std::string("\0"
+                   "1",
+                   2),
+       R"("\0001")"},  // three digits: the next digit stays itself
       {"\n\t\x7f", R"("\012\011\177")"},
       {"caf\xc3\xa9", R"("caf\303\251")"},
   };
@@ -48,9 +51,9 @@ TEST(Emit, EveryByteValueReadsBack) {
   EXPECT_EQ(inlay_test::readStringView(Inlay::bsToExp(twice)), twice);
   // Long values become adjacent literals, one per line.
   std::string big;
-  for (int i = 0; i < 20000; ++i) big += all[static_cast<std::size_t>(i * 7 % 256)];
+  for (int i = 0; i < 300000; ++i) big += all[static_cast<std::size_t>(i * 7 % 256)];
   const std::string exp = Inlay::bsToExp(big);
-  EXPECT_GT(std::count(exp.begin(), exp.end(), '\n'), 10);
+  EXPECT_GT(std::count(exp.begin(), exp.end(), '\n'), 3);
   EXPECT_EQ(inlay_test::readStringView(exp), big);
 }
 
@@ -128,7 +131,8 @@ TEST(Generator, ProjectRelativePaths) {
   t.file("p/p.cabal");
   t.file("p/data/x.bin", "project data");
   const std::string source = t.file("p/src/M.cpp");
-  const Outcome run = generate(t, "file --project-relative --source-file " + source + " data/x.bin");
+  const Outcome run =
+      generate(t, "file --project-relative --source-file " + source + " data/x.bin");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(slurp(t / "out.cpp").find("\"project data\", 12"), std::string::npos);
 }

@@ -134,7 +134,7 @@ TEST(GetDir, WholePathByteOrderAndOnlyRegularFiles) {
   t.symlink(t / "d/b", "d/link-to-b");
   Inlay::Dependencies deps;
   const std::vector<Inlay::DirEntry> expected = {
-      {"A", "A"},     {"a-b", "a-b"}, {"a/c", "a/c"},           {"b", "b"},
+      {"A", "A"},         {"a-b", "a-b"},     {"a/c", "a/c"},           {"b", "b"},
       {"link-to-b", "b"}, {"z/y/x", "z/y/x"}, {"\xc3\xa9", "high byte"}};
   EXPECT_EQ(Inlay::embedDir(t / "d", deps), expected);
   Inlay::Dependencies paths;
@@ -172,7 +172,8 @@ TEST(GetDir, MissingDirectoryAndFileAsDirectoryFail) {
 
 TEST(StringToBs, KeepsTheLowEightBits) {
   EXPECT_EQ(Inlay::stringToBs(U""), "");
-  EXPECT_EQ(Inlay::stringToBs(U"a\u00ff\u0100\u03bb\U0001F600"), std::string("a\xff\x00\xbb\x00", 5));
+  EXPECT_EQ(Inlay::stringToBs(U"a\u00ff\u0100\u03bb\U0001F600"),
+            std::string("a\xff\x00\xbb\x00", 5));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using inlay_test::TempTree;
 namespace {
 
 std::string canonical(const std::string& path) {
-  const std::unique_ptr<char, decltype(&std::free)> p(::realpath(path.c_str(), nullptr), &std::free);
+  const std::unique_ptr<char, decltype(&std::free)> p(::realpath(path.c_str(), nullptr),
+                                                      &std::free);
   return p ? std::string(p.get()) : std::string();
 }
 

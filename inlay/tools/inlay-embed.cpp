@@ -13,7 +13,8 @@
 //                                                           std::string_view>, n>
 //   dir-listing                  const std::array<std::string_view, n>
 //   string-file, one-string-file-of
-//                                const char[n + 1], a string literal of the UTF-8 text
+//                                const char (&)[n + 1], bound to a string literal of
+//                                the UTF-8 text
 // With --project-relative every PATH is first resolved against the nearest directory
 // above the source file F that holds a project file. Outputs are replaced whole or not
 // at all; on any failure the message goes to standard error and the exit status is 1.
@@ -71,9 +72,8 @@ Options parse(int argc, char** argv) {
   if (argc < 2) usage("no operation");
   o.operation = argv[1];
   const std::map<std::string, std::string*> valued = {
-      {"--name", &o.name},           {"--header", &o.header},
-      {"--source", &o.source},       {"--depfile", &o.depfile},
-      {"--namespace", &o.nameSpace}, {"--source-file", &o.sourceFile}};
+      {"--name", &o.name},       {"--header", &o.header},       {"--source", &o.source},
+      {"--depfile", &o.depfile}, {"--namespace", &o.nameSpace}, {"--source-file", &o.sourceFile}};
   bool onlyPaths = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -157,7 +157,9 @@ Definition define(const Options& o, Inlay::Dependencies& deps) {
   if (op == "string-file" || op == "one-string-file-of") {
     const std::string text = op == "string-file" ? Inlay::embedStringFile(one(), deps)
                                                  : Inlay::embedOneStringFileOf(o.paths, deps);
-    return {"", "const char " + o.name + "[" + std::to_string(text.size() + 1) + "]",
+    // A reference to the literal itself: clang builds an array initialised from a
+    // literal element by element, at several times the memory.
+    return {"", "const char (&" + o.name + ")[" + std::to_string(text.size() + 1) + "]",
             Inlay::strToExp(text)};
   }
   usage("unknown operation " + op);
@@ -220,8 +222,8 @@ int run(int argc, char** argv) {
 
   writeFile(o.header, banner + "#pragma once\n\n" + d.includes + "\n" + open + "extern " +
                           d.declarator + ";\n" + close);
-  writeFile(o.source, banner + "#include \"" + baseName(o.header) + "\"\n\n" + open +
-                          "constinit " + d.declarator + " =\n" + d.initialiser + ";\n" + close);
+  writeFile(o.source, banner + "#include \"" + baseName(o.header) + "\"\n\n" + open + "constinit " +
+                          d.declarator + " =\n" + d.initialiser + ";\n" + close);
   std::string rule = depfilePath(o.source) + ":";
   for (const std::string& dep : deps) rule += " \\\n  " + depfilePath(dep);
   writeFile(o.depfile, rule + "\n");

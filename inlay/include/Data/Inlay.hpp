@@ -28,7 +28,6 @@
 //     "Could not find .cabal file for path: " followed by the canonical source path.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,7 +50,7 @@ using DirEntry = std::pair<std::string, std::string>;
 // backslashes, a "?" after a "?" (no trigraph can form), NUL and every other control
 // byte, and every byte above 0x7f (as its three-digit octal escape, so the compiler's
 // source and execution character sets play no part). Long values are split into
-// adjacent literals of a few kilobytes each. O(n) in the size of the value.
+// adjacent literals of 64 KiB each. O(n) in the size of the value.
 
 // An expression of type std::string_view over the bytes, exactly as given (embedded
 // NUL bytes included): `std::string_view{"...", n}`.
@@ -77,8 +76,7 @@ using DirEntry = std::pair<std::string, std::string>;
 // The bytes of the first path that is an existing regular file (every path is tested
 // before one is chosen); records that path. None: "Cannot find file to embed as
 // resource".
-[[nodiscard]] std::string embedOneFileOf(const std::vector<std::string>& paths,
-                                         Dependencies& deps);
+[[nodiscard]] std::string embedOneFileOf(const std::vector<std::string>& paths, Dependencies& deps);
 
 // Every regular file under the directory, as `getDir` gives them; records
 // dir + "/" + relative path for each.

@@ -180,7 +180,9 @@ struct Walk {
 // ---------------------------------------------------------------------------------------
 
 // Bytes of source per literal before the next adjacent literal starts on a new line.
-constexpr std::size_t kLiteralChunk = 4096;
+// Joining adjacent literals costs g++ memory per literal: at 64 KiB a 64 MiB value
+// takes about what one giant literal takes, and lines stay readable by ordinary tools.
+constexpr std::size_t kLiteralChunk = 64 * 1024;
 
 void appendLiteral(std::string& out, std::string_view bytes) {
   static constexpr char kOctal[] = "01234567";
