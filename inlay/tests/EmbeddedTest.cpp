@@ -32,7 +32,7 @@ std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The prerequisites of the one rule in a generated depfile.
+// The files a generated depfile names besides the generator.
 std::vector<std::string> depfileInputs(const std::string& name) {
   std::istringstream in(slurp(std::string(INLAY_GENERATED) + "/" + name + ".d"));
   std::vector<std::string> words;
@@ -40,7 +40,9 @@ std::vector<std::string> depfileInputs(const std::string& name) {
     if (w != "\\") words.push_back(w);
   EXPECT_FALSE(words.empty());
   EXPECT_EQ(words.front(), std::string(INLAY_GENERATED) + "/" + name + ".cpp:");
-  return {words.begin() + 1, words.end()};
+  // Then the generator, an input of every step, so that no depfile is empty.
+  EXPECT_EQ(words.at(1), INLAY_EMBED);
+  return {words.begin() + 2, words.end()};
 }
 
 TEST(Embedded, FilesKeepEveryByte) {

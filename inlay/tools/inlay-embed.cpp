@@ -1,7 +1,8 @@
 // inlay-embed: the build-time generator behind the CMake functions of inlay. It runs one
 // embedding operation and writes a header declaring the value, a C++ source defining it
 // over static storage (constant-initialised: nothing runs or copies at start-up), and a
-// depfile naming the files the value depends on, so the build reruns it when they change.
+// depfile naming the files the value depends on (and the generator itself), so the
+// build reruns it when one of them changes.
 //
 //   inlay-embed OPERATION --name NAME --header H --source S --depfile D
 //               [--namespace NS] [--project-relative] [--source-file F] [--] PATH...
@@ -203,6 +204,15 @@ void writeFile(const std::string& path, const std::string& contents) {
   }
 }
 
+std::string selfPath() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) == path.size())
+    throw std::system_error(errno, std::generic_category(), "/proc/self/exe");
+  path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
 std::string baseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -224,7 +234,10 @@ int run(int argc, char** argv) {
                           d.declarator + ";\n" + close);
   writeFile(o.source, banner + "#include \"" + baseName(o.header) + "\"\n\n" + open + "constinit " +
                           d.declarator + " =\n" + d.initialiser + ";\n" + close);
-  std::string rule = depfilePath(o.source) + ":";
+  // The generator itself comes first: it is an input of the step, and a rule without
+  // prerequisites would be an empty depfile, which Ninja takes for a missing one and
+  // reruns the step on every build.
+  std::string rule = depfilePath(o.source) + ": " + depfilePath(selfPath());
   for (const std::string& dep : deps) rule += " \\\n  " + depfilePath(dep);
   writeFile(o.depfile, rule + "\n");
   return 0;

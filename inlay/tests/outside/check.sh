@@ -29,8 +29,9 @@ for cxx in "$@"; do
   expect "$work/build/app" 'first|greeting.txt,message.txt|héllo "world"'
 
   printf 'second' >"$work/project/data/message.txt"
-  cmake --build "$work/build" | grep -q 'Embedding message' ||
-    { echo "editing the file did not rerun the generator"; exit 1; }
+  rebuilt=$(cmake --build "$work/build")
+  grep -q 'Embedding message' <<<"$rebuilt" ||
+    { echo "editing the file did not rerun the generator:"; echo "$rebuilt"; exit 1; }
   expect "$work/build/app" 'second|greeting.txt,message.txt|héllo "world"'
 
   quiet=$(cmake --build "$work/build")
