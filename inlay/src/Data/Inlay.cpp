@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -184,33 +187,57 @@ struct Walk {
 // takes about what one giant literal takes, and lines stay readable by ordinary tools.
 constexpr std::size_t kLiteralChunk = 64 * 1024;
 
+// How each byte is written inside a literal: itself, a backslash pair, or an octal
+// escape of exactly three digits (so a digit after it is never taken into it).
+struct Escape {
+  char text[4];
+  std::uint8_t size;
+};
+
+constexpr std::array<Escape, 256> kEscapes = [] {
+  std::array<Escape, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    Escape& e = table[b];
+    if (b == '"' || b == '\\') {
+      e = {{'\\', static_cast<char>(b), 0, 0}, 2};
+    } else if (b >= 0x20 && b < 0x7f) {
+      e = {{static_cast<char>(b), 0, 0, 0}, 1};
+    } else {
+      e = {{'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
+            static_cast<char>('0' + (b & 7))},
+           4};
+    }
+  }
+  return table;
+}();
+
+// The escaped bytes, in adjacent literals of at most kLiteralChunk bytes of source
+// (plus one escape). A "?" after a "?" becomes "\?", so no trigraph can form.
 void appendLiteral(std::string& out, std::string_view bytes) {
-  static constexpr char kOctal[] = "01234567";
-  out.reserve(out.size() + bytes.size() * 2 + 16);
-  out += '"';
-  std::size_t chunkStart = out.size();
+  // Sized in one pass first (a "?" may take a backslash), so the output is allocated
+  // once and written in place; each escape is copied as four bytes, hence the slack.
+  std::size_t escaped = 0;
+  for (const char c : bytes) escaped += kEscapes[static_cast<unsigned char>(c)].size + (c == '?');
+  const std::size_t start = out.size();
+  out.resize(start + escaped + (escaped / kLiteralChunk + 1) * 3 + 2 + 3);
+  char* p = out.data() + start;
+  *p++ = '"';
+  const char* chunkStart = p;
   bool afterQuestion = false;
   for (const char c : bytes) {
-    if (out.size() - chunkStart >= kLiteralChunk) {
-      out += "\"\n\"";
-      chunkStart = out.size();
+    if (static_cast<std::size_t>(p - chunkStart) >= kLiteralChunk) {
+      *p++ = '"', *p++ = '\n', *p++ = '"';
+      chunkStart = p;
       afterQuestion = false;
     }
-    const auto b = static_cast<unsigned char>(c);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b == '?' && afterQuestion) {
-      out += "\\?";
-    } else if (b >= 0x20 && b < 0x7f) {
-      out += c;
-    } else {
-      const char escape[4] = {'\\', kOctal[b >> 6], kOctal[(b >> 3) & 7], kOctal[b & 7]};
-      out.append(escape, 4);
-    }
-    afterQuestion = b == '?';
+    const Escape& e = kEscapes[static_cast<unsigned char>(c)];
+    if (c == '?' && afterQuestion) *p++ = '\\';
+    std::memcpy(p, e.text, 4);
+    p += e.size;
+    afterQuestion = c == '?';
   }
-  out += '"';
+  *p++ = '"';
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 }  // namespace
