@@ -56,11 +56,12 @@ fuzz: packages
 	cmake --build build-fuzz -j $(JOBS)
 	cd build-fuzz && FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) -L fuzz
 
-# g++ 12's maybe-uninitialized analysis sees through the thread sanitizer's
-# instrumentation poorly and reports variant moves that the other builds accept.
+# g++ 12's maybe-uninitialized and free-nonheap-object analyses see through the thread
+# sanitizer's instrumentation poorly: they report variant moves and the release of the
+# shared empty boxed array, which the other builds accept.
 tsan: packages
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="-O1 -Werror -fsanitize=thread -Wno-maybe-uninitialized" \
+	  -DCMAKE_CXX_FLAGS="-O1 -Werror -fsanitize=thread -Wno-maybe-uninitialized -Wno-free-nonheap-object" \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 	cmake --build build-tsan -j $(JOBS)
 	cmake/run_tsan.sh build-tsan/bin
