@@ -77,7 +77,11 @@ case $step in
         echo "$file compiles with its result discarded"
         exit 1
       fi
-      grep -q nodiscard <<<"$out" || { echo "$file fails for another reason:"; echo "$out"; exit 1; }
+      # The diagnostic that shows the refusal: the file's "// Refused with: <regex>"
+      # line, or else the discarded-result warning.
+      expected=$(sed -n 's|^// Refused with: ||p' "$file")
+      grep -Eq "${expected:-nodiscard}" <<<"$out" ||
+        { echo "$file fails for another reason:"; echo "$out"; exit 1; }
       echo "$(basename "$file"): refused with $cxx"
     done
     ;;

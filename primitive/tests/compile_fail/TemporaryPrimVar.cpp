@@ -2,6 +2,7 @@
 // variable's storage, so the call is refused. Built with -DCONTROL, the variable is
 // kept in a name and the file compiles, which shows the refusal is about the
 // temporary.
+// Refused with: (use of|call to) deleted function
 #include <Data/Primitive/PrimVar.hpp>
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Must not compile: a Zip instance that gives neither zip nor zipWith is refused where it
 // is used. Built with -DCONTROL, the instance gives zipWith and the file compiles.
+// Refused with: no matching function for call to .zip
 #include <Data/Zipmesh/Internal.hpp>
 
 template <class A>
