@@ -122,23 +122,30 @@ class Storage final : public support::RefCounted {
     return new (::operator new(support::blockBytes(slotOffset(), sizeof(Slot), n))) Storage(n, 0);
   }
   // A Block holding room for an owner object (size and alignment given), then a
-  // storage of n unconstructed slots. The Block counts the storage alone until the
-  // owner is constructed and joins it.
+  // storage of n unconstructed slots, with room for `capacity` (at least n) slots
+  // in all. The Block counts the storage alone until the owner is constructed and
+  // joins it.
   struct Shared {
     Block* block;
     void* owner;
     Storage* storage;
   };
   [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign,
-                                            std::int64_t n) {
-    assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+                                            std::int64_t n, std::int64_t capacity) {
+    assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && n <= capacity);
     const std::size_t ownerAt = Block::objectOffset(ownerAlign);
-    const std::size_t storageAt = support::alignUp(ownerAt + ownerSize, alignof(Storage));
+    const std::size_t storageAt = ownerAt + storageAfter(ownerSize);
+    assert(ownerAt % alignof(Storage) == 0);
     char* raw = static_cast<char*>(
-        ::operator new(support::blockBytes(storageAt + slotOffset(), sizeof(Slot), n)));
+        ::operator new(support::blockBytes(storageAt + slotOffset(), sizeof(Slot), capacity)));
     Block* block = new (raw) Block();
     return {block, raw + ownerAt,
             new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt))};
+  }
+
+  // Where the slots of a storage made by allocateAfter start, from its owner.
+  [[nodiscard]] static constexpr std::size_t slotsAfterOwner(std::size_t ownerSize) noexcept {
+    return storageAfter(ownerSize) + slotOffset();
   }
 
   static void destroyRef(const Storage* s) noexcept {
@@ -163,6 +170,10 @@ class Storage final : public support::RefCounted {
  private:
   Storage(std::int64_t n, std::uint32_t blockOffset) noexcept
       : length(n), blockOffset_(blockOffset) {}
+  // Where the storage starts, from the owner (which starts Block-aligned).
+  [[nodiscard]] static constexpr std::size_t storageAfter(std::size_t ownerSize) noexcept {
+    return support::alignUp(ownerSize, alignof(Storage));
+  }
   // The slots start at the first suitably aligned byte after the header.
   [[nodiscard]] static constexpr std::size_t slotOffset() noexcept {
     return support::alignUp(sizeof(Storage), alignof(Slot));

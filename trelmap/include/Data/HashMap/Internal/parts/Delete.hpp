@@ -29,7 +29,7 @@ template <class K, class V>
   const Bitmap b = t.branchBitmap();
   const bool entryNode = changed.kind() == Kind::Leaf || changed.kind() == Kind::Collision;
   if (t.kind() == Kind::Full) {
-    if (changed.kind() == Kind::Empty) return branchDeleted(b & ~bit, children, i);
+    if (changed.kind() == Kind::Empty) return branchDeleted(b & ~bit, children, i, owned);
     return branchWith(t, i, std::move(changed), owned);
   }
   const std::int64_t n = children.size();
@@ -38,8 +38,10 @@ template <class K, class V>
     if (n == 2) {
       const Map& other = children[1 - i];
       if (other.kind() == Kind::Leaf || other.kind() == Kind::Collision) return other;
+      if (owned) return branchDeletedInPlace(t, i, bit);
       return branchOf<K, V>(b & ~bit, other);
     }
+    if (owned) return branchDeletedInPlace(t, i, bit);
     return branchDeleted(b & ~bit, children, i);
   }
   if (entryNode && n == 1) return changed;

@@ -213,13 +213,15 @@ class HashMap {
 
   // A branch (Full when the bitmap has all 32 bits, else BitmapIndexed) whose n
   // children are made in place by `fill`, by the node-array fill protocol (see
-  // Array::detail::build), in the same allocation as the node.
+  // Array::detail::build), in the same allocation as the node. The block has room
+  // for slotRoom(n) children, so that a branch being built by the walks of a map
+  // given up can gain a child without a new block (see unsafeInsertChild).
   template <class Fill>
   [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
     using Branch = detail::BranchNode<K, V>;
     assert(std::popcount(bitmap) == n);
-    auto shared =
-        Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n);
+    auto shared = Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n,
+                                                                 slotRoom(n));
     Children children(Array::detail::fillInto<HashMap>(shared.storage, n, fill));
     shared.block->join();
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
@@ -262,6 +264,58 @@ class HashMap {
     return !detail::isBranch(kind()) || children().storage()->unique();
   }
 
+  // Whether a BitmapIndexed node has room in its block for one more child without
+  // becoming Full. Every block that branch() makes holds slotRoom(n) slots for its n
+  // children, and a child taken out in place leaves its slot free, so a block always
+  // has at least slotRoom(its number of children).
+  [[nodiscard]] bool roomForChild(Bitmap newBitmap) const noexcept {
+    if (kind() != Kind::BitmapIndexed || !node_->inBlock || newBitmap == fullNodeMask) return false;
+    const std::int64_t n = children().size();
+    return n < slotRoom(n);
+  }
+  // Puts x at slot i (bit `bit`) of a BitmapIndexed node, in place, into the room
+  // that roomForChild reported: for the walks, on a node that nobody else holds.
+  void unsafeInsertChild(std::int64_t i, Bitmap bit, HashMap x) const noexcept {
+    auto& branch =
+        const_cast<detail::BranchNode<K, V>&>(as<detail::BranchNode<K, V>>(Kind::BitmapIndexed));
+    auto& storage = *branch.children.storage();
+    HashMap* slots = storage.slots();
+    const std::int64_t n = storage.length;
+    new (slots + n) HashMap(Unwritten{});
+    for (std::int64_t j = n; j > i; --j) slots[j] = std::move(slots[j - 1]);
+    slots[i] = std::move(x);
+    storage.length = n + 1;
+    branch.bitmap |= bit;
+  }
+
+  // Takes the child at slot i (bit `bit`) out of a BitmapIndexed node, in place: for
+  // the walks, on a node that nobody else holds (ownedAlone, all the way up).
+  void unsafeRemoveChild(std::int64_t i, Bitmap bit) const noexcept {
+    auto& branch =
+        const_cast<detail::BranchNode<K, V>&>(as<detail::BranchNode<K, V>>(Kind::BitmapIndexed));
+    auto& storage = *branch.children.storage();
+    HashMap* slots = storage.slots();
+    for (std::int64_t j = i; j + 1 < storage.length; ++j) slots[j] = std::move(slots[j + 1]);
+    std::destroy_at(slots + storage.length - 1);
+    --storage.length;
+    branch.bitmap &= ~bit;
+  }
+
+  // Where the node lives, for cache hints only (null in a slot not written yet).
+  [[nodiscard]] const void* address() const noexcept { return node_.get(); }
+  // Asks into the cache the slot of chunk c, were this node a Full one made by
+  // branch(): a hint only, issued before the node itself is read, so that the two
+  // loads overlap. In a BitmapIndexed node the child's slot lies at or before it.
+  void prefetchSlot(std::int64_t c) const noexcept {
+    constexpr std::size_t at =
+        Array::detail::Storage<HashMap>::slotsAfterOwner(sizeof(detail::BranchNode<K, V>));
+    // Integer arithmetic: the address may lie past the node, which is harmless for
+    // a hint but not for a pointer.
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address()) + at +
+                                      static_cast<std::size_t>(c) * sizeof(HashMap)));
+  }
+
   // Whether two maps are the very same node.
   friend bool ptrEq(const HashMap& a, const HashMap& b) noexcept { return a.node_ == b.node_; }
 
@@ -270,6 +324,11 @@ class HashMap {
   struct Unwritten {};
   explicit HashMap(Unwritten) noexcept {}
   explicit HashMap(const Node* fresh) noexcept : node_(support::Ref<const Node>::adopt(fresh)) {}
+
+  // The slots a branch block of n children holds: n rounded up to a multiple of 4.
+  [[nodiscard]] static constexpr std::int64_t slotRoom(std::int64_t n) noexcept {
+    return (n + 3) / 4 * 4;
+  }
 
   template <class N>
   [[nodiscard]] const N& as([[maybe_unused]] Kind k) const noexcept {
@@ -344,15 +403,32 @@ template <class K, class V>
   });
 }
 
-// A branch of the given bitmap: children c without slot i.
+// A branch of the given bitmap: children c without slot i. As for branchInserted, an
+// `owned` old branch gives its children up to the new one.
 template <class K, class V>
 [[nodiscard]] HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
-                                          std::int64_t i) {
+                                          std::int64_t i, bool owned = false) {
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
-    Array::detail::putCopies(s, made, from, i);
-    Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+    if (owned) {
+      Array::detail::putMoves(s, made, from, i);
+      Array::detail::putMoves(s, made, from + i + 1, c.size() - i - 1);
+    } else {
+      Array::detail::putCopies(s, made, from, i);
+      Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+    }
   });
+}
+
+// BitmapIndexed branch t without the child at slot i (bit `bit`), changed in place:
+// only when the caller holds t and everything above it alone. The block keeps its
+// size; the children after slot i move down by one.
+template <class K, class V>
+[[nodiscard]] HashMap<K, V> branchDeletedInPlace(const HashMap<K, V>& t, std::int64_t i,
+                                                 Bitmap bit) {
+  assert(t.kind() == Kind::BitmapIndexed && t.ownedAlone() && (t.bitmap() & bit) != 0);
+  t.unsafeRemoveChild(i, bit);
+  return t;
 }
 
 // A branch of the given bitmap over the children given, in slot order.
