@@ -396,26 +396,30 @@ void iteratePeer(benchmark::State& state, const M& (*pick)(const Data<K>&)) {
 
 // The bytes per entry are reported as the benchmark's time (one "nanosecond" per
 // byte), so that the ratio lines compare memory; the counter says the same plainly.
-template <class Build>
-void memoryPerEntry(benchmark::State& state, Build build) {
-  const std::int64_t n = state.range(0);
-  double perEntry = 0;
-  for (auto _ : state) {
-    const std::int64_t before = liveBytes.load();
-    auto m = build(n);
-    perEntry = static_cast<double>(liveBytes.load() - before) / static_cast<double>(n);
-    benchmark::DoNotOptimize(m);
-    state.SetIterationTime(perEntry * 1e-9);
-  }
-  state.counters["bytes/entry"] = perEntry;
-}
-
 template <class K>
 std::vector<std::pair<K, std::int64_t>> pairsOf(std::int64_t n) {
   const auto& d = Data<K>::of(n);
   std::vector<std::pair<K, std::int64_t>> pairs;
   for (std::int64_t i = 0; i < n; ++i) pairs.emplace_back(d.present[i], i);
   return pairs;
+}
+
+// The bytes per entry are reported as the benchmark's time (one "nanosecond" per
+// byte), so that the ratio lines compare memory; the counter says the same plainly.
+// The pairs are made before the count starts.
+template <class K, class Build>
+void memoryPerEntry(benchmark::State& state, Build build) {
+  const std::int64_t n = state.range(0);
+  const auto pairs = pairsOf<K>(n);
+  double perEntry = 0;
+  for (auto _ : state) {
+    const std::int64_t before = liveBytes.load();
+    auto m = build(pairs);
+    perEntry = static_cast<double>(liveBytes.load() - before) / static_cast<double>(n);
+    benchmark::DoNotOptimize(m);
+    state.SetIterationTime(perEntry * 1e-9);
+  }
+  state.counters["bytes/entry"] = perEntry;
 }
 
 // ---------------------------------------------------------------------------
@@ -521,126 +525,61 @@ template <class K>
 void registerAll(const char* type) {
   using U = std::unordered_map<K, std::int64_t>;
   using F = absl::flat_hash_map<K, std::int64_t>;
+  using B = benchmark::State&;
   for (std::int64_t n : {10000, 100000, 1000000}) {
-    auto name = [&](const char* op, const char* subject) {
-      return std::string(op) + "/" + subject + "/" + type;
+    // "<op>/<subject>/<type>/<n>": a time per lookup, or (timed) per whole run in ms,
+    // or (memory) one build measured in bytes per entry.
+    auto at = [&](const char* op, const char* subject, auto fn) {
+      return benchmark::RegisterBenchmark((std::string(op) + "/" + subject + "/" + type).c_str(),
+                                          fn)
+          ->Arg(n);
+    };
+    auto timed = [&](const char* op, const char* subject, auto fn) {
+      at(op, subject, fn)->Unit(benchmark::kMillisecond);
+    };
+    auto memory = [&](const char* subject, auto build) {
+      at("Memory", subject, [build](B s) { memoryPerEntry<K>(s, build); })
+          ->UseManualTime()
+          ->Iterations(1);
     };
     for (bool hit : {true, false}) {
       const char* op = hit ? "LookupHit" : "LookupMiss";
-      benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [hit](benchmark::State& s) {
-        lookupTrie<K>(s, hit);
-      })->Arg(n);
-      benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(), [hit](benchmark::State& s) {
-        lookupPeer<K, U>(s, unorderedOf<K>, hit);
-      })->Arg(n);
-      benchmark::RegisterBenchmark(name(op, "flat_hash_map").c_str(), [hit](benchmark::State& s) {
-        lookupPeer<K, F>(s, flatOf<K>, hit);
-      })->Arg(n);
+      at(op, "trelmap", [hit](B s) { lookupTrie<K>(s, hit); });
+      at(op, "unordered_map", [hit](B s) { lookupPeer<K, U>(s, unorderedOf<K>, hit); });
+      at(op, "flat_hash_map", [hit](B s) { lookupPeer<K, F>(s, flatOf<K>, hit); });
 #ifdef BENCH_HAVE_IMMER
-      benchmark::RegisterBenchmark(name(op, "immer_map").c_str(), [hit](benchmark::State& s) {
-        lookupPeer<K, immer::map<K, std::int64_t>>(s, persistentOf<K>, hit);
-      })->Arg(n);
+      at(op, "immer_map",
+         [hit](B s) { lookupPeer<K, immer::map<K, std::int64_t>>(s, persistentOf<K>, hit); });
 #endif
     }
-    benchmark::RegisterBenchmark(name("Insert", "trelmap").c_str(),
-                                 [](benchmark::State& s) { insertTrie<K>(s, false); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("InsertGivenUp", "trelmap").c_str(),
-                                 [](benchmark::State& s) { insertTrie<K>(s, true); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("FromList", "trelmap").c_str(), fromListTrie<K>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("FromList", "unordered_map").c_str(), fromListUnordered<K>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
+    timed("Insert", "trelmap", [](B s) { insertTrie<K>(s, false); });
+    timed("Insert", "unordered_map", insertPeer<K, U>);
+    timed("Insert", "flat_hash_map", insertPeer<K, F>);
+    timed("InsertGivenUp", "trelmap", [](B s) { insertTrie<K>(s, true); });
+    timed("FromList", "trelmap", fromListTrie<K>);
+    timed("FromList", "unordered_map", fromListUnordered<K>);
+    timed("DeleteAll", "trelmap", [](B s) { deleteTrie<K>(s, false); });
+    timed("DeleteAll", "unordered_map", [](B s) { deletePeer<K, U>(s, unorderedOf<K>); });
+    timed("DeleteAll", "flat_hash_map", [](B s) { deletePeer<K, F>(s, flatOf<K>); });
+    timed("DeleteAllGivenUp", "trelmap", [](B s) { deleteTrie<K>(s, true); });
+    timed("Iterate", "trelmap", iterateTrie<K>);
+    timed("Iterate", "unordered_map", [](B s) { iteratePeer<K, U>(s, unorderedOf<K>); });
+    memory("trelmap", [](const auto& pairs) { return fromList(pairs); });
+    memory("unordered_map", [](const auto& pairs) { return U(pairs.begin(), pairs.end()); });
 #ifdef BENCH_HAVE_IMMER
-    benchmark::RegisterBenchmark(name("Insert", "immer_map").c_str(),
-                                 [](benchmark::State& s) { insertPersistent<K>(s, false); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("InsertGivenUp", "immer_map").c_str(),
-                                 [](benchmark::State& s) { insertPersistent<K>(s, true); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("FromList", "immer_map").c_str(), fromListPersistent<K>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "immer_map").c_str(),
-                                 [](benchmark::State& s) { deletePersistent<K>(s, false); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAllGivenUp", "immer_map").c_str(),
-                                 [](benchmark::State& s) { deletePersistent<K>(s, true); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Iterate", "immer_map").c_str(),
-                                 [](benchmark::State& s) {
-                                   iteratePeer<K, immer::map<K, std::int64_t>>(s, persistentOf<K>);
-                                 })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Memory", "immer_map").c_str(),
-                                 [](benchmark::State& s) {
-                                   memoryPerEntry(s, [](std::int64_t n) {
-                                     auto t = immer::map<K, std::int64_t>().transient();
-                                     for (const auto& [k, v] : pairsOf<K>(n)) t.set(k, v);
-                                     return std::move(t).persistent();
-                                   });
-                                 })
-        ->Arg(n)
-        ->UseManualTime()
-        ->Iterations(1);
+    using P = immer::map<K, std::int64_t>;
+    timed("Insert", "immer_map", [](B s) { insertPersistent<K>(s, false); });
+    timed("InsertGivenUp", "immer_map", [](B s) { insertPersistent<K>(s, true); });
+    timed("FromList", "immer_map", fromListPersistent<K>);
+    timed("DeleteAll", "immer_map", [](B s) { deletePersistent<K>(s, false); });
+    timed("DeleteAllGivenUp", "immer_map", [](B s) { deletePersistent<K>(s, true); });
+    timed("Iterate", "immer_map", [](B s) { iteratePeer<K, P>(s, persistentOf<K>); });
+    memory("immer_map", [](const auto& pairs) {
+      auto t = P().transient();
+      for (const auto& [k, v] : pairs) t.set(k, v);
+      return std::move(t).persistent();
+    });
 #endif
-    benchmark::RegisterBenchmark(name("Iterate", "trelmap").c_str(), iterateTrie<K>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Iterate", "unordered_map").c_str(),
-                                 [](benchmark::State& s) { iteratePeer<K, U>(s, unorderedOf<K>); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Memory", "trelmap").c_str(),
-                                 [](benchmark::State& s) {
-                                   memoryPerEntry(
-                                       s, [](std::int64_t n) { return fromList(pairsOf<K>(n)); });
-                                 })
-        ->Arg(n)
-        ->UseManualTime()
-        ->Iterations(1);
-    benchmark::RegisterBenchmark(name("Memory", "unordered_map").c_str(),
-                                 [](benchmark::State& s) {
-                                   memoryPerEntry(s, [](std::int64_t n) {
-                                     auto pairs = pairsOf<K>(n);
-                                     return U(pairs.begin(), pairs.end());
-                                   });
-                                 })
-        ->Arg(n)
-        ->UseManualTime()
-        ->Iterations(1);
-    benchmark::RegisterBenchmark(name("Insert", "unordered_map").c_str(), insertPeer<K, U>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Insert", "flat_hash_map").c_str(), insertPeer<K, F>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap").c_str(),
-                                 [](benchmark::State& s) { deleteTrie<K>(s, false); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAllGivenUp", "trelmap").c_str(),
-                                 [](benchmark::State& s) { deleteTrie<K>(s, true); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "unordered_map").c_str(),
-                                 [](benchmark::State& s) { deletePeer<K, U>(s, unorderedOf<K>); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "flat_hash_map").c_str(),
-                                 [](benchmark::State& s) { deletePeer<K, F>(s, flatOf<K>); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
   }
 }
 

@@ -17,6 +17,25 @@ using fixture::Map;
 
 namespace {
 
+using Snapshots = std::vector<std::pair<Map, std::unordered_map<int, int>>>;
+
+// Every kept map holds exactly its expected entries among the keys keyOf(0..ids-1).
+template <class KeyOf>
+void expectSnapshots(const Snapshots& kept, KeyOf keyOf, int ids) {
+  for (const auto& [map, expected] : kept) {
+    ASSERT_EQ(fixture::invariantViolation(map), "");
+    ASSERT_EQ(size(map), static_cast<std::int64_t>(expected.size()));
+    for (int id = 0; id < ids; ++id) {
+      auto v = lookup(keyOf(id), map);
+      auto it = expected.find(id);
+      ASSERT_EQ(v.has_value(), it != expected.end()) << id;
+      if (v) {
+        EXPECT_EQ(v->force(), it->second) << id;
+      }
+    }
+  }
+}
+
 // Keys 0..199; every seventh key shares one full hash, and others share low chunks.
 fixture::Key keyOf(int id) {
   if (id % 7 == 0) return key(0xabc, id);
@@ -31,7 +50,7 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
   Map m;
   std::unordered_map<int, int> ref;
   // Copies kept aside: updates of m, in place or not, must never show through them.
-  std::vector<std::pair<Map, std::unordered_map<int, int>>> snapshots;
+  Snapshots snapshots;
   for (int step = 0; step < 6000; ++step) {
     if (step % 500 == 0) snapshots.emplace_back(m, ref);
     const int id = anyKey(rng);
@@ -90,17 +109,7 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
     ASSERT_EQ(size(m), static_cast<std::int64_t>(ref.size())) << "step " << step;
   }
   snapshots.emplace_back(m, ref);
-  for (const auto& [map, expected] : snapshots) {
-    ASSERT_EQ(size(map), static_cast<std::int64_t>(expected.size()));
-    for (int id = 0; id < 200; ++id) {
-      auto v = lookup(keyOf(id), map);
-      auto it = expected.find(id);
-      ASSERT_EQ(v.has_value(), it != expected.end()) << id;
-      if (v) {
-        EXPECT_EQ(v->force(), it->second) << id;
-      }
-    }
-  }
+  expectSnapshots(snapshots, keyOf, 200);
 }
 
 // Keys whose hashes fill one root chunk's subtree: 32 second-level chunks, so that
@@ -119,7 +128,7 @@ TEST(Differential, GivenUpUpdatesLeaveSharedSubtreesAlone) {
   std::uniform_int_distribution<int> anyKey(0, 95), anyOp(0, 9), anyValue(-1000, 1000);
   Map m;
   std::unordered_map<int, int> ref;
-  std::vector<std::pair<Map, std::unordered_map<int, int>>> kept;
+  Snapshots kept;
   for (int step = 0; step < 4000; ++step) {
     const int id = anyKey(rng);
     const fixture::Key k = denseKeyOf(id);
@@ -142,17 +151,7 @@ TEST(Differential, GivenUpUpdatesLeaveSharedSubtreesAlone) {
     ASSERT_EQ(fixture::invariantViolation(m), "") << "step " << step;
   }
   kept.emplace_back(m, ref);
-  for (const auto& [map, expected] : kept) {
-    ASSERT_EQ(fixture::invariantViolation(map), "");
-    for (int id = 0; id < 96; ++id) {
-      auto v = lookup(denseKeyOf(id), map);
-      auto it = expected.find(id);
-      ASSERT_EQ(v.has_value(), it != expected.end()) << id;
-      if (v) {
-        EXPECT_EQ(v->force(), it->second) << id;
-      }
-    }
-  }
+  expectSnapshots(kept, denseKeyOf, 96);
 }
 
 using Ref = std::unordered_map<int, int>;

@@ -119,8 +119,10 @@ template <class K, class V>
 }
 
 // The same deletions, for a map the caller gives up (m = delete_(k, std::move(m))):
-// branches on the path that nobody else holds are changed in place where their
-// number of children stays the same. The result is the same map value either way.
+// branches on the path that nobody else holds are changed in place (a BitmapIndexed
+// branch also when it loses a child), and a Full branch that becomes BitmapIndexed
+// takes its children over without counting them again. The result is the same map
+// value either way.
 template <class K, class V>
 [[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k,
                                          HashMap<K, V>&& m) {

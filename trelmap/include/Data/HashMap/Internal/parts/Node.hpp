@@ -160,9 +160,9 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
         delete branch;
         break;
       }
-      auto* block = Array::detail::Block::of(branch, alignof(BranchNode<K, V>));
+      auto* block = support::SharedBlock::of(branch, alignof(BranchNode<K, V>));
       branch->~BranchNode();  // lets go of the children, which may free them first
-      Array::detail::Block::leave(block);
+      support::SharedBlock::leave(block);
       break;
     }
     case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
@@ -212,20 +212,20 @@ class HashMap {
   }
 
   // A branch (Full when the bitmap has all 32 bits, else BitmapIndexed) whose n
-  // children are made in place by `fill`, by the node-array fill protocol (see
-  // Array::detail::build), in the same allocation as the node. The block has room
-  // for slotRoom(n) children, so that a branch being built by the walks of a map
-  // given up can gain a child without a new block (see unsafeInsertChild).
+  // children are made in place by `fill`, by the slot protocol (see Array::build),
+  // in the same allocation as the node. The block has room for at least `room`
+  // children, so that a branch that the walks of a map given up keep growing can
+  // gain a child without a new block (see unsafeInsertChild).
   template <class Fill>
-  [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
+  [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill,
+                                      std::int64_t room = 0) {
     using Branch = detail::BranchNode<K, V>;
     assert(std::popcount(bitmap) == n);
-    auto shared = Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n,
-                                                                 slotRoom(n));
-    Children children(Array::detail::fillInto<HashMap>(shared.storage, n, fill));
-    shared.block->join();
+    auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
+                                                 room > n ? room : n, std::move(fill));
+    built.block->join();
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
-    return HashMap(new (shared.owner) Branch(k, bitmap, std::move(children), true));
+    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true));
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
@@ -265,13 +265,11 @@ class HashMap {
   }
 
   // Whether a BitmapIndexed node has room in its block for one more child without
-  // becoming Full. Every block that branch() makes holds slotRoom(n) slots for its n
-  // children, and a child taken out in place leaves its slot free, so a block always
-  // has at least slotRoom(its number of children).
+  // becoming Full.
   [[nodiscard]] bool roomForChild(Bitmap newBitmap) const noexcept {
     if (kind() != Kind::BitmapIndexed || !node_->inBlock || newBitmap == fullNodeMask) return false;
-    const std::int64_t n = children().size();
-    return n < slotRoom(n);
+    const auto& storage = *children().storage();
+    return storage.length < storage.capacity();
   }
   // Puts x at slot i (bit `bit`) of a BitmapIndexed node, in place, into the room
   // that roomForChild reported: for the walks, on a node that nobody else holds.
@@ -281,6 +279,7 @@ class HashMap {
     auto& storage = *branch.children.storage();
     HashMap* slots = storage.slots();
     const std::int64_t n = storage.length;
+    assert(n < storage.capacity());
     new (slots + n) HashMap(Unwritten{});
     for (std::int64_t j = n; j > i; --j) slots[j] = std::move(slots[j - 1]);
     slots[i] = std::move(x);
@@ -307,8 +306,7 @@ class HashMap {
   // branch(): a hint only, issued before the node itself is read, so that the two
   // loads overlap. In a BitmapIndexed node the child's slot lies at or before it.
   void prefetchSlot(std::int64_t c) const noexcept {
-    constexpr std::size_t at =
-        Array::detail::Storage<HashMap>::slotsAfterOwner(sizeof(detail::BranchNode<K, V>));
+    constexpr std::size_t at = Array::slotsAfterOwner<HashMap>(sizeof(detail::BranchNode<K, V>));
     // Integer arithmetic: the address may lie past the node, which is harmless for
     // a hint but not for a pointer.
     __builtin_prefetch(
@@ -324,11 +322,6 @@ class HashMap {
   struct Unwritten {};
   explicit HashMap(Unwritten) noexcept {}
   explicit HashMap(const Node* fresh) noexcept : node_(support::Ref<const Node>::adopt(fresh)) {}
-
-  // The slots a branch block of n children holds: n rounded up to a multiple of 4.
-  [[nodiscard]] static constexpr std::int64_t slotRoom(std::int64_t n) noexcept {
-    return (n + 3) / 4 * 4;
-  }
 
   template <class N>
   [[nodiscard]] const N& as([[maybe_unused]] Kind k) const noexcept {
@@ -364,9 +357,9 @@ template <class K, class V>
   const auto& c = t.children();
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(t.branchBitmap(), c.size(), [&](auto* s, std::int64_t& made) {
-    Array::detail::putCopies(s, made, from, i);
-    Array::detail::put(s, made, std::move(x));
-    Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+    support::slots::putCopies(s, made, from, i);
+    support::slots::put(s, made, std::move(x));
+    support::slots::putCopies(s, made, from + i + 1, c.size() - i - 1);
   });
 }
 
@@ -385,22 +378,28 @@ template <class K, class V>
 
 // A branch of the given bitmap: children c with x inserted at slot i. When the
 // caller holds the old branch alone and drops it (`owned`), the children move over
-// instead of being shared, which spares two count updates per child.
+// instead of being shared, which spares two count updates per child, and the new
+// block has room for a few more children: a branch that grows in a map given up
+// (fromList, m = insert(k, v, std::move(m))) is likely to grow again.
 template <class K, class V>
 [[nodiscard]] HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
                                            std::int64_t i, HashMap<K, V> x, bool owned = false) {
   const auto* from = c.storage()->slots();
-  return HashMap<K, V>::branch(bitmap, c.size() + 1, [&](auto* s, std::int64_t& made) {
-    if (owned) {
-      Array::detail::putMoves(s, made, from, i);
-      Array::detail::put(s, made, std::move(x));
-      Array::detail::putMoves(s, made, from + i, c.size() - i);
-    } else {
-      Array::detail::putCopies(s, made, from, i);
-      Array::detail::put(s, made, std::move(x));
-      Array::detail::putCopies(s, made, from + i, c.size() - i);
-    }
-  });
+  const std::int64_t n = c.size() + 1;
+  return HashMap<K, V>::branch(
+      bitmap, n,
+      [&](auto* s, std::int64_t& made) {
+        if (owned) {
+          support::slots::putMoves(s, made, from, i);
+          support::slots::put(s, made, std::move(x));
+          support::slots::putMoves(s, made, from + i, c.size() - i);
+        } else {
+          support::slots::putCopies(s, made, from, i);
+          support::slots::put(s, made, std::move(x));
+          support::slots::putCopies(s, made, from + i, c.size() - i);
+        }
+      },
+      owned ? (n + 3) / 4 * 4 : n);
 }
 
 // A branch of the given bitmap: children c without slot i. As for branchInserted, an
@@ -411,11 +410,11 @@ template <class K, class V>
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
     if (owned) {
-      Array::detail::putMoves(s, made, from, i);
-      Array::detail::putMoves(s, made, from + i + 1, c.size() - i - 1);
+      support::slots::putMoves(s, made, from, i);
+      support::slots::putMoves(s, made, from + i + 1, c.size() - i - 1);
     } else {
-      Array::detail::putCopies(s, made, from, i);
-      Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+      support::slots::putCopies(s, made, from, i);
+      support::slots::putCopies(s, made, from + i + 1, c.size() - i - 1);
     }
   });
 }
@@ -435,7 +434,7 @@ template <class K, class V>
 template <class K, class V, class... Children>
 [[nodiscard]] HashMap<K, V> branchOf(Bitmap bitmap, Children... children) {
   return HashMap<K, V>::branch(bitmap, sizeof...(Children), [&](auto* s, std::int64_t& made) {
-    (Array::detail::put(s, made, std::move(children)), ...);
+    (support::slots::put(s, made, std::move(children)), ...);
   });
 }
 
