@@ -122,11 +122,6 @@ class Storage final : public support::RefCounted {
                                           static_cast<std::uint32_t>(capacity))};
   }
 
-  // Where the slots of a storage made by allocateAfter start, from its owner.
-  [[nodiscard]] static constexpr std::size_t slotsAfterOwner(std::size_t ownerSize) noexcept {
-    return storageAfter(ownerSize) + Layout::offset;
-  }
-
   static void destroyRef(const Storage* s) noexcept {
     Storage* self = const_cast<Storage*>(s);
     std::destroy_n(self->slots(), self->length);
@@ -316,12 +311,6 @@ template <class T, class Fill>
   Array<T> array(detail::fillInto<T>(shared.storage, n, fill));
   return {shared.block, shared.owner, std::move(array)};
 }
-// Where, from its owner, the slots of an array built by buildAfterOwner start.
-template <class T>
-[[nodiscard]] constexpr std::size_t slotsAfterOwner(std::size_t ownerSize) noexcept {
-  return detail::Storage<T>::slotsAfterOwner(ownerSize);
-}
-
 // ---------------------------------------------------------------------------
 // Access and queries
 // ---------------------------------------------------------------------------

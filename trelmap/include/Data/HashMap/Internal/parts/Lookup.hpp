@@ -34,13 +34,11 @@ template <class K, class V>
 [[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k,
                                                 const HashMap<K, V>& m) {
   const HashMap<K, V>* t = &m;
-  t->prefetchSlot(index(h, 0));
   Kind kind = t->kind();
   for (Shift s = 0; detail::isBranch(kind); s += bitsPerSubkey) {
     const Bitmap b = t->branchBitmap(), bit = mask(h, s);
     if ((b & bit) == 0) return {};
     t = &t->children()[sparseIndex(b, bit)];
-    if (s + bitsPerSubkey <= 60) t->prefetchSlot(index(h, s + bitsPerSubkey));
     kind = t->kind();
   }
   if (kind == Kind::Leaf) {

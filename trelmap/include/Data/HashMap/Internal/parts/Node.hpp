@@ -302,17 +302,6 @@ class HashMap {
 
   // Where the node lives, for cache hints only (null in a slot not written yet).
   [[nodiscard]] const void* address() const noexcept { return node_.get(); }
-  // Asks into the cache the slot of chunk c, were this node a Full one made by
-  // branch(): a hint only, issued before the node itself is read, so that the two
-  // loads overlap. In a BitmapIndexed node the child's slot lies at or before it.
-  void prefetchSlot(std::int64_t c) const noexcept {
-    constexpr std::size_t at = Array::slotsAfterOwner<HashMap>(sizeof(detail::BranchNode<K, V>));
-    // Integer arithmetic: the address may lie past the node, which is harmless for
-    // a hint but not for a pointer.
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(address()) + at +
-                                      static_cast<std::size_t>(c) * sizeof(HashMap)));
-  }
 
   // Whether two maps are the very same node.
   friend bool ptrEq(const HashMap& a, const HashMap& b) noexcept { return a.node_ == b.node_; }
