@@ -1,14 +1,19 @@
-// Benchmarks of the persistent hash map beside std::unordered_map and
-// absl::flat_hash_map: lookup hits and misses, building by repeated insertion,
-// building from a list, and deleting every key, with int64 and string keys; union,
-// intersection and difference of two maps sharing half their keys, and iteration
-// over every entry, beside the same work on std::unordered_map. The value-strict
+// Benchmarks of the persistent hash map beside std::unordered_map,
+// absl::flat_hash_map and, where its headers are at hand (BENCH_HAVE_IMMER),
+// immer::map, the persistent peer: lookup hits and misses, persistent insertion and
+// deletion, insertion and deletion into a map given up by move, building from a
+// list, iteration and memory per entry, at 1e4, 1e5 and 1e6 int64 and string keys;
+// union,
+// intersection and difference of two maps sharing half their keys beside the same
+// work on std::unordered_map. The value-strict
 // map's unionWith and intersectionWith of those maps, and its fromList of 1e6
 // pairs, beside the lazy map's and std::unordered_map's. The hash set's insertion,
 // fromList, membership, union and intersection beside std::unordered_set's.
-// Allocations per operation are counted by replacing the global allocator.
+// Allocations per operation, and the bytes held, are counted by replacing the global
+// allocator.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +32,11 @@
 #include "Data/HashSet/Internal.hpp"
 #include "Ratios.hpp"
 
+#ifdef BENCH_HAVE_IMMER
+#include <immer/map.hpp>
+#include <immer/map_transient.hpp>
+#endif
+
 // ---------------------------------------------------------------------------
 // Counting allocations
 // ---------------------------------------------------------------------------
@@ -38,24 +48,32 @@
 #endif
 
 static std::atomic<std::int64_t> allocations{0};
+// Bytes held through operator new: what the allocator hands out for each block (its
+// usable size, so rounding counts but the allocator's own headers do not).
+static std::atomic<std::int64_t> liveBytes{0};
 
-void* operator new(std::size_t n) {
+static void* counted(void* p) {
+  if (!p) throw std::bad_alloc();
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+  liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  return p;
 }
+static void released(void* p) noexcept {
+  if (p)
+    liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)),
+                        std::memory_order_relaxed);
+  std::free(p);
+}
+
+void* operator new(std::size_t n) { return counted(std::malloc(n ? n : 1)); }
 void* operator new(std::size_t n, std::align_val_t a) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::aligned_alloc(static_cast<std::size_t>(a),
-                                   (n + static_cast<std::size_t>(a) - 1) /
-                                       static_cast<std::size_t>(a) * static_cast<std::size_t>(a)))
-    return p;
-  throw std::bad_alloc();
+  const auto align = static_cast<std::size_t>(a);
+  return counted(std::aligned_alloc(align, (n + align - 1) / align * align));
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { released(p); }
+void operator delete(void* p, std::size_t) noexcept { released(p); }
+void operator delete(void* p, std::align_val_t) noexcept { released(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { released(p); }
 
 namespace {
 
@@ -85,6 +103,9 @@ struct Data {
   HashMap<K, std::int64_t> trie;
   std::unordered_map<K, std::int64_t> unordered;
   absl::flat_hash_map<K, std::int64_t> flat;
+#ifdef BENCH_HAVE_IMMER
+  immer::map<K, std::int64_t> persistent;
+#endif
 
   static const Data& of(std::int64_t n) {
     static std::map<std::int64_t, Data> cache;
@@ -99,6 +120,11 @@ struct Data {
     d.trie = fromList(pairs);
     d.unordered.insert(pairs.begin(), pairs.end());
     d.flat.insert(pairs.begin(), pairs.end());
+#ifdef BENCH_HAVE_IMMER
+    auto t = d.persistent.transient();
+    for (const auto& [k, v] : pairs) t.set(k, v);
+    d.persistent = std::move(t).persistent();
+#endif
     std::shuffle(d.present.begin(), d.present.end(), rng);
     return d;
   }
@@ -142,6 +168,12 @@ template <class K>
 const absl::flat_hash_map<K, std::int64_t>& flatOf(const Data<K>& d) {
   return d.flat;
 }
+#ifdef BENCH_HAVE_IMMER
+template <class K>
+const immer::map<K, std::int64_t>& persistentOf(const Data<K>& d) {
+  return d.persistent;
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Building: repeated insertion and fromList; time per key
@@ -168,6 +200,37 @@ void insertTrie(benchmark::State& state, bool givenUp) {
   state.counters["allocs/key"] =
       static_cast<double>(allocs) / static_cast<double>(state.iterations() * state.range(0));
 }
+
+#ifdef BENCH_HAVE_IMMER
+// The persistent peer, used the same two ways.
+template <class K>
+void insertPersistent(benchmark::State& state, bool givenUp) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    immer::map<K, std::int64_t> m;
+    std::int64_t v = 0;
+    if (givenUp)
+      for (const K& k : d.present) m = std::move(m).set(k, v++);
+    else
+      for (const K& k : d.present) m = m.set(k, v++);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Building from a list: the peer's in-place builder, frozen at the end.
+template <class K>
+void fromListPersistent(benchmark::State& state) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    auto t = immer::map<K, std::int64_t>().transient();
+    std::int64_t v = 0;
+    for (const K& k : d.present) t.set(k, v++);
+    benchmark::DoNotOptimize(std::move(t).persistent());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+#endif
 
 template <class K>
 void fromListTrie(benchmark::State& state) {
@@ -208,6 +271,22 @@ void deleteTrie(benchmark::State& state, bool givenUp) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+#ifdef BENCH_HAVE_IMMER
+template <class K>
+void deletePersistent(benchmark::State& state, bool givenUp) {
+  const auto& d = Data<K>::of(state.range(0));
+  for (auto _ : state) {
+    auto m = d.persistent;
+    if (givenUp)
+      for (const K& k : d.present) m = std::move(m).erase(k);
+    else
+      for (const K& k : d.present) m = m.erase(k);
+    benchmark::DoNotOptimize(m);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+#endif
 
 template <class K, class M>
 void deletePeer(benchmark::State& state, const M& (*pick)(const Data<K>&)) {
@@ -300,15 +379,47 @@ void iterateTrie(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-template <class K>
-void iterateUnordered(benchmark::State& state) {
-  const auto& d = Data<K>::of(state.range(0));
+template <class K, class M>
+void iteratePeer(benchmark::State& state, const M& (*pick)(const Data<K>&)) {
+  const M& m = pick(Data<K>::of(state.range(0)));
   for (auto _ : state) {
     std::int64_t total = 0;
-    for (const auto& e : d.unordered) total += e.second;
+    for (const auto& e : m) total += e.second;
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
+// Memory: bytes held per entry by a map of n entries built from a list
+// ---------------------------------------------------------------------------
+
+// The bytes per entry are reported as the benchmark's time (one "nanosecond" per
+// byte), so that the ratio lines compare memory; the counter says the same plainly.
+template <class K>
+std::vector<std::pair<K, std::int64_t>> pairsOf(std::int64_t n) {
+  const auto& d = Data<K>::of(n);
+  std::vector<std::pair<K, std::int64_t>> pairs;
+  for (std::int64_t i = 0; i < n; ++i) pairs.emplace_back(d.present[i], i);
+  return pairs;
+}
+
+// The bytes per entry are reported as the benchmark's time (one "nanosecond" per
+// byte), so that the ratio lines compare memory; the counter says the same plainly.
+// The pairs are made before the count starts.
+template <class K, class Build>
+void memoryPerEntry(benchmark::State& state, Build build) {
+  const std::int64_t n = state.range(0);
+  const auto pairs = pairsOf<K>(n);
+  double perEntry = 0;
+  for (auto _ : state) {
+    const std::int64_t before = liveBytes.load();
+    auto m = build(pairs);
+    perEntry = static_cast<double>(liveBytes.load() - before) / static_cast<double>(n);
+    benchmark::DoNotOptimize(m);
+    state.SetIterationTime(perEntry * 1e-9);
+  }
+  state.counters["bytes/entry"] = perEntry;
 }
 
 // ---------------------------------------------------------------------------
@@ -396,11 +507,12 @@ void registerStrict(const char* type) {
   }
   for (bool strict : {true, false})
     benchmark::RegisterBenchmark(
-        name("FromList", strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
+        name("FromListStrict", strict ? "trelmap_strict" : "trelmap_lazy").c_str(),
         [strict](benchmark::State& s) { fromListStrictOrLazy<K>(s, strict); })
         ->Arg(1000000)
         ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(name("FromList", "unordered_map").c_str(), fromListUnordered<K>)
+  benchmark::RegisterBenchmark(name("FromListStrict", "unordered_map").c_str(),
+                               fromListUnordered<K>)
       ->Arg(1000000)
       ->Unit(benchmark::kMillisecond);
 }
@@ -413,55 +525,61 @@ template <class K>
 void registerAll(const char* type) {
   using U = std::unordered_map<K, std::int64_t>;
   using F = absl::flat_hash_map<K, std::int64_t>;
-  for (std::int64_t n : {1000, 100000, 1000000}) {
-    auto name = [&](const char* op, const char* subject) {
-      return std::string(op) + "/" + subject + "/" + type;
+  using B = benchmark::State&;
+  for (std::int64_t n : {10000, 100000, 1000000}) {
+    // "<op>/<subject>/<type>/<n>": a time per lookup, or (timed) per whole run in ms,
+    // or (memory) one build measured in bytes per entry.
+    auto at = [&](const char* op, const char* subject, auto fn) {
+      return benchmark::RegisterBenchmark((std::string(op) + "/" + subject + "/" + type).c_str(),
+                                          fn)
+          ->Arg(n);
+    };
+    auto timed = [&](const char* op, const char* subject, auto fn) {
+      at(op, subject, fn)->Unit(benchmark::kMillisecond);
+    };
+    auto memory = [&](const char* subject, auto build) {
+      at("Memory", subject, [build](B s) { memoryPerEntry<K>(s, build); })
+          ->UseManualTime()
+          ->Iterations(1);
     };
     for (bool hit : {true, false}) {
       const char* op = hit ? "LookupHit" : "LookupMiss";
-      benchmark::RegisterBenchmark(name(op, "trelmap").c_str(), [hit](benchmark::State& s) {
-        lookupTrie<K>(s, hit);
-      })->Arg(n);
-      benchmark::RegisterBenchmark(name(op, "unordered_map").c_str(), [hit](benchmark::State& s) {
-        lookupPeer<K, U>(s, unorderedOf<K>, hit);
-      })->Arg(n);
-      benchmark::RegisterBenchmark(name(op, "flat_hash_map").c_str(), [hit](benchmark::State& s) {
-        lookupPeer<K, F>(s, flatOf<K>, hit);
-      })->Arg(n);
+      at(op, "trelmap", [hit](B s) { lookupTrie<K>(s, hit); });
+      at(op, "unordered_map", [hit](B s) { lookupPeer<K, U>(s, unorderedOf<K>, hit); });
+      at(op, "flat_hash_map", [hit](B s) { lookupPeer<K, F>(s, flatOf<K>, hit); });
+#ifdef BENCH_HAVE_IMMER
+      at(op, "immer_map",
+         [hit](B s) { lookupPeer<K, immer::map<K, std::int64_t>>(s, persistentOf<K>, hit); });
+#endif
     }
-    benchmark::RegisterBenchmark(name("Insert", "trelmap").c_str(),
-                                 [](benchmark::State& s) { insertTrie<K>(s, false); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Insert", "trelmap_givenUp").c_str(),
-                                 [](benchmark::State& s) { insertTrie<K>(s, true); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Insert", "trelmap_fromList").c_str(), fromListTrie<K>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Insert", "unordered_map").c_str(), insertPeer<K, U>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("Insert", "flat_hash_map").c_str(), insertPeer<K, F>)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap").c_str(),
-                                 [](benchmark::State& s) { deleteTrie<K>(s, false); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "trelmap_givenUp").c_str(),
-                                 [](benchmark::State& s) { deleteTrie<K>(s, true); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "unordered_map").c_str(),
-                                 [](benchmark::State& s) { deletePeer<K, U>(s, unorderedOf<K>); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(name("DeleteAll", "flat_hash_map").c_str(),
-                                 [](benchmark::State& s) { deletePeer<K, F>(s, flatOf<K>); })
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond);
+    timed("Insert", "trelmap", [](B s) { insertTrie<K>(s, false); });
+    timed("Insert", "unordered_map", insertPeer<K, U>);
+    timed("Insert", "flat_hash_map", insertPeer<K, F>);
+    timed("InsertGivenUp", "trelmap", [](B s) { insertTrie<K>(s, true); });
+    timed("FromList", "trelmap", fromListTrie<K>);
+    timed("FromList", "unordered_map", fromListUnordered<K>);
+    timed("DeleteAll", "trelmap", [](B s) { deleteTrie<K>(s, false); });
+    timed("DeleteAll", "unordered_map", [](B s) { deletePeer<K, U>(s, unorderedOf<K>); });
+    timed("DeleteAll", "flat_hash_map", [](B s) { deletePeer<K, F>(s, flatOf<K>); });
+    timed("DeleteAllGivenUp", "trelmap", [](B s) { deleteTrie<K>(s, true); });
+    timed("Iterate", "trelmap", iterateTrie<K>);
+    timed("Iterate", "unordered_map", [](B s) { iteratePeer<K, U>(s, unorderedOf<K>); });
+    memory("trelmap", [](const auto& pairs) { return fromList(pairs); });
+    memory("unordered_map", [](const auto& pairs) { return U(pairs.begin(), pairs.end()); });
+#ifdef BENCH_HAVE_IMMER
+    using P = immer::map<K, std::int64_t>;
+    timed("Insert", "immer_map", [](B s) { insertPersistent<K>(s, false); });
+    timed("InsertGivenUp", "immer_map", [](B s) { insertPersistent<K>(s, true); });
+    timed("FromList", "immer_map", fromListPersistent<K>);
+    timed("DeleteAll", "immer_map", [](B s) { deletePersistent<K>(s, false); });
+    timed("DeleteAllGivenUp", "immer_map", [](B s) { deletePersistent<K>(s, true); });
+    timed("Iterate", "immer_map", [](B s) { iteratePeer<K, P>(s, persistentOf<K>); });
+    memory("immer_map", [](const auto& pairs) {
+      auto t = P().transient();
+      for (const auto& [k, v] : pairs) t.set(k, v);
+      return std::move(t).persistent();
+    });
+#endif
   }
 }
 
@@ -483,12 +601,6 @@ void registerBulk(const char* type) {
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark(name("Iterate", "trelmap").c_str(), iterateTrie<K>)
-      ->Arg(1000000)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(name("Iterate", "unordered_map").c_str(), iterateUnordered<K>)
-      ->Arg(1000000)
-      ->Unit(benchmark::kMillisecond);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,18 +1,21 @@
-// The size arithmetic of a block that holds a header followed by a run of elements:
-// the one place where the suite's arrays (boxed arrays, node arrays and the arrays
-// built on them) turn an element count into a byte count.
+// The layout of the blocks that hold a header followed by a run of slots: the one
+// place where the suite's arrays (boxed arrays, node arrays and the arrays built on
+// them) turn an element count into a byte count, find their slots, share a block
+// between two objects, and construct slots in order.
 //
-//   const std::size_t at = support::alignUp(sizeof(Header), alignof(E));
-//   void* raw = ::operator new(support::blockBytes(at, sizeof(E), n));
+//   using Layout = support::SlotsAfter<Header, E>;
+//   void* raw = ::operator new(Layout::bytes(n));   // then Layout::of(header)[i]
 //
 // A count that is negative, or whose byte count would not fit an allocation, throws
 // std::bad_array_new_length before anything is allocated, as `new E[n]` does, instead
 // of wrapping around to a small block that the elements are then written past.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace support {
 
@@ -31,5 +34,67 @@ constexpr std::size_t blockBytes(std::size_t prefix, std::size_t elementSize, st
     throw std::bad_array_new_length();
   return prefix + static_cast<std::size_t>(n) * elementSize;
 }
+
+// A header H followed by slots of E: where the slots start and the size of a block
+// of n of them.
+template <class H, class E>
+struct SlotsAfter {
+  static constexpr std::size_t offset = alignUp(sizeof(H), alignof(E));
+  [[nodiscard]] static std::size_t bytes(std::int64_t n) {
+    return blockBytes(offset, sizeof(E), n);
+  }
+  [[nodiscard]] static E* of(H* header) noexcept {
+    return std::launder(reinterpret_cast<E*>(reinterpret_cast<char*>(header) + offset));
+  }
+};
+
+// One allocation shared by several objects (a node and the array of its children),
+// so that reaching one of them brings the other into the cache. It starts with a
+// count of the objects still alive in it; the last one to leave frees it.
+struct SharedBlock {
+  std::atomic<std::uint32_t> users{1};
+
+  void join() noexcept { users.fetch_add(1, std::memory_order_relaxed); }
+  static void leave(SharedBlock* b) noexcept {
+    if (b->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      b->~SharedBlock();
+      ::operator delete(b);
+    }
+  }
+  // Where the first object, of the given alignment, starts after the count.
+  [[nodiscard]] static constexpr std::size_t objectOffset(std::size_t align) noexcept {
+    return alignUp(sizeof(SharedBlock), align);
+  }
+  [[nodiscard]] static SharedBlock* of(const void* object, std::size_t align) noexcept {
+    return std::launder(reinterpret_cast<SharedBlock*>(
+        const_cast<char*>(static_cast<const char*>(object)) - objectOffset(align)));
+  }
+};
+
+// Constructing the slots of a fresh block in order: `made` counts the slots
+// constructed so far, so that a throw destroys exactly those.
+namespace slots {
+
+template <class Slot>
+void put(Slot* slots, std::int64_t& made, Slot value) {
+  new (slots + made) Slot(std::move(value));
+  ++made;
+}
+template <class Slot>
+void putCopies(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i, ++made) new (slots + made) Slot(from[i]);
+}
+// Moves n slots out of a block that is about to be dropped by its only holder.
+template <class Slot>
+void putMoves(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i, ++made)
+    new (slots + made) Slot(std::move(const_cast<Slot&>(from[i])));
+}
+template <class Slot>
+void putFill(Slot* slots, std::int64_t& made, const Slot& value, std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i, ++made) new (slots + made) Slot(value);
+}
+
+}  // namespace slots
 
 }  // namespace support

@@ -17,6 +17,25 @@ using fixture::Map;
 
 namespace {
 
+using Snapshots = std::vector<std::pair<Map, std::unordered_map<int, int>>>;
+
+// Every kept map holds exactly its expected entries among the keys keyOf(0..ids-1).
+template <class KeyOf>
+void expectSnapshots(const Snapshots& kept, KeyOf keyOf, int ids) {
+  for (const auto& [map, expected] : kept) {
+    ASSERT_EQ(fixture::invariantViolation(map), "");
+    ASSERT_EQ(size(map), static_cast<std::int64_t>(expected.size()));
+    for (int id = 0; id < ids; ++id) {
+      auto v = lookup(keyOf(id), map);
+      auto it = expected.find(id);
+      ASSERT_EQ(v.has_value(), it != expected.end()) << id;
+      if (v) {
+        EXPECT_EQ(v->force(), it->second) << id;
+      }
+    }
+  }
+}
+
 // Keys 0..199; every seventh key shares one full hash, and others share low chunks.
 fixture::Key keyOf(int id) {
   if (id % 7 == 0) return key(0xabc, id);
@@ -31,7 +50,7 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
   Map m;
   std::unordered_map<int, int> ref;
   // Copies kept aside: updates of m, in place or not, must never show through them.
-  std::vector<std::pair<Map, std::unordered_map<int, int>>> snapshots;
+  Snapshots snapshots;
   for (int step = 0; step < 6000; ++step) {
     if (step % 500 == 0) snapshots.emplace_back(m, ref);
     const int id = anyKey(rng);
@@ -90,17 +109,49 @@ TEST(Differential, KeyedUpdatesAgreeWithUnorderedMap) {
     ASSERT_EQ(size(m), static_cast<std::int64_t>(ref.size())) << "step " << step;
   }
   snapshots.emplace_back(m, ref);
-  for (const auto& [map, expected] : snapshots) {
-    ASSERT_EQ(size(map), static_cast<std::int64_t>(expected.size()));
-    for (int id = 0; id < 200; ++id) {
-      auto v = lookup(keyOf(id), map);
-      auto it = expected.find(id);
-      ASSERT_EQ(v.has_value(), it != expected.end()) << id;
-      if (v) {
-        EXPECT_EQ(v->force(), it->second) << id;
-      }
+  expectSnapshots(snapshots, keyOf, 200);
+}
+
+// Keys whose hashes fill one root chunk's subtree: 32 second-level chunks, so that
+// one branch grows to Full and shrinks back; every ninth key shares its full hash
+// with the key before it (a bucket), and branches hold Leaves beside sub-branches.
+fixture::Key denseKeyOf(int id) {
+  const auto at = static_cast<std::uint64_t>(id % 9 == 0 && id > 0 ? id - 1 : id);
+  return key(0x3 | ((at % 32) << 5) | ((at / 32 % 3) << 10), id);
+}
+
+// Updates of a map given up change its unshared branches in place (a child written,
+// added into spare room or taken out); the maps that share subtrees with it, made
+// by persistent updates along the way, must keep their contents.
+TEST(Differential, GivenUpUpdatesLeaveSharedSubtreesAlone) {
+  std::mt19937 rng(16);
+  std::uniform_int_distribution<int> anyKey(0, 95), anyOp(0, 9), anyValue(-1000, 1000);
+  Map m;
+  std::unordered_map<int, int> ref;
+  Snapshots kept;
+  for (int step = 0; step < 4000; ++step) {
+    const int id = anyKey(rng);
+    const fixture::Key k = denseKeyOf(id);
+    const int op = anyOp(rng);
+    if (op < 4) {
+      const int v = anyValue(rng);
+      m = insert(k, v, std::move(m));
+      ref[id] = v;
+    } else if (op < 8) {
+      m = delete_(k, std::move(m));
+      ref.erase(id);
+    } else if (op == 8) {  // a persistent update: m's new path, the rest shared
+      const int v = anyValue(rng);
+      kept.emplace_back(m, ref);
+      m = insert(k, v, m);
+      ref[id] = v;
+    } else {
+      kept.emplace_back(m, ref);
     }
+    ASSERT_EQ(fixture::invariantViolation(m), "") << "step " << step;
   }
+  kept.emplace_back(m, ref);
+  expectSnapshots(kept, denseKeyOf, 96);
 }
 
 using Ref = std::unordered_map<int, int>;

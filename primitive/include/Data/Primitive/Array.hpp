@@ -70,7 +70,7 @@ class Boxed final : public support::RefCounted {
   // Room for n slots; none is constructed yet. A count whose size cannot be
   // allocated throws std::bad_array_new_length.
   [[nodiscard]] static Boxed* allocate(std::int64_t n) {
-    const std::size_t bytes = support::blockBytes(slotOffset(), sizeof(E), n);
+    const std::size_t bytes = Layout::bytes(n);
     // The plain allocator is faster; the aligned one only for over-aligned elements.
     void* raw =
         overAligned ? ::operator new(bytes, std::align_val_t(alignment)) : ::operator new(bytes);
@@ -90,9 +90,7 @@ class Boxed final : public support::RefCounted {
       ::operator delete(self);
   }
 
-  E* slots() noexcept {
-    return std::launder(reinterpret_cast<E*>(reinterpret_cast<char*>(this) + slotOffset()));
-  }
+  E* slots() noexcept { return Layout::of(this); }
 
   std::int64_t length;
 
@@ -101,9 +99,7 @@ class Boxed final : public support::RefCounted {
                                                ? alignof(E)
                                                : alignof(std::max_align_t);
   static constexpr bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-  [[nodiscard]] static constexpr std::size_t slotOffset() noexcept {
-    return support::alignUp(sizeof(Boxed), alignof(E));
-  }
+  using Layout = support::SlotsAfter<Boxed, E>;
 };
 
 // The storage of the shared empty array: constant-initialised with a count that is

@@ -85,30 +85,6 @@ struct SlotOps<T> {
   [[nodiscard]] static const T& get(const Slot& s) noexcept { return s; }
 };
 
-// A storage may share its allocation with the object that holds it (a branch node
-// and its children), so that a step down the trie touches one block instead of two.
-// Such an allocation starts with a Block that counts the objects still alive in it;
-// the last one to go frees it.
-struct Block {
-  std::atomic<std::uint32_t> users{1};
-
-  void join() noexcept { users.fetch_add(1, std::memory_order_relaxed); }
-  static void leave(Block* b) noexcept {
-    if (b->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      b->~Block();
-      ::operator delete(b);
-    }
-  }
-  // Where an object of the given alignment starts after the Block.
-  [[nodiscard]] static constexpr std::size_t objectOffset(std::size_t align) noexcept {
-    return support::alignUp(sizeof(Block), align);
-  }
-  [[nodiscard]] static Block* of(const void* object, std::size_t align) noexcept {
-    return std::launder(reinterpret_cast<Block*>(
-        const_cast<char*>(static_cast<const char*>(object)) - objectOffset(align)));
-  }
-};
-
 // The storage: a counted header followed by `length` slots.
 template <class T>
 class Storage final : public support::RefCounted {
@@ -117,28 +93,33 @@ class Storage final : public support::RefCounted {
   using Slot = typename Ops::Slot;
   static_assert(alignof(Slot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
+  using Layout = support::SlotsAfter<Storage, Slot>;
+
   // A storage of n slots in an allocation of its own, none of them constructed yet.
   [[nodiscard]] static Storage* allocate(std::int64_t n) {
-    return new (::operator new(support::blockBytes(slotOffset(), sizeof(Slot), n))) Storage(n, 0);
+    return new (::operator new(Layout::bytes(n))) Storage(n, 0, 0);
   }
-  // A Block holding room for an owner object (size and alignment given), then a
-  // storage of n unconstructed slots. The Block counts the storage alone until the
-  // owner is constructed and joins it.
+  // A shared block holding room for an owner object (size and alignment given),
+  // then a storage of n unconstructed slots, with room for `capacity` (at least n)
+  // slots in all. The block counts the storage alone until the owner is
+  // constructed and joins it.
   struct Shared {
-    Block* block;
+    support::SharedBlock* block;
     void* owner;
     Storage* storage;
   };
   [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign,
-                                            std::int64_t n) {
-    assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    const std::size_t ownerAt = Block::objectOffset(ownerAlign);
-    const std::size_t storageAt = support::alignUp(ownerAt + ownerSize, alignof(Storage));
+                                            std::int64_t n, std::int64_t capacity) {
+    assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && n <= capacity);
+    const std::size_t ownerAt = support::SharedBlock::objectOffset(ownerAlign);
+    const std::size_t storageAt = ownerAt + storageAfter(ownerSize);
+    assert(ownerAt % alignof(Storage) == 0);
     char* raw = static_cast<char*>(
-        ::operator new(support::blockBytes(storageAt + slotOffset(), sizeof(Slot), n)));
-    Block* block = new (raw) Block();
+        ::operator new(support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity)));
+    auto* block = new (raw) support::SharedBlock();
     return {block, raw + ownerAt,
-            new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt))};
+            new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt),
+                                          static_cast<std::uint32_t>(capacity))};
   }
 
   static void destroyRef(const Storage* s) noexcept {
@@ -149,26 +130,28 @@ class Storage final : public support::RefCounted {
     if (blockOffset == 0)
       ::operator delete(self);
     else
-      Block::leave(
-          std::launder(reinterpret_cast<Block*>(reinterpret_cast<char*>(self) - blockOffset)));
+      support::SharedBlock::leave(std::launder(
+          reinterpret_cast<support::SharedBlock*>(reinterpret_cast<char*>(self) - blockOffset)));
   }
 
-  Slot* slots() noexcept {
-    return std::launder(reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + slotOffset()));
-  }
+  Slot* slots() noexcept { return Layout::of(this); }
   [[nodiscard]] const Slot* slots() const noexcept { return const_cast<Storage*>(this)->slots(); }
 
   std::int64_t length;
+  // The slots the block has room for: length or more in a shared block, which a
+  // walk may fill in place; 0 for a block of its own (never grown).
+  [[nodiscard]] std::int64_t capacity() const noexcept { return capacity_; }
 
  private:
-  Storage(std::int64_t n, std::uint32_t blockOffset) noexcept
-      : length(n), blockOffset_(blockOffset) {}
-  // The slots start at the first suitably aligned byte after the header.
-  [[nodiscard]] static constexpr std::size_t slotOffset() noexcept {
-    return support::alignUp(sizeof(Storage), alignof(Slot));
+  Storage(std::int64_t n, std::uint32_t blockOffset, std::uint32_t capacity) noexcept
+      : length(n), blockOffset_(blockOffset), capacity_(capacity) {}
+  // Where the storage starts, from its owner.
+  [[nodiscard]] static constexpr std::size_t storageAfter(std::size_t ownerSize) noexcept {
+    return support::alignUp(ownerSize, alignof(Storage));
   }
 
-  std::uint32_t blockOffset_;  // from the Block that starts a shared allocation; 0: alone
+  std::uint32_t blockOffset_;  // from the shared block it lives in; 0: a block of its own
+  std::uint32_t capacity_;
 };
 
 }  // namespace detail
@@ -274,29 +257,11 @@ template <class T, class Fill>
   return fillInto<T>(Storage<T>::allocate(n), n, fill);
 }
 
-// Appends to a storage being built; `made` counts the slots constructed so far.
-template <class Slot>
-void put(Slot* slots, std::int64_t& made, Slot value) {
-  new (slots + made) Slot(std::move(value));
-  ++made;
-}
-template <class Slot>
-void putCopies(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
-  for (std::int64_t i = 0; i < n; ++i) new (slots + made + i) Slot(from[i]);
-  made += n;
-}
-// Moves n slots out of a storage that is about to be dropped by its only holder.
-template <class Slot>
-void putMoves(Slot* slots, std::int64_t& made, const Slot* from, std::int64_t n) {
-  for (std::int64_t i = 0; i < n; ++i)
-    new (slots + made + i) Slot(std::move(const_cast<Slot&>(from[i])));
-  made += n;
-}
-template <class Slot>
-void putFill(Slot* slots, std::int64_t& made, const Slot& value, std::int64_t n) {
-  for (std::int64_t i = 0; i < n; ++i) new (slots + made + i) Slot(value);
-  made += n;
-}
+// Slots are constructed in order by the support layer's slot protocol.
+using support::slots::put;
+using support::slots::putCopies;
+using support::slots::putFill;
+using support::slots::putMoves;
 
 template <class T>
 [[nodiscard]] typename Storage<T>::Slot slotOf(T x) {
@@ -313,6 +278,39 @@ T appliedStrict(F& f, const T& x) {
 
 }  // namespace detail
 
+// ---------------------------------------------------------------------------
+// Building storage: what the walks that make nodes use
+// ---------------------------------------------------------------------------
+
+// n slots constructed in order by `fill(Slot* slots, std::int64_t& made)` with the
+// support::slots protocol (slotOf(x) is the slot that holds x); if fill throws, the
+// slots made so far are destroyed and the storage freed.
+template <class T, class Fill>
+[[nodiscard]] Array<T> build(std::int64_t n, Fill fill) {
+  return Array<T>(detail::build<T>(n, std::move(fill)));
+}
+template <class T>
+[[nodiscard]] typename detail::Storage<T>::Slot slotOf(T x) {
+  return detail::slotOf<T>(std::move(x));
+}
+
+// An array built as build() does, in one support::SharedBlock after room for the
+// object that will hold it (its size and alignment given), with room for
+// `capacity` slots in all. The block counts the array alone: the owner, once
+// constructed in its room, joins the block, and leaves it when it is destroyed.
+template <class T>
+struct BuiltAfterOwner {
+  support::SharedBlock* block;
+  void* owner;
+  Array<T> array;
+};
+template <class T, class Fill>
+[[nodiscard]] BuiltAfterOwner<T> buildAfterOwner(std::size_t ownerSize, std::size_t ownerAlign,
+                                                 std::int64_t n, std::int64_t capacity, Fill fill) {
+  auto shared = detail::Storage<T>::allocateAfter(ownerSize, ownerAlign, n, capacity);
+  Array<T> array(detail::fillInto<T>(shared.storage, n, fill));
+  return {shared.block, shared.owner, std::move(array)};
+}
 // ---------------------------------------------------------------------------
 // Access and queries
 // ---------------------------------------------------------------------------

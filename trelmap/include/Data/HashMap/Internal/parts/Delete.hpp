@@ -29,7 +29,7 @@ template <class K, class V>
   const Bitmap b = t.branchBitmap();
   const bool entryNode = changed.kind() == Kind::Leaf || changed.kind() == Kind::Collision;
   if (t.kind() == Kind::Full) {
-    if (changed.kind() == Kind::Empty) return branchDeleted(b & ~bit, children, i);
+    if (changed.kind() == Kind::Empty) return branchDeleted(b & ~bit, children, i, owned);
     return branchWith(t, i, std::move(changed), owned);
   }
   const std::int64_t n = children.size();
@@ -38,8 +38,10 @@ template <class K, class V>
     if (n == 2) {
       const Map& other = children[1 - i];
       if (other.kind() == Kind::Leaf || other.kind() == Kind::Collision) return other;
+      if (owned) return branchDeletedInPlace(t, i, bit);
       return branchOf<K, V>(b & ~bit, other);
     }
+    if (owned) return branchDeletedInPlace(t, i, bit);
     return branchDeleted(b & ~bit, children, i);
   }
   if (entryNode && n == 1) return changed;
@@ -117,8 +119,10 @@ template <class K, class V>
 }
 
 // The same deletions, for a map the caller gives up (m = delete_(k, std::move(m))):
-// branches on the path that nobody else holds are changed in place where their
-// number of children stays the same. The result is the same map value either way.
+// branches on the path that nobody else holds are changed in place (a BitmapIndexed
+// branch also when it loses a child), and a Full branch that becomes BitmapIndexed
+// takes its children over without counting them again. The result is the same map
+// value either way.
 template <class K, class V>
 [[nodiscard]] HashMap<K, V> deleteHashed(Hash h, const std::type_identity_t<K>& k,
                                          HashMap<K, V>&& m) {

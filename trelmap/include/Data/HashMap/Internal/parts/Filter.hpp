@@ -75,7 +75,7 @@ template <class K, class B, class V, class OnLeaf, class OnEntry>
       const auto* kept = scratch.slots();
       if (j == 1 && !isBranch(kept[0].kind())) return kept[0];
       return Out::branch(bitmap, j, [&](auto* slots, std::int64_t& made) {
-        Array::detail::putMoves(slots, made, kept, j);
+        support::slots::putMoves(slots, made, kept, j);
       });
     }
   }

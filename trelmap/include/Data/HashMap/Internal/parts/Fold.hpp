@@ -73,11 +73,22 @@ class Iterator {
   }
 
  private:
-  // A branch or bucket on the way to the current entry, and its next slot.
+  using Children = typename HashMap<K, V>::Children;
+  using Entries = typename HashMap<K, V>::Entries;
+
+  // A branch on the way to the current entry: its children and the next slot.
   struct Frame {
-    const HashMap<K, V>* node;
+    const Children* children;
     std::int64_t next;
   };
+  // Children this many slots ahead are asked into the cache before they are visited:
+  // siblings sit in blocks of their own, so their addresses are known long before
+  // their contents are needed.
+  static constexpr std::int64_t lookahead = 4;
+
+  static void prefetch(const Children& c, std::int64_t i) noexcept {
+    if (i < c.size()) __builtin_prefetch(c.storage()->slots()[i].address());
+  }
 
   // Down to the first entry below t.
   void descend(const HashMap<K, V>* t) {
@@ -89,29 +100,36 @@ class Iterator {
           hash_ = t->hash();
           return;
         case Kind::Collision:
-          stack_[depth_++] = {t, 1};
-          entry_ = &t->entries()[0];
+          bucket_ = &t->entries();
+          bucketNext_ = 1;
+          entry_ = &(*bucket_)[0];
           hash_ = t->hash();
           return;
         case Kind::BitmapIndexed:
-        case Kind::Full:
-          stack_[depth_++] = {t, 1};
-          t = &t->children()[0];
+        case Kind::Full: {
+          const Children& c = t->children();
+          for (std::int64_t i = 1; i <= lookahead; ++i) prefetch(c, i);
+          stack_[depth_++] = {&c, 1};
+          t = &c[0];
           break;
+        }
       }
     }
   }
 
   void advance() {
+    if (bucket_) {
+      if (bucketNext_ < bucket_->size()) {
+        entry_ = &(*bucket_)[bucketNext_++];
+        return;
+      }
+      bucket_ = nullptr;
+    }
     while (depth_ > 0) {
       Frame& top = stack_[depth_ - 1];
-      if (top.node->kind() == Kind::Collision) {
-        if (top.next < top.node->entries().size()) {
-          entry_ = &top.node->entries()[top.next++];
-          return;
-        }
-      } else if (top.next < top.node->children().size()) {
-        descend(&top.node->children()[top.next++]);
+      if (top.next < top.children->size()) {
+        prefetch(*top.children, top.next + lookahead);
+        descend(&(*top.children)[top.next++]);
         return;
       }
       --depth_;
@@ -119,9 +137,11 @@ class Iterator {
     entry_ = nullptr;
   }
 
-  // Thirteen branch levels (shifts 0 to 60) and a bucket below them.
-  std::array<Frame, 14> stack_{};
+  // Thirteen branch levels (shifts 0 to 60); a bucket lies only below the last.
+  std::array<Frame, 13> stack_{};
   int depth_ = 0;
+  const Entries* bucket_ = nullptr;
+  std::int64_t bucketNext_ = 0;
   const Leaf<K, V>* entry_ = nullptr;
   Hash hash_ = 0;
 };

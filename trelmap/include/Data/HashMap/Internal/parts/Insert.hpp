@@ -49,7 +49,13 @@ template <class K, class V, class Rule>
       const Bitmap b = t.branchBitmap(), bit = mask(h, s);
       const std::int64_t i = sparseIndex(b, bit);
       const bool ownedHere = owned && t.ownedAlone();
-      if ((b & bit) == 0) return branchInserted(b | bit, t.children(), i, rule.fresh(), ownedHere);
+      if ((b & bit) == 0) {
+        if (ownedHere && t.roomForChild(b | bit)) {
+          t.unsafeInsertChild(i, bit, rule.fresh());
+          return t;
+        }
+        return branchInserted(b | bit, t.children(), i, rule.fresh(), ownedHere);
+      }
       const Map& child = t.children()[i];
       Map changed = insertWalk(rule, h, child, s + bitsPerSubkey, ownedHere);
       if (Rule::keepsUnchanged && ptrEq(changed, child)) return t;

@@ -27,35 +27,29 @@ struct Found {
   [[nodiscard]] explicit operator bool() const noexcept { return value != nullptr; }
 };
 
-// The walk, with the key's hash given. Allocates nothing.
+// The walk, with the key's hash given. Allocates nothing. The branch levels run in
+// a loop of their own and the node at the end is told apart once, so that the
+// branches the processor predicts do not depend on the kinds met on the way.
 template <class K, class V>
 [[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k,
                                                 const HashMap<K, V>& m) {
   const HashMap<K, V>* t = &m;
-  for (Shift s = 0;; s += bitsPerSubkey) {
-    switch (t->kind()) {
-      case Kind::Empty: return {};
-      case Kind::Leaf: {
-        const auto& leaf = t->leaf();
-        if (t->hash() == h && k == leaf.key) return {&leaf.value, -1};
-        return {};
-      }
-      case Kind::BitmapIndexed:
-      case Kind::Full: {
-        const Bitmap b = t->branchBitmap(), bit = mask(h, s);
-        if ((b & bit) == 0) return {};
-        t = &t->children()[sparseIndex(b, bit)];
-        break;
-      }
-      case Kind::Collision: {
-        if (t->hash() != h) return {};
-        const auto& entries = t->entries();
-        for (std::int64_t i = 0; i < entries.size(); ++i)
-          if (k == entries[i].key) return {&entries[i].value, i};
-        return {};
-      }
-    }
+  Kind kind = t->kind();
+  for (Shift s = 0; detail::isBranch(kind); s += bitsPerSubkey) {
+    const Bitmap b = t->branchBitmap(), bit = mask(h, s);
+    if ((b & bit) == 0) return {};
+    t = &t->children()[sparseIndex(b, bit)];
+    kind = t->kind();
   }
+  if (kind == Kind::Leaf) {
+    const auto& leaf = t->leaf();
+    if (t->hash() == h && k == leaf.key) return {&leaf.value, -1};
+  } else if (kind == Kind::Collision && t->hash() == h) {
+    const auto& entries = t->entries();
+    for (std::int64_t i = 0; i < entries.size(); ++i)
+      if (k == entries[i].key) return {&entries[i].value, i};
+  }
+  return {};
 }
 
 // The stored value of k, or null: the walk with the hash computed here.

@@ -57,7 +57,7 @@ template <class B, class K, class V, class Value>
       const auto& children = t.children();
       return Out::branch(t.branchBitmap(), children.size(), [&](auto* slots, std::int64_t& made) {
         for (const auto& child : children)
-          Array::detail::put(slots, made, mapNodes<B>(value, child));
+          support::slots::put(slots, made, mapNodes<B>(value, child));
       });
     }
   }

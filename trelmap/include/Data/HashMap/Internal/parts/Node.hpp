@@ -160,9 +160,9 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
         delete branch;
         break;
       }
-      auto* block = Array::detail::Block::of(branch, alignof(BranchNode<K, V>));
+      auto* block = support::SharedBlock::of(branch, alignof(BranchNode<K, V>));
       branch->~BranchNode();  // lets go of the children, which may free them first
-      Array::detail::Block::leave(block);
+      support::SharedBlock::leave(block);
       break;
     }
     case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
@@ -212,18 +212,20 @@ class HashMap {
   }
 
   // A branch (Full when the bitmap has all 32 bits, else BitmapIndexed) whose n
-  // children are made in place by `fill`, by the node-array fill protocol (see
-  // Array::detail::build), in the same allocation as the node.
+  // children are made in place by `fill`, by the slot protocol (see Array::build),
+  // in the same allocation as the node. The block has room for at least `room`
+  // children, so that a branch that the walks of a map given up keep growing can
+  // gain a child without a new block (see unsafeInsertChild).
   template <class Fill>
-  [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill) {
+  [[nodiscard]] static HashMap branch(Bitmap bitmap, std::int64_t n, Fill fill,
+                                      std::int64_t room = 0) {
     using Branch = detail::BranchNode<K, V>;
     assert(std::popcount(bitmap) == n);
-    auto shared =
-        Array::detail::Storage<HashMap>::allocateAfter(sizeof(Branch), alignof(Branch), n);
-    Children children(Array::detail::fillInto<HashMap>(shared.storage, n, fill));
-    shared.block->join();
+    auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
+                                                 room > n ? room : n, std::move(fill));
+    built.block->join();
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
-    return HashMap(new (shared.owner) Branch(k, bitmap, std::move(children), true));
+    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true));
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
@@ -261,6 +263,45 @@ class HashMap {
     if (!node_->unique()) return false;
     return !detail::isBranch(kind()) || children().storage()->unique();
   }
+
+  // Whether a BitmapIndexed node has room in its block for one more child without
+  // becoming Full.
+  [[nodiscard]] bool roomForChild(Bitmap newBitmap) const noexcept {
+    if (kind() != Kind::BitmapIndexed || !node_->inBlock || newBitmap == fullNodeMask) return false;
+    const auto& storage = *children().storage();
+    return storage.length < storage.capacity();
+  }
+  // Puts x at slot i (bit `bit`) of a BitmapIndexed node, in place, into the room
+  // that roomForChild reported: for the walks, on a node that nobody else holds.
+  void unsafeInsertChild(std::int64_t i, Bitmap bit, HashMap x) const noexcept {
+    auto& branch =
+        const_cast<detail::BranchNode<K, V>&>(as<detail::BranchNode<K, V>>(Kind::BitmapIndexed));
+    auto& storage = *branch.children.storage();
+    HashMap* slots = storage.slots();
+    const std::int64_t n = storage.length;
+    assert(n < storage.capacity());
+    new (slots + n) HashMap(Unwritten{});
+    for (std::int64_t j = n; j > i; --j) slots[j] = std::move(slots[j - 1]);
+    slots[i] = std::move(x);
+    storage.length = n + 1;
+    branch.bitmap |= bit;
+  }
+
+  // Takes the child at slot i (bit `bit`) out of a BitmapIndexed node, in place: for
+  // the walks, on a node that nobody else holds (ownedAlone, all the way up).
+  void unsafeRemoveChild(std::int64_t i, Bitmap bit) const noexcept {
+    auto& branch =
+        const_cast<detail::BranchNode<K, V>&>(as<detail::BranchNode<K, V>>(Kind::BitmapIndexed));
+    auto& storage = *branch.children.storage();
+    HashMap* slots = storage.slots();
+    for (std::int64_t j = i; j + 1 < storage.length; ++j) slots[j] = std::move(slots[j + 1]);
+    std::destroy_at(slots + storage.length - 1);
+    --storage.length;
+    branch.bitmap &= ~bit;
+  }
+
+  // Where the node lives, for cache hints only (null in a slot not written yet).
+  [[nodiscard]] const void* address() const noexcept { return node_.get(); }
 
   // Whether two maps are the very same node.
   friend bool ptrEq(const HashMap& a, const HashMap& b) noexcept { return a.node_ == b.node_; }
@@ -305,9 +346,9 @@ template <class K, class V>
   const auto& c = t.children();
   const auto* from = c.storage()->slots();
   return HashMap<K, V>::branch(t.branchBitmap(), c.size(), [&](auto* s, std::int64_t& made) {
-    Array::detail::putCopies(s, made, from, i);
-    Array::detail::put(s, made, std::move(x));
-    Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
+    support::slots::putCopies(s, made, from, i);
+    support::slots::put(s, made, std::move(x));
+    support::slots::putCopies(s, made, from + i + 1, c.size() - i - 1);
   });
 }
 
@@ -326,40 +367,63 @@ template <class K, class V>
 
 // A branch of the given bitmap: children c with x inserted at slot i. When the
 // caller holds the old branch alone and drops it (`owned`), the children move over
-// instead of being shared, which spares two count updates per child.
+// instead of being shared, which spares two count updates per child, and the new
+// block has room for a few more children: a branch that grows in a map given up
+// (fromList, m = insert(k, v, std::move(m))) is likely to grow again.
 template <class K, class V>
 [[nodiscard]] HashMap<K, V> branchInserted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
                                            std::int64_t i, HashMap<K, V> x, bool owned = false) {
   const auto* from = c.storage()->slots();
-  return HashMap<K, V>::branch(bitmap, c.size() + 1, [&](auto* s, std::int64_t& made) {
+  const std::int64_t n = c.size() + 1;
+  return HashMap<K, V>::branch(
+      bitmap, n,
+      [&](auto* s, std::int64_t& made) {
+        if (owned) {
+          support::slots::putMoves(s, made, from, i);
+          support::slots::put(s, made, std::move(x));
+          support::slots::putMoves(s, made, from + i, c.size() - i);
+        } else {
+          support::slots::putCopies(s, made, from, i);
+          support::slots::put(s, made, std::move(x));
+          support::slots::putCopies(s, made, from + i, c.size() - i);
+        }
+      },
+      owned ? (n + 3) / 4 * 4 : n);
+}
+
+// A branch of the given bitmap: children c without slot i. As for branchInserted, an
+// `owned` old branch gives its children up to the new one.
+template <class K, class V>
+[[nodiscard]] HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
+                                          std::int64_t i, bool owned = false) {
+  const auto* from = c.storage()->slots();
+  return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
     if (owned) {
-      Array::detail::putMoves(s, made, from, i);
-      Array::detail::put(s, made, std::move(x));
-      Array::detail::putMoves(s, made, from + i, c.size() - i);
+      support::slots::putMoves(s, made, from, i);
+      support::slots::putMoves(s, made, from + i + 1, c.size() - i - 1);
     } else {
-      Array::detail::putCopies(s, made, from, i);
-      Array::detail::put(s, made, std::move(x));
-      Array::detail::putCopies(s, made, from + i, c.size() - i);
+      support::slots::putCopies(s, made, from, i);
+      support::slots::putCopies(s, made, from + i + 1, c.size() - i - 1);
     }
   });
 }
 
-// A branch of the given bitmap: children c without slot i.
+// BitmapIndexed branch t without the child at slot i (bit `bit`), changed in place:
+// only when the caller holds t and everything above it alone. The block keeps its
+// size; the children after slot i move down by one.
 template <class K, class V>
-[[nodiscard]] HashMap<K, V> branchDeleted(Bitmap bitmap, const Array::Array<HashMap<K, V>>& c,
-                                          std::int64_t i) {
-  const auto* from = c.storage()->slots();
-  return HashMap<K, V>::branch(bitmap, c.size() - 1, [&](auto* s, std::int64_t& made) {
-    Array::detail::putCopies(s, made, from, i);
-    Array::detail::putCopies(s, made, from + i + 1, c.size() - i - 1);
-  });
+[[nodiscard]] HashMap<K, V> branchDeletedInPlace(const HashMap<K, V>& t, std::int64_t i,
+                                                 Bitmap bit) {
+  assert(t.kind() == Kind::BitmapIndexed && t.ownedAlone() && (t.bitmap() & bit) != 0);
+  t.unsafeRemoveChild(i, bit);
+  return t;
 }
 
 // A branch of the given bitmap over the children given, in slot order.
 template <class K, class V, class... Children>
 [[nodiscard]] HashMap<K, V> branchOf(Bitmap bitmap, Children... children) {
   return HashMap<K, V>::branch(bitmap, sizeof...(Children), [&](auto* s, std::int64_t& made) {
-    (Array::detail::put(s, made, std::move(children)), ...);
+    (support::slots::put(s, made, std::move(children)), ...);
   });
 }
 

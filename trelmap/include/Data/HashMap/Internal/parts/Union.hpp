@@ -44,22 +44,21 @@ template <class T, class F>
 [[nodiscard]] Array::Array<T> unionArrayBy(F&& f, Bitmap b1, Bitmap b2, const Array::Array<T>& a1,
                                            const Array::Array<T>& a2) {
   const Bitmap b = b1 | b2;
-  return Array::Array<T>(
-      Array::detail::build<T>(std::popcount(b), [&](auto* s, std::int64_t& made) {
-        std::int64_t i1 = 0, i2 = 0;
-        for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
-          const Bitmap m = rest & -rest;
-          if ((b1 & m) && (b2 & m)) {
-            T x = std::invoke(f, a1[i1++], a2[i2++]);
-            (void)support::evaluate(x);
-            Array::detail::put(s, made, Array::detail::slotOf<T>(std::move(x)));
-          } else if (b1 & m) {
-            Array::detail::put(s, made, Array::detail::slotOf<T>(a1[i1++]));
-          } else {
-            Array::detail::put(s, made, Array::detail::slotOf<T>(a2[i2++]));
-          }
-        }
-      }));
+  return Array::build<T>(std::popcount(b), [&](auto* s, std::int64_t& made) {
+    std::int64_t i1 = 0, i2 = 0;
+    for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
+      const Bitmap m = rest & -rest;
+      if ((b1 & m) && (b2 & m)) {
+        T x = std::invoke(f, a1[i1++], a2[i2++]);
+        (void)support::evaluate(x);
+        support::slots::put(s, made, Array::slotOf<T>(std::move(x)));
+      } else if (b1 & m) {
+        support::slots::put(s, made, Array::slotOf<T>(a1[i1++]));
+      } else {
+        support::slots::put(s, made, Array::slotOf<T>(a2[i2++]));
+      }
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -136,13 +135,13 @@ template <bool keepsFirstLeaf, class Buckets = StoresAppended, class K, class V,
       for (Bitmap rest = b; rest != 0; rest &= rest - 1) {
         const Bitmap m = rest & -rest;
         if ((b1 & m) && (b2 & m))
-          Array::detail::put(
+          support::slots::put(
               slots, made,
               unionWalk<keepsFirstLeaf, Buckets>(combine, s + bitsPerSubkey, c1[i1++], c2[i2++]));
         else if (b1 & m)
-          Array::detail::put(slots, made, Map(c1[i1++]));
+          support::slots::put(slots, made, Map(c1[i1++]));
         else
-          Array::detail::put(slots, made, Map(c2[i2++]));
+          support::slots::put(slots, made, Map(c2[i2++]));
       }
     });
   }
