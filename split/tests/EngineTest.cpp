@@ -14,7 +14,8 @@ namespace {
 using namespace split_test;
 using support::show;
 
-Splitter<int> record(std::vector<int> delim, DelimPolicy d, CondensePolicy c, EndPolicy i, EndPolicy f) {
+Splitter<int> record(std::vector<int> delim, DelimPolicy d, CondensePolicy c, EndPolicy i,
+                     EndPolicy f) {
   return {Delimiter<int>::sublist(std::move(delim)), d, c, i, f};
 }
 
@@ -23,7 +24,9 @@ std::string chunks(const LazyList<Chunk<int>>& cs) { return show(cs.toVector());
 std::vector<Chunk<int>> C(std::initializer_list<Chunk<int>> cs) { return cs; }
 Chunk<int> D(std::vector<int> xs) { return Delim(L(std::move(xs))); }
 Chunk<int> T(std::vector<int> xs) { return Text(L(std::move(xs))); }
-LazyList<Chunk<int>> S(std::vector<Chunk<int>> cs) { return LazyList<Chunk<int>>::fromVector(std::move(cs)); }
+LazyList<Chunk<int>> S(std::vector<Chunk<int>> cs) {
+  return LazyList<Chunk<int>>::fromVector(std::move(cs));
+}
 
 TEST(SplitEngine, PolicyRulesOnSmallInputs) {
   struct Case {
@@ -137,7 +140,8 @@ TEST(SplitEngine, FirstFieldOfEndlessInputReadsOnlyUpToItsDelimiter) {
   EXPECT_EQ(*pair.pulls, 6);  // the two-element match at 5 reads 6 too
 
   Counting merged;
-  const auto keptRight = split(keepDelimsR(whenElt<int>([](int x) { return x % 5 == 0; })), merged.list());
+  const auto keptRight =
+      split(keepDelimsR(whenElt<int>([](int x) { return x % 5 == 0; })), merged.list());
   EXPECT_EQ(keptRight.head().head(), 1);
   EXPECT_EQ(*merged.pulls, 1);  // a field that takes its delimiter still starts at once
   EXPECT_EQ(keptRight.head().toVector(), (std::vector{1, 2, 3, 4, 5}));
