@@ -56,7 +56,7 @@ template <class T>
   for (const auto& test : d.tests()) {
     const auto* n = at.step();
     if (!n || !test(n->head)) return std::nullopt;
-    at = n->tail;
+    at = LazyList<T>(n->tail);  // copy first: the old cell may be the only owner
   }
   return Match<T>(std::in_place, xs.take(d.tests().size()), std::move(at));
 }
@@ -143,14 +143,14 @@ template <class T>
       return LazyList<T>::defer([at = std::move(at)]() mutable -> LazyList<T> {
         for (const auto* n = at.step(); n && isDelim(n->head); n = at.step()) {
           if (!n->head.elements.null()) return detail::append(n->head.elements, elements(n->tail));
-          at = n->tail;
+          at = Chunks(n->tail);
         }
         return LazyList<T>();
       });
     }
     // The stream after the run that starts at `at`.
     static Chunks after(Chunks at) {
-      for (const auto* n = at.step(); n && isDelim(n->head); n = at.step()) at = n->tail;
+      for (const auto* n = at.step(); n && isDelim(n->head); n = at.step()) at = Chunks(n->tail);
       return at;
     }
   };

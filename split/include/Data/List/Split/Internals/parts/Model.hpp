@@ -206,8 +206,8 @@ bool listEqual(LazyList<T> a, LazyList<T> b) {
     auto* y = b.step();
     if (!x || !y) return !x && !y;
     if (!(x->head == y->head)) return false;
-    a = x->tail;
-    b = y->tail;
+    a = LazyList<T>(x->tail);  // copy first: the old cell may be the only owner
+    b = LazyList<T>(y->tail);
   }
 }
 }  // namespace detail
