@@ -56,9 +56,11 @@ TEST(SplitDifferential, AgreesWithPythonSplitting) {
   for (const PythonCase& c : pythonCases) {
     const std::string_view text(c.text);
     EXPECT_EQ(runOp(c.op, c.arg, text), c.fields)
-        << int(c.op) << " " << support::show(std::string(c.arg)) << " on " << support::show(std::string(text));
+        << int(c.op) << " " << support::show(std::string(c.arg)) << " on "
+        << support::show(std::string(text));
     std::vector<std::string> lazy;
-    for (const auto& f : runOp(c.op, c.arg, LazyList<char>::fromVector({text.begin(), text.end()}))) {
+    for (const auto& f :
+         runOp(c.op, c.arg, LazyList<char>::fromVector({text.begin(), text.end()}))) {
       const auto v = f.toVector();
       lazy.emplace_back(v.begin(), v.end());
     }
@@ -163,8 +165,9 @@ TEST(SplitDifferential, BothEnginesAgreeWithTheReferenceModel) {
        }},
       {"even, then 1", Delimiter<int>({even, [](int x) { return x == 1; }}),
        [](const std::vector<int>& xs, std::size_t i) {
-         return i + 1 < xs.size() && xs[i] % 2 == 0 && xs[i + 1] == 1 ? std::optional<std::size_t>(2)
-                                                                      : std::nullopt;
+         return i + 1 < xs.size() && xs[i] % 2 == 0 && xs[i + 1] == 1
+                    ? std::optional<std::size_t>(2)
+                    : std::nullopt;
        }},
   };
   std::mt19937 rng(2028);
@@ -192,8 +195,9 @@ TEST(SplitDifferential, BothEnginesAgreeWithTheReferenceModel) {
             const Splitter<int> s{d.delimiter, dp, cp, ip, fp};
             for (const auto& xs : inputs)
               ASSERT_EQ(splitBoth(s, xs), model(d.matchAt, dp, cp, ip, fp, xs))
-                  << d.name << " " << support::show(std::vector{dp}) << support::show(std::vector{cp})
-                  << support::show(std::vector{ip, fp}) << " on " << support::show(xs);
+                  << d.name << " " << support::show(std::vector{dp})
+                  << support::show(std::vector{cp}) << support::show(std::vector{ip, fp}) << " on "
+                  << support::show(xs);
           }
 }
 
