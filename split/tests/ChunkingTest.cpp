@@ -23,15 +23,10 @@ std::vector<int> upTo(int n) {
 }
 
 TEST(SplitChunking, DocumentedCasesInBothForms) {
-  using Eager = std::function<Fields(const std::vector<int>&)>;
-  using Lazy = std::function<LazyList<LazyList<int>>(const LazyList<int>&)>;
-#define BOTH(call)                                        \
-  Eager([](const std::vector<int>& xs) { return call; }), \
-      Lazy([](const LazyList<int>& xs) { return call; })
   const struct {
     const char* what;
-    Eager eager;
-    Lazy lazy;
+    EagerRun eager;
+    LazyRun lazy;
     std::vector<int> input;
     Fields expected;
   } rows[] = {
@@ -66,7 +61,6 @@ TEST(SplitChunking, DocumentedCasesInBothForms) {
       {"divvy 3 -2 short", BOTH(divvy(3, -2, xs)), upTo(2), {}},
       {"divvy 1 5", BOTH(divvy(1, 5, xs)), upTo(7), {{1}, {6}}},
   };
-#undef BOTH
   for (const auto& row : rows) {
     EXPECT_EQ(row.eager(row.input), row.expected) << row.what;
     EXPECT_EQ(toVectors(row.lazy(L(row.input))), row.expected) << row.what;

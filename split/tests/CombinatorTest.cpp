@@ -57,19 +57,14 @@ TEST(SplitCombinators, SplittersSetTheirFourPolicies) {
 // Each splitting function gives the fields of split with the splitter of its row, in
 // every input form.
 TEST(SplitCombinators, SplittingFunctionsAreSplitWithTheirPolicies) {
-  using Eager = std::function<Fields(const std::vector<int>&)>;
-  using Lazy = std::function<LazyList<LazyList<int>>(const LazyList<int>&)>;
-#define BOTH(call)                                        \
-  Eager([](const std::vector<int>& xs) { return call; }), \
-      Lazy([](const LazyList<int>& xs) { return call; })
   const auto isZero = [](int x) { return x == 0; };
   const Delimiter<int> sub = Delimiter<int>::sublist({0, 1});
   const Delimiter<int> any = oneOf(std::vector{0, 1}).delimiter;
   const Delimiter<int> zero({isZero});
   const struct {
     const char* name;
-    Eager eager;
-    Lazy lazy;
+    EagerRun eager;
+    LazyRun lazy;
     Delimiter<int> delimiter;
     Policies policies;
   } rows[] = {
@@ -105,7 +100,6 @@ TEST(SplitCombinators, SplittingFunctionsAreSplitWithTheirPolicies) {
        zero,
        {Drop, Condense, DropBlank, DropBlank}},
   };
-#undef BOTH
   std::mt19937 rng(28);
   std::vector<std::vector<int>> inputs{{},     {0},          {1},
                                        {0, 1}, {0, 1, 0, 1}, {2, 0, 1, 0, 0, 1, 2, 0}};

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Data/List/Split/Internals.hpp"
@@ -32,6 +36,14 @@ std::vector<std::vector<T>> splitBoth(const Splitter<T>& s, const std::vector<T>
   EXPECT_EQ(toVectors(split(s, L(xs))), eager) << "lazy and eager engines disagree";
   return eager;
 }
+
+// One operation as a vector-form and a lazy-form function of the same input, for tables
+// that check both: BOTH(splitOn({0}, xs)).
+using EagerRun = std::function<Fields(const std::vector<int>&)>;
+using LazyRun = std::function<LazyList<LazyList<int>>(const LazyList<int>&)>;
+#define BOTH(call)                                                       \
+  split_test::EagerRun([](const std::vector<int>& xs) { return call; }), \
+      split_test::LazyRun([](const LazyList<int>& xs) { return call; })
 
 // An endless input 1, 2, 3, ... that counts how many elements have been read.
 struct Counting {
