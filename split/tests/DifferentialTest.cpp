@@ -3,6 +3,7 @@
 // engines against a small reference model of the policies on random short inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,7 +22,19 @@ struct PythonCase {
   Op op;
   const char* arg;
   const char* text;
-  std::vector<std::string> fields;
+  std::size_t count;
+  const char* joined;  // the fields, joined by '|'
+
+  std::vector<std::string> fields() const {
+    std::vector<std::string> out;
+    std::string_view rest(joined);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t bar = std::min(rest.find('|'), rest.size());
+      out.emplace_back(rest.substr(0, bar));
+      rest.remove_prefix(std::min(bar + 1, rest.size()));
+    }
+    return out;
+  }
 };
 
 const PythonCase pythonCases[] = {
@@ -55,7 +68,7 @@ auto runOp(Op op, std::string_view arg, const In& xs) {
 TEST(SplitDifferential, AgreesWithPythonSplitting) {
   for (const PythonCase& c : pythonCases) {
     const std::string_view text(c.text);
-    EXPECT_EQ(runOp(c.op, c.arg, text), c.fields)
+    EXPECT_EQ(runOp(c.op, c.arg, text), c.fields())
         << int(c.op) << " " << support::show(std::string(c.arg)) << " on "
         << support::show(std::string(text));
     std::vector<std::string> lazy;
@@ -64,7 +77,7 @@ TEST(SplitDifferential, AgreesWithPythonSplitting) {
       const auto v = f.toVector();
       lazy.emplace_back(v.begin(), v.end());
     }
-    EXPECT_EQ(lazy, c.fields) << "lazy: " << support::show(std::string(text));
+    EXPECT_EQ(lazy, c.fields()) << "lazy: " << support::show(std::string(text));
   }
 }
 

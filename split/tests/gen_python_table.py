@@ -8,14 +8,16 @@ import re
 random.seed(28)
 
 def c_str(s):
-    return '"' + ''.join(c if c.isalnum() or c in ' ,;:' else '\\x%02x""' % ord(c) for c in s) + '"'
+    return '"' + ''.join(c if c.isalnum() or c in ' ,;:|' else '\\x%02x""' % ord(c) for c in s) + '"'
 
 def rand_text(alphabet, n):
     return ''.join(random.choice(alphabet) for _ in range(n))
 
 rows = []
 def add(op, arg, text, fields):
-    rows.append('{%s, %s, %s, {%s}},' % (op, c_str(arg), c_str(text), ', '.join(c_str(f) for f in fields)))
+    # Fields as a count and one string joined by '|' (in no alphabet), so the table is
+    # plain constant data.
+    rows.append('{%s, %s, %s, %d, %s},' % (op, c_str(arg), c_str(text), len(fields), c_str('|'.join(fields))))
 
 for _ in range(60):
     for sep, alphabet in ((',', 'ab,'), (', ', 'a, '), ('aba', 'ab'), ('::', 'x:')):
