@@ -25,7 +25,9 @@
 
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
+#include "support/Read.hpp"
 #include "support/Ref.hpp"
+#include "support/Show.hpp"
 
 namespace support {
 
@@ -190,6 +192,36 @@ class LazyList {
   }
 
   Cell cell_;
+};
+
+// Lists are equal element by element, forcing what they compare; the comparison stops
+// at the first difference.
+template <class A, class B>
+bool operator==(const LazyList<A>& xs, const LazyList<B>& ys) {
+  auto x = xs.begin();
+  auto y = ys.begin();
+  for (; x != std::default_sentinel && y != std::default_sentinel; ++x, ++y)
+    if (!(evaluate(*x) == evaluate(*y))) return false;
+  return x == std::default_sentinel && y == std::default_sentinel;
+}
+
+// "[a,b]": the elements' values in the list form. An unbounded list has no end to
+// write.
+template <class A>
+  requires Showable<UnlazyT<A>>
+struct Show<LazyList<A>> {
+  static void showsPrec(std::string& out, int, const LazyList<A>& xs) {
+    showListWith(out, xs,
+                 [](std::string& o, const A& x) { support::showsPrec(o, 0, evaluate(x)); });
+  }
+};
+template <Readable A>
+struct Read<LazyList<A>> {
+  static std::optional<LazyList<A>> readPrec(Input& in, int) {
+    std::optional<std::vector<A>> items = support::readList<A>(in);
+    if (!items) return std::nullopt;
+    return LazyList<A>::fromVector(std::move(*items));
+  }
 };
 
 }  // namespace support

@@ -487,36 +487,3 @@ struct support::FunctorWithIndex<Data::Zipmesh::Internal::NonEmpty<A>> {
             Data::Zipmesh::Internal::detail::DeferGIndexed<F>{std::move(f)}, x.tail, 1)};
   }
 };
-
-// Lists are equal element by element, forcing what they compare; the comparison stops
-// at the first difference.
-namespace support {
-template <class A, class B>
-bool operator==(const LazyList<A>& xs, const LazyList<B>& ys) {
-  auto x = xs.begin();
-  auto y = ys.begin();
-  for (; x != std::default_sentinel && y != std::default_sentinel; ++x, ++y)
-    if (!(support::evaluate(*x) == support::evaluate(*y))) return false;
-  return x == std::default_sentinel && y == std::default_sentinel;
-}
-}  // namespace support
-
-// "[a,b]": the elements' values in the list form. An unbounded list has no end to
-// write.
-template <class A>
-  requires support::Showable<support::UnlazyT<A>>
-struct support::Show<support::LazyList<A>> {
-  static void showsPrec(std::string& out, int, const LazyList<A>& xs) {
-    support::showListWith(out, xs, [](std::string& o, const A& x) {
-      support::showsPrec(o, 0, support::evaluate(x));
-    });
-  }
-};
-template <support::Readable A>
-struct support::Read<support::LazyList<A>> {
-  static std::optional<LazyList<A>> readPrec(Input& in, int) {
-    std::optional<std::vector<A>> items = support::readList<A>(in);
-    if (!items) return std::nullopt;
-    return LazyList<A>::fromVector(std::move(*items));
-  }
-};
