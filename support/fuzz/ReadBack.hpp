@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,17 +20,26 @@ inline void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-// The value read from text, after checking its rest and its read-back; nothing when
-// the text does not start with a T.
+// The value read from text at a precedence, after checking its rest and that the text
+// show() gives it at that precedence reads back whole and equal; nothing when the text
+// does not start with a T.
 template <class T>
-std::optional<T> readBack(std::string_view text) {
-  std::optional<std::pair<T, std::string_view>> r = support::readsPrec<T>(0, text);
+std::optional<T> readBack(std::string_view text, int precedence = 0) {
+  std::optional<std::pair<T, std::string_view>> r = support::readsPrec<T>(precedence, text);
   if (!r) return std::nullopt;
   check(r->second.size() <= text.size() &&
         r->second.data() == text.data() + (text.size() - r->second.size()));
-  const std::optional<T> back = support::read<T>(support::show(r->first));
-  check(back && *back == r->first);
+  std::string shown;
+  support::showsPrec(shown, precedence, r->first);
+  const auto back = support::readsPrec<T>(precedence, shown);
+  check(back && back->second.empty() && back->first == r->first);
   return std::move(r->first);
+}
+
+// readBack at the outermost precedence and at the argument one.
+template <class T>
+void readBackAtBothPrecedences(std::string_view text) {
+  for (int precedence : {0, 11}) (void)readBack<T>(text, precedence);
 }
 
 }  // namespace fuzz

@@ -16,12 +16,11 @@
 
 #include "support/Read.hpp"
 #include "support/Show.hpp"
+#include "support/fuzz/ReadBack.hpp"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
 void checkLexer(std::string_view text) {
   support::Input in(text);
@@ -40,20 +39,6 @@ void checkLexer(std::string_view text) {
   }
 }
 
-template <class T>
-void checkReader(std::string_view text) {
-  for (int prec : {0, 11}) {
-    const auto r = support::readsPrec<T>(prec, text);
-    if (!r) continue;
-    check(r->second.size() <= text.size() &&
-          r->second.data() == text.data() + (text.size() - r->second.size()));
-    std::string shown;
-    support::showsPrec(shown, prec, r->first);
-    const auto back = support::readsPrec<T>(prec, shown);
-    check(back && back->first == r->first && back->second.empty());
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,16 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   checkLexer(text);
   switch (data[0] % 10) {
-    case 0: checkReader<std::int8_t>(text); break;
-    case 1: checkReader<std::int64_t>(text); break;
-    case 2: checkReader<std::uint64_t>(text); break;
-    case 3: checkReader<bool>(text); break;
-    case 4: checkReader<char32_t>(text); break;
-    case 5: checkReader<std::string>(text); break;
-    case 6: checkReader<std::pair<support::Unit, std::vector<int>>>(text); break;
-    case 7: checkReader<std::tuple<int, std::string, char32_t>>(text); break;
-    case 8: checkReader<std::vector<std::optional<std::int16_t>>>(text); break;
-    default: checkReader<std::optional<std::optional<std::vector<std::string>>>>(text);
+    case 0: fuzz::readBackAtBothPrecedences<std::int8_t>(text); break;
+    case 1: fuzz::readBackAtBothPrecedences<std::int64_t>(text); break;
+    case 2: fuzz::readBackAtBothPrecedences<std::uint64_t>(text); break;
+    case 3: fuzz::readBackAtBothPrecedences<bool>(text); break;
+    case 4: fuzz::readBackAtBothPrecedences<char32_t>(text); break;
+    case 5: fuzz::readBackAtBothPrecedences<std::string>(text); break;
+    case 6:
+      fuzz::readBackAtBothPrecedences<std::pair<support::Unit, std::vector<int>>>(text);
+      break;
+    case 7: fuzz::readBackAtBothPrecedences<std::tuple<int, std::string, char32_t>>(text); break;
+    case 8: fuzz::readBackAtBothPrecedences<std::vector<std::optional<std::int16_t>>>(text); break;
+    default:
+      fuzz::readBackAtBothPrecedences<std::optional<std::optional<std::vector<std::string>>>>(text);
   }
   return 0;
 }

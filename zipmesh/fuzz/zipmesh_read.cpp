@@ -13,36 +13,17 @@
 #include "support/Read.hpp"
 #include "support/Show.hpp"
 #include "support/These.hpp"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-template <class T>
-void checkReader(std::string_view text) {
-  for (int prec : {0, 11}) {
-    const auto r = support::readsPrec<T>(prec, text);
-    if (!r) continue;
-    check(r->second.size() <= text.size() &&
-          r->second.data() == text.data() + (text.size() - r->second.size()));
-    std::string shown;
-    support::showsPrec(shown, prec, r->first);
-    const auto again = support::readsPrec<T>(prec, shown);
-    check(again && again->second.empty() && again->first == r->first);
-  }
-}
-
-}  // namespace
+#include "support/fuzz/ReadBack.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
-    case 0: checkReader<Data::Zip::Zippy<support::LazyList<int>>>(text); break;
-    case 1: checkReader<Data::Zip::Zippy<std::optional<std::int64_t>>>(text); break;
-    default: checkReader<support::These<int, std::string>>(text); break;
+    case 0: fuzz::readBackAtBothPrecedences<Data::Zip::Zippy<support::LazyList<int>>>(text); break;
+    case 1:
+      fuzz::readBackAtBothPrecedences<Data::Zip::Zippy<std::optional<std::int64_t>>>(text);
+      break;
+    default: fuzz::readBackAtBothPrecedences<support::These<int, std::string>>(text); break;
   }
   return 0;
 }
