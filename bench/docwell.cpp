@@ -19,7 +19,11 @@ using Docwell::Render::String::renderString;
 
 constexpr int wordsPerChunk = 8;
 
-std::string word(std::int64_t i) { return "w" + std::to_string(i); }
+std::string word(std::int64_t i) {
+  std::string w = "w";
+  w += std::to_string(i);
+  return w;
+}
 
 Doc<Void> vsep(std::vector<Doc<Void>> ds) {
   return concatWith([](const Doc<Void>& x, const Doc<Void>& y) { return x + line() + y; },

@@ -13,13 +13,9 @@
 // allocator.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -27,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "Allocations.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Strict.hpp"
 #include "Data/HashSet/Internal.hpp"
@@ -36,44 +33,6 @@
 #include <immer/map.hpp>
 #include <immer/map_transient.hpp>
 #endif
-
-// ---------------------------------------------------------------------------
-// Counting allocations
-// ---------------------------------------------------------------------------
-
-// The replacements pair malloc with free on purpose; g++ cannot see that the
-// matching operator new is this file's own.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-static std::atomic<std::int64_t> allocations{0};
-// Bytes held through operator new: what the allocator hands out for each block (its
-// usable size, so rounding counts but the allocator's own headers do not).
-static std::atomic<std::int64_t> liveBytes{0};
-
-static void* counted(void* p) {
-  if (!p) throw std::bad_alloc();
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-  return p;
-}
-static void released(void* p) noexcept {
-  if (p)
-    liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)),
-                        std::memory_order_relaxed);
-  std::free(p);
-}
-
-void* operator new(std::size_t n) { return counted(std::malloc(n ? n : 1)); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  const auto align = static_cast<std::size_t>(a);
-  return counted(std::aligned_alloc(align, (n + align - 1) / align * align));
-}
-void operator delete(void* p) noexcept { released(p); }
-void operator delete(void* p, std::size_t) noexcept { released(p); }
-void operator delete(void* p, std::align_val_t) noexcept { released(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { released(p); }
 
 namespace {
 
@@ -139,13 +98,13 @@ void lookupTrie(benchmark::State& state, bool hit) {
   const auto& d = Data<K>::of(state.range(0));
   const auto& keys = hit ? d.present : d.absent;
   std::size_t i = 0;
-  auto before = allocations.load();
+  auto before = bench::allocations.load();
   for (auto _ : state) {
     benchmark::DoNotOptimize(lookupRaw(keys[i], d.trie));
     if (++i == keys.size()) i = 0;
   }
-  state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                   benchmark::Counter::kAvgIterations);
+  state.counters["allocs/op"] = benchmark::Counter(
+      static_cast<double>(bench::allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 template <class K, class M>
@@ -186,14 +145,14 @@ void insertTrie(benchmark::State& state, bool givenUp) {
   const auto& d = Data<K>::of(state.range(0));
   std::int64_t allocs = 0;
   for (auto _ : state) {
-    auto before = allocations.load();
+    auto before = bench::allocations.load();
     HashMap<K, std::int64_t> m;
     std::int64_t v = 0;
     if (givenUp)
       for (const K& k : d.present) m = insert(k, v++, std::move(m));
     else
       for (const K& k : d.present) m = insert(k, v++, m);
-    allocs += allocations.load() - before;
+    allocs += bench::allocations.load() - before;
     benchmark::DoNotOptimize(m);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -413,9 +372,9 @@ void memoryPerEntry(benchmark::State& state, Build build) {
   const auto pairs = pairsOf<K>(n);
   double perEntry = 0;
   for (auto _ : state) {
-    const std::int64_t before = liveBytes.load();
+    const std::int64_t before = bench::liveBytes.load();
     auto m = build(pairs);
-    perEntry = static_cast<double>(liveBytes.load() - before) / static_cast<double>(n);
+    perEntry = static_cast<double>(bench::liveBytes.load() - before) / static_cast<double>(n);
     benchmark::DoNotOptimize(m);
     state.SetIterationTime(perEntry * 1e-9);
   }

@@ -1,14 +1,11 @@
 // Benchmarks of zipmesh: reading the first 1e6 elements of align(unbounded, finite) and
 // zipWith over two 1e6-element lists, beside range-v3's views::zip over vectors (an
 // eager, allocation-free peer: what the laziness and sharing of our lists cost).
-// Allocations are counted by a replaced global operator new and reported per element.
+// Allocations are counted (bench/Allocations.hpp) and reported per element.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <range/v3/view/iota.hpp>
 #include <range/v3/view/take.hpp>
@@ -16,20 +13,9 @@
 #include <range/v3/view/zip.hpp>
 #include <vector>
 
+#include "Allocations.hpp"
 #include "Data/Zipmesh/Internal.hpp"
 #include "Ratios.hpp"
-
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,7 +37,7 @@ LazyList<std::int64_t> built(std::int64_t count) {
 
 void perElement(benchmark::State& state, std::int64_t before, std::int64_t elements) {
   state.counters["allocs/elem"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(elements);
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(elements);
   state.SetItemsProcessed(elements);
 }
 
@@ -59,7 +45,7 @@ void alignOurs(benchmark::State& state) {
   // The unbounded side stands in as a built list longer than what is read.
   const auto unbounded = built(n + 1), small = built(finite);
   for (auto _ : state) {
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = bench::allocations.load();
     std::int64_t sum = 0, k = 0;
     for (auto it = align(unbounded, small).begin(); k < n; ++it, ++k) sum += it->left();
     benchmark::DoNotOptimize(sum);
@@ -71,7 +57,7 @@ void alignRange(benchmark::State& state) {
   std::vector<std::int64_t> small(finite);
   for (std::int64_t i = 0; i < finite; ++i) small[static_cast<std::size_t>(i)] = i;
   for (auto _ : state) {
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = bench::allocations.load();
     std::int64_t sum = 0;
     auto padded =
         ranges::views::iota(std::int64_t{0}) | ranges::views::take(n) |
@@ -88,7 +74,7 @@ void alignRange(benchmark::State& state) {
 void zipWithOurs(benchmark::State& state) {
   const auto xs = built(n), ys = built(n);
   for (auto _ : state) {
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = bench::allocations.load();
     std::int64_t sum = 0;
     // The walk holds only its current cell, so cells already read are freed.
     const auto sums = [](std::int64_t a, std::int64_t b) { return a + b; };
@@ -104,7 +90,7 @@ void zipWithRange(benchmark::State& state) {
   for (std::int64_t i = 0; i < n; ++i)
     xs[static_cast<std::size_t>(i)] = ys[static_cast<std::size_t>(i)] = i;
   for (auto _ : state) {
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = bench::allocations.load();
     std::int64_t sum = 0;
     for (const auto& [a, b] : ranges::views::zip(xs, ys)) sum += a + b;
     benchmark::DoNotOptimize(sum);
