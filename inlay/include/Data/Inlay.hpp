@@ -1,5 +1,6 @@
-// Data/Inlay.hpp: files and directories embedded into a program when it is built, and
-// paths resolved against the project they belong to. Page: docs/inlay.md.
+// Data/Inlay.hpp: files and directories embedded into a program when it is built, paths
+// resolved against the project they belong to, and space reserved in a program for data
+// injected after the build (parts/DummySpace.hpp). Page: docs/inlay.md.
 //
 //   std::vector<std::string> deps;
 //   std::string bytes = Data::Inlay::embedFile("assets/logo.png", deps);  // deps: the file
@@ -34,6 +35,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Data/Inlay/parts/DummySpace.hpp"
 
 namespace Data::Inlay {
 

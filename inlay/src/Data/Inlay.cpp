@@ -16,20 +16,21 @@
 #include <memory>
 #include <system_error>
 
+#include "Inlay/Files.hpp"
 #include "support/FatalError.hpp"
 #include "support/Utf8.hpp"
 
 namespace Data::Inlay {
 
-namespace {
+// ---------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------
+
+namespace Files {
 
 [[noreturn]] void fail(int error, const std::string& what) {
   throw std::system_error(error, std::generic_category(), what);
 }
-
-// ---------------------------------------------------------------------------------------
-// Files
-// ---------------------------------------------------------------------------------------
 
 class Fd {
  public:
@@ -71,6 +72,24 @@ std::string readBytes(const std::string& path) {
   return out;
 }
 
+// The path without its last component and trailing separators: "/" for a child of the
+// root (and for the root itself), "." for a bare name.
+std::string takeDirectory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  std::size_t end = slash;
+  while (end > 0 && path[end - 1] == '/') --end;
+  return end == 0 ? "/" : path.substr(0, end);
+}
+
+}  // namespace Files
+
+namespace {
+
+using Files::fail;
+using Files::readBytes;
+using Files::takeDirectory;
+
 void checkUtf8(std::string_view text, const std::string& what) {
   if (const auto at = support::firstInvalidUtf8(text))
     fail(EILSEQ, what + ": ill-formed UTF-8 at byte offset " + std::to_string(*at));
@@ -108,16 +127,6 @@ std::string joinPath(const std::string& a, const std::string& b) {
   if (a.empty() || (!b.empty() && b.front() == '/')) return b;
   if (b.empty()) return a;
   return a.back() == '/' ? a + b : a + "/" + b;
-}
-
-// The path without its last component and trailing separators: "/" for a child of the
-// root (and for the root itself), "." for a bare name.
-std::string takeDirectory(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  std::size_t end = slash;
-  while (end > 0 && path[end - 1] == '/') --end;
-  return end == 0 ? "/" : path.substr(0, end);
 }
 
 struct DirCloser {
