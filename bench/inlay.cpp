@@ -1,16 +1,23 @@
 // Benchmarks of inlay: emitting the C++ source of embedded bytes beside the plain
 // array-of-integers form (what `xxd -i` writes: "0x41, " per byte, sixteen to a line),
 // on text-like and random bytes; and walking a small tree beside a
-// std::filesystem::recursive_directory_iterator walk that reads the same files.
+// std::filesystem::recursive_directory_iterator walk that reads the same files; and
+// injecting a payload into a 256 MiB program image whose space lies near the end, beside
+// the least any injector does: memmem for the marker plus one memcpy of the image into a
+// new buffer.
 #include <benchmark/benchmark.h>
 
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -97,11 +104,55 @@ void BM_WalkFilesystem(benchmark::State& state) {
   }
 }
 
+// 256 MiB of random bytes without a 'q' (so no stray marker), and one space of 4 KiB
+// capacity 64 KiB before the end.
+const std::string& image() {
+  static const std::string bytes = [] {
+    std::string out(std::size_t{256} << 20, '\0');
+    std::mt19937_64 gen(7);
+    for (std::size_t i = 0; i < out.size(); i += 8) {
+      const std::uint64_t word = gen();
+      std::memcpy(out.data() + i, &word, 8);
+    }
+    for (char& c : out)
+      if (c == 'q') c = 'p';
+    constexpr auto block = Data::Inlay::dummySpace<4096>();
+    std::memcpy(out.data() + out.size() - (64 << 10), block.data(), block.size());
+    return out;
+  }();
+  return bytes;
+}
+
+const std::string kPayload(1000, 'x');
+
+void BM_InjectOurs(benchmark::State& state) {
+  const std::string& program = image();
+  for (auto _ : state) benchmark::DoNotOptimize(Data::Inlay::inject(kPayload, program));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * program.size()));
+}
+
+void BM_InjectMemmemMemcpy(benchmark::State& state) {
+  const std::string& program = image();
+  const std::string marker = std::string(Data::Inlay::magicPrefix) + Data::Inlay::defaultPostfix;
+  for (auto _ : state) {
+    const void* at = ::memmem(program.data(), program.size(), marker.data(), marker.size());
+    const std::unique_ptr<char[]> copy(new char[program.size()]);
+    std::memcpy(copy.get(), program.data(), program.size());
+    benchmark::DoNotOptimize(at);
+    benchmark::DoNotOptimize(copy.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * program.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_EmitOurs)->Name("Emit/inlay")->Apply(arguments);
 BENCHMARK(BM_EmitHexArray)->Name("Emit/hex_array")->Apply(arguments);
 BENCHMARK(BM_WalkOurs)->Name("Walk/inlay/256_files");
 BENCHMARK(BM_WalkFilesystem)->Name("Walk/std_filesystem/256_files");
+BENCHMARK(BM_InjectOurs)->Name("Inject/inlay/256MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InjectMemmemMemcpy)
+    ->Name("Inject/memmem_memcpy/256MiB")
+    ->Unit(benchmark::kMillisecond);
 
 SUITE_BENCHMARK_MAIN("inlay")

@@ -1,6 +1,7 @@
 // docs/examples/inlay.cpp: this program carries its own library page, embedded at build
 // time by inlay_embed_string_file, and compares it with the page read now; then it
-// shows the operations the generator runs, on a small tree made in a temporary folder.
+// shows the operations the generator runs, on a small tree made in a temporary folder,
+// and a dummy space: reserved in this program, and filled in a copy of its bytes.
 // Prints what it sees; exits non-zero when a result is not the expected one.
 #include <Data/Inlay.hpp>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "page.hpp"  // generated: const char (&docs::page)[n + 1]
 
@@ -66,6 +68,20 @@ int main() {
   } catch (const std::exception& e) {
     check(std::string(e.what()) == "Cannot find file to embed as resource", e.what());
   }
+
+  // This program's own space reads as its capacity in '0' bytes; an injected copy of the
+  // same block reads as the payload.
+  const std::string_view reserved = INLAY_DUMMY_SPACE(8);
+  check(reserved == "00000000", "INLAY_DUMMY_SPACE: eight '0' bytes as built");
+  constexpr auto block = Inlay::dummySpace<8>();
+  const std::string image = "head" + std::string(block.begin(), block.end()) + "tail";
+  const auto injected = Inlay::inject("key", image);
+  check(injected && injected->size() == image.size(), "inject: the image keeps its length");
+  if (!injected) return 1;
+  const std::string_view afterMarker = std::string_view(*injected).substr(4 + 4);
+  std::printf("injected size field: %.20s\n", afterMarker.data());
+  check(Inlay::getInner(afterMarker) == "key", "getInner: the payload after injection");
+  check(!Inlay::inject("more than eight", image), "inject: a payload too big gives nothing");
 
   std::filesystem::remove_all(root);
   return failures == 0 ? 0 : 1;
