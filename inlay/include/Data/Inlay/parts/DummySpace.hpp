@@ -100,19 +100,25 @@ template <std::integral T>
 // The bytes of a dummy space of the given capacity, exactly as the program holds them:
 // "qx", the postfix (the literal's bytes without its terminating NUL), zeroPadSize of
 // the capacity, and Capacity bytes '0'. Evaluated by the compiler; a negative capacity
-// does not compile. Each '0' costs one step of the compiler's constant evaluator, so a
-// capacity above a few hundred KiB needs a raised limit (g++ -fconstexpr-loop-limit,
-// clang -fconstexpr-steps).
+// does not compile. Each '0' costs the compiler's constant evaluator about one step:
+// under the default limits a capacity of about a million bytes compiles (in seconds);
+// beyond that, clang needs -fconstexpr-steps raised.
 template <std::int64_t Capacity, std::size_t N>
 [[nodiscard]] constexpr auto dummySpaceWith(const char (&postfix)[N]) {
   static_assert(Capacity >= 0, "a dummy space cannot have a negative capacity");
   constexpr std::size_t capacity = Capacity < 0 ? 0 : static_cast<std::size_t>(Capacity);
   constexpr std::size_t marker = magicPrefix.size() + N - 1;
-  std::array<char, marker + sizeFieldWidth + capacity> bytes{};
-  for (std::size_t i = 0; i < magicPrefix.size(); ++i) bytes[i] = magicPrefix[i];
-  for (std::size_t i = 0; i + 1 < N; ++i) bytes[magicPrefix.size() + i] = postfix[i];
-  Internal::writeZeroPadded(bytes.data() + marker, Capacity, sizeFieldWidth);
-  for (std::size_t i = marker + sizeFieldWidth; i < bytes.size(); ++i) bytes[i] = '0';
+  constexpr std::size_t size = marker + sizeFieldWidth + capacity;
+  std::array<char, size> bytes{};
+  // Written through the pointer (a call per byte would cost the evaluator far more),
+  // in runs short enough for g++'s limit on the iterations of one loop.
+  char* out = bytes.data();
+  for (std::size_t i = 0; i < magicPrefix.size(); ++i) out[i] = magicPrefix[i];
+  for (std::size_t i = 0; i + 1 < N; ++i) out[magicPrefix.size() + i] = postfix[i];
+  Internal::writeZeroPadded(out + marker, Capacity, sizeFieldWidth);
+  constexpr std::size_t run = 65536;
+  for (std::size_t start = marker + sizeFieldWidth; start < size; start += run)
+    for (std::size_t i = start; i < size && i < start + run; ++i) out[i] = '0';
   return bytes;
 }
 
@@ -152,7 +158,7 @@ std::string_view readReserved(const std::array<char, L>& block) {
 // of writable, constant-initialised data, which the program file holds contiguously;
 // nothing runs at start-up.
 #define INLAY_DUMMY_SPACE_WITH(postfix, capacity)                                             \
-  ([]() -> std::string_view {                                                                 \
+  ([]() -> ::std::string_view {                                                               \
     static constinit auto inlayReserved = ::Data::Inlay::dummySpaceWith<(capacity)>(postfix); \
     return ::Data::Inlay::Internal::readReserved<(capacity)>(inlayReserved);                  \
   }())
