@@ -1,6 +1,7 @@
 // Benchmarks of the persistent hash map beside std::unordered_map,
 // absl::flat_hash_map and, where its headers are at hand (BENCH_HAVE_IMMER),
-// immer::map, the persistent peer: lookup hits and misses, persistent insertion and
+// immer::map, the persistent peer: lookup hits and misses (in a map built by fromList
+// and in one built by insertion, and so is iteration), persistent insertion and
 // deletion, insertion and deletion into a map given up by move, building from a
 // list, iteration and memory per entry, at 1e4, 1e5 and 1e6 int64 and string keys;
 // union,
@@ -59,7 +60,9 @@ std::string makeKey<std::string>(std::uint64_t x) {
 template <class K>
 struct Data {
   std::vector<K> present, absent;
-  HashMap<K, std::int64_t> trie;
+  // trie is built by fromList, which lays nodes out in trie order; inserted holds
+  // the same entries inserted one by one into a map given up, in list order.
+  HashMap<K, std::int64_t> trie, inserted;
   std::unordered_map<K, std::int64_t> unordered;
   absl::flat_hash_map<K, std::int64_t> flat;
 #ifdef BENCH_HAVE_IMMER
@@ -77,6 +80,7 @@ struct Data {
     std::vector<std::pair<K, std::int64_t>> pairs;
     for (std::int64_t i = 0; i < n; ++i) pairs.emplace_back(d.present[i], i);
     d.trie = fromList(pairs);
+    for (const auto& [k, v] : pairs) d.inserted = insert(k, v, std::move(d.inserted));
     d.unordered.insert(pairs.begin(), pairs.end());
     d.flat.insert(pairs.begin(), pairs.end());
 #ifdef BENCH_HAVE_IMMER
@@ -94,13 +98,14 @@ struct Data {
 // ---------------------------------------------------------------------------
 
 template <class K>
-void lookupTrie(benchmark::State& state, bool hit) {
+void lookupTrie(benchmark::State& state, bool hit, bool inserted = false) {
   const auto& d = Data<K>::of(state.range(0));
   const auto& keys = hit ? d.present : d.absent;
+  const auto& trie = inserted ? d.inserted : d.trie;
   std::size_t i = 0;
   auto before = bench::allocations.load();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lookupRaw(keys[i], d.trie));
+    benchmark::DoNotOptimize(lookupRaw(keys[i], trie));
     if (++i == keys.size()) i = 0;
   }
   state.counters["allocs/op"] = benchmark::Counter(
@@ -328,11 +333,12 @@ void bulkUnordered(benchmark::State& state, Bulk op) {
 
 // Visiting every entry and reading its (ready) value; time per entry.
 template <class K>
-void iterateTrie(benchmark::State& state) {
+void iterateTrie(benchmark::State& state, bool inserted) {
   const auto& d = Data<K>::of(state.range(0));
+  const auto& trie = inserted ? d.inserted : d.trie;
   for (auto _ : state) {
     std::int64_t total = 0;
-    for (const auto& e : d.trie) total += *e.value;
+    for (const auto& e : trie) total += *e.value;
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -506,9 +512,15 @@ void registerAll(const char* type) {
       at(op, "trelmap", [hit](B s) { lookupTrie<K>(s, hit); });
       at(op, "unordered_map", [hit](B s) { lookupPeer<K, U>(s, unorderedOf<K>, hit); });
       at(op, "flat_hash_map", [hit](B s) { lookupPeer<K, F>(s, flatOf<K>, hit); });
+      // The same lookups in a map built by insertion, beside the same peers.
+      const std::string inserted = std::string(op) + "Inserted";
+      at(inserted.c_str(), "trelmap", [hit](B s) { lookupTrie<K>(s, hit, true); });
+      at(inserted.c_str(), "unordered_map",
+         [hit](B s) { lookupPeer<K, U>(s, unorderedOf<K>, hit); });
 #ifdef BENCH_HAVE_IMMER
-      at(op, "immer_map",
-         [hit](B s) { lookupPeer<K, immer::map<K, std::int64_t>>(s, persistentOf<K>, hit); });
+      for (const std::string& name : {std::string(op), inserted})
+        at(name.c_str(), "immer_map",
+           [hit](B s) { lookupPeer<K, immer::map<K, std::int64_t>>(s, persistentOf<K>, hit); });
 #endif
     }
     timed("Insert", "trelmap", [](B s) { insertTrie<K>(s, false); });
@@ -521,8 +533,10 @@ void registerAll(const char* type) {
     timed("DeleteAll", "unordered_map", [](B s) { deletePeer<K, U>(s, unorderedOf<K>); });
     timed("DeleteAll", "flat_hash_map", [](B s) { deletePeer<K, F>(s, flatOf<K>); });
     timed("DeleteAllGivenUp", "trelmap", [](B s) { deleteTrie<K>(s, true); });
-    timed("Iterate", "trelmap", iterateTrie<K>);
+    timed("Iterate", "trelmap", [](B s) { iterateTrie<K>(s, false); });
     timed("Iterate", "unordered_map", [](B s) { iteratePeer<K, U>(s, unorderedOf<K>); });
+    timed("IterateInserted", "trelmap", [](B s) { iterateTrie<K>(s, true); });
+    timed("IterateInserted", "unordered_map", [](B s) { iteratePeer<K, U>(s, unorderedOf<K>); });
     memory("trelmap", [](const auto& pairs) { return fromList(pairs); });
     memory("unordered_map", [](const auto& pairs) { return U(pairs.begin(), pairs.end()); });
 #ifdef BENCH_HAVE_IMMER
@@ -532,7 +546,8 @@ void registerAll(const char* type) {
     timed("FromList", "immer_map", fromListPersistent<K>);
     timed("DeleteAll", "immer_map", [](B s) { deletePersistent<K>(s, false); });
     timed("DeleteAllGivenUp", "immer_map", [](B s) { deletePersistent<K>(s, true); });
-    timed("Iterate", "immer_map", [](B s) { iteratePeer<K, P>(s, persistentOf<K>); });
+    for (const char* op : {"Iterate", "IterateInserted"})
+      timed(op, "immer_map", [](B s) { iteratePeer<K, P>(s, persistentOf<K>); });
     memory("immer_map", [](const auto& pairs) {
       auto t = P().transient();
       for (const auto& [k, v] : pairs) t.set(k, v);

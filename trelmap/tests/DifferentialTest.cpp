@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -152,6 +153,64 @@ TEST(Differential, GivenUpUpdatesLeaveSharedSubtreesAlone) {
   }
   kept.emplace_back(m, ref);
   expectSnapshots(kept, denseKeyOf, 96);
+}
+
+// The kinds of the nodes of m with their bitmaps, in trie order.
+std::string shapeOf(const Map& m) {
+  switch (m.kind()) {
+    case Kind::Empty: return "E";
+    case Kind::Leaf: return "L";
+    case Kind::Collision: return "C" + std::to_string(m.entries().size());
+    case Kind::BitmapIndexed:
+    case Kind::Full: {
+      std::string out =
+          (m.kind() == Kind::Full ? "F" : "B") + std::to_string(m.branchBitmap()) + "(";
+      for (const auto& child : m.children()) out += shapeOf(child) + " ";
+      return out + ")";
+    }
+  }
+  return "?";
+}
+
+// fromList sorts its pairs into trie order and makes every node once; the result
+// must be what inserting the pairs one by one gives: the same nodes, the same key
+// objects and values (the later of two equal keys, unless it brings the very value
+// object a lone Leaf holds), the same bucket order, and the same equality calls.
+TEST(Differential, FromListBuildsWhatInsertionBuilds) {
+  std::mt19937 rng(1216);
+  for (int round = 0; round < 120; ++round) {
+    const int ids = round % 3 == 0 ? 96 : 200;
+    auto keyFor = [&](int id) { return ids == 96 ? denseKeyOf(id) : keyOf(id); };
+    std::uniform_int_distribution<int> anyKey(0, ids - 1), anySize(0, round % 4 == 0 ? 600 : 60);
+    std::vector<std::pair<fixture::Key, Lazy>> pairs;
+    std::unordered_map<int, Lazy> lastValue;
+    const int n = anySize(rng);
+    for (int i = 0; i < n; ++i) {
+      const int id = anyKey(rng);
+      fixture::Key k = keyFor(id);
+      k.tag = "p" + std::to_string(i);
+      // Now and then a repeated key brings the value object it already has.
+      auto seen = lastValue.find(id);
+      Lazy v = seen != lastValue.end() && i % 4 == 0 ? seen->second : fixture::cell(i);
+      lastValue.insert_or_assign(id, v);
+      pairs.emplace_back(std::move(k), std::move(v));
+    }
+    auto& log = fixture::Key::log();
+    log.clear();
+    Map inserted;
+    for (const auto& [k, v] : pairs)
+      inserted = unsafeInsert<fixture::Key, int>(k, v, std::move(inserted));
+    auto insertionCalls = log;
+    log.clear();
+    const Map built = fromList(pairs);
+    auto bulkCalls = log;
+    ASSERT_EQ(fixture::invariantViolation(built), "") << round;
+    ASSERT_EQ(shapeOf(built), shapeOf(inserted)) << round;
+    ASSERT_EQ(fixture::entries(built), fixture::entries(inserted)) << round;
+    std::sort(insertionCalls.begin(), insertionCalls.end());
+    std::sort(bulkCalls.begin(), bulkCalls.end());
+    ASSERT_EQ(bulkCalls, insertionCalls) << round;
+  }
 }
 
 using Ref = std::unordered_map<int, int>;

@@ -1,6 +1,6 @@
-// Data/HashMap/Internal/parts/Build.hpp: building maps from lists, by insertion in
-// place into nodes the builder made itself. Part of module Data.HashMap.Internal;
-// include <Data/HashMap/Internal.hpp>.
+// Data/HashMap/Internal/parts/Build.hpp: building maps from lists, in one pass over
+// the sorted entries or by insertion in place into nodes the builder made itself.
+// Part of module Data.HashMap.Internal; include <Data/HashMap/Internal.hpp>.
 //
 // A map being built from empty is seen by nobody but its builder, so an insertion may
 // write a changed child into the branch arrays it already has instead of copying the
@@ -10,10 +10,15 @@
 // change to a map that others see.
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <functional>
 #include <iterator>
+#include <ranges>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Data/HashMap/Internal/parts/Insert.hpp"
 
@@ -54,6 +59,134 @@ template <class Range>
 using ValueOf =
     support::UnlazyT<std::remove_cvref_t<decltype(std::declval<PairOf<Range>>().second)>>;
 
+// Builds a map from a list of entries in one pass, with the shape, buckets and
+// survivors that inserting them in order from the empty map gives: the trie's shape
+// depends only on the set of hashes, so the entries are sorted into trie order (by
+// their chunks from shift 0 down, partitioned in place level by level) and every
+// node is made once, at its final size. Within one full hash the entries are put
+// back in list order and merged as insertion would (see bucket). Leaves are made
+// right after the branch that holds them, so a walk over the map reads memory
+// mostly in order.
+template <class K, class V>
+class BulkBuild {
+ public:
+  void reserve(std::size_t n) {
+    order_.reserve(n);
+    entries_.reserve(n);
+  }
+
+  // One entry of the list: its key's hash is computed here, after the value was
+  // made, as insertion does.
+  void add(const K& k, support::Lazy<V> x) {
+    const Hash h = hash(k);
+    order_.push_back({h, entries_.size()});
+    entries_.push_back(L(k, std::move(x)));
+  }
+
+  [[nodiscard]] HashMap<K, V> build() && {
+    if (order_.empty()) return HashMap<K, V>();
+    return subtree(0, order_.size(), 0);
+  }
+
+ private:
+  // An entry's hash and its place in the list (and in entries_): what is sorted.
+  struct Placed {
+    Hash h;
+    std::size_t listed;
+  };
+
+  // The node for the entries order_[lo, hi), all of whose hashes agree below shift s.
+  [[nodiscard]] HashMap<K, V> subtree(std::size_t lo, std::size_t hi, Shift s) {
+    if (hi - lo == 1)
+      return HashMap<K, V>::Leaf(order_[lo].h, std::move(entries_[order_[lo].listed]));
+    std::size_t counts[maxChildren] = {};
+    for (std::size_t i = lo; i < hi; ++i) ++counts[index(order_[i].h, s)];
+    Bitmap bitmap = 0;
+    for (int c = 0; c < maxChildren; ++c)
+      if (counts[c] != 0) bitmap |= Bitmap{1} << c;
+    if (std::popcount(bitmap) == 1) {
+      const Hash h = order_[lo].h;
+      bool oneHash = true;
+      for (std::size_t i = lo + 1; i < hi && oneHash; ++i) oneHash = order_[i].h == h;
+      if (oneHash) return bucket(lo, hi);
+      return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
+    }
+    std::size_t starts[maxChildren + 1];
+    starts[0] = lo;
+    for (int c = 0; c < maxChildren; ++c) starts[c + 1] = starts[c] + counts[c];
+    partition(starts, s);
+    return HashMap<K, V>::branch(
+        bitmap, std::popcount(bitmap), [&](auto* slots, std::int64_t& made) {
+          for (int c = 0; c < maxChildren; ++c)
+            if (counts[c] != 0)
+              support::slots::put(slots, made,
+                                  subtree(starts[c], starts[c + 1], s + bitsPerSubkey));
+        });
+  }
+
+  // Moves every entry of order_[starts[0], starts[32]) into the run of its chunk
+  // at shift s, in place: each misplaced entry is swapped into the next free place of
+  // its own run until the place at hand gets an entry that belongs there.
+  void partition(const std::size_t (&starts)[maxChildren + 1], Shift s) {
+    std::size_t next[maxChildren];
+    std::copy(starts, starts + maxChildren, next);
+    for (int c = 0; c < maxChildren; ++c) {
+      while (next[c] < starts[c + 1]) {
+        Placed& here = order_[next[c]];
+        for (auto d = index(here.h, s); d != c; d = index(here.h, s))
+          std::swap(here, order_[next[d]++]);
+        ++next[c];
+      }
+    }
+  }
+
+  // The entries of one full hash, put back in list order and merged as insertion
+  // merges them: a lone entry is replaced by an equal key's later entry (stored key
+  // on the left of ==) unless that brings the very value object it holds; in a bucket
+  // of two or more, an equal key's entry (looked-for key on the left) takes the later
+  // key and value in its slot, and a new key goes to the end.
+  [[nodiscard]] HashMap<K, V> bucket(std::size_t lo, std::size_t hi) {
+    const Hash h = order_[lo].h;
+    const auto first = order_.begin() + static_cast<std::ptrdiff_t>(lo);
+    std::sort(first, first + static_cast<std::ptrdiff_t>(hi - lo),
+              [](const Placed& a, const Placed& b) { return a.listed < b.listed; });
+    std::vector<Leaf<K, V>> merged;
+    for (std::size_t i = lo; i < hi; ++i) {
+      Leaf<K, V>& e = entries_[order_[i].listed];
+      if (merged.size() == 1) {
+        if (merged[0].key == e.key) {
+          if (!ptrEq(e.value, merged[0].value)) merged[0] = std::move(e);
+          continue;
+        }
+      } else {
+        auto same = std::find_if(merged.begin(), merged.end(),
+                                 [&](const Leaf<K, V>& m) { return e.key == m.key; });
+        if (same != merged.end()) {
+          *same = std::move(e);
+          continue;
+        }
+      }
+      merged.push_back(std::move(e));
+    }
+    if (merged.size() == 1) return HashMap<K, V>::Leaf(h, std::move(merged[0]));
+    const auto n = static_cast<std::int64_t>(merged.size());
+    return HashMap<K, V>::Collision(
+        h, Array::build<Leaf<K, V>>(n, [&](auto* slots, std::int64_t& made) {
+          for (auto& e : merged) support::slots::put(slots, made, Array::slotOf(std::move(e)));
+        }));
+  }
+
+  std::vector<Placed> order_;
+  std::vector<Leaf<K, V>> entries_;  // in list order
+};
+
+// Room for the list's entries, when the list knows its length.
+template <class K, class V, class Range>
+void reserveFor(BulkBuild<K, V>& built, const Range& list) {
+  if constexpr (std::ranges::sized_range<const Range>)
+    built.reserve(static_cast<std::size_t>(std::ranges::size(list)));
+}
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------
@@ -91,9 +224,10 @@ template <class K, class V, class F>
 // already stored in a lone Leaf). Values are stored as given.
 template <class Range, class K = detail::KeyOf<Range>, class V = detail::ValueOf<Range>>
 [[nodiscard]] HashMap<K, V> fromList(const Range& pairs) {
-  HashMap<K, V> m;
-  for (const auto& [k, x] : pairs) m = unsafeInsert<K, V>(k, x, std::move(m));
-  return m;
+  detail::BulkBuild<K, V> built;
+  detail::reserveFor(built, pairs);
+  for (const auto& [k, x] : pairs) built.add(k, x);
+  return std::move(built).build();
 }
 
 // As fromList; a repeated key stores f(later value, earlier value), computed when

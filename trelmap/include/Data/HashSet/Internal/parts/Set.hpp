@@ -92,14 +92,15 @@ template <support::Hashable A>
   return {HashSet<A>::Map::Leaf(h, M::L(std::move(x), sharedUnit()))};
 }
 
-// The elements inserted in order into the empty set, each as insert does; the set
-// being built is written in place.
+// The elements inserted in order into the empty set, each as insert does (built in
+// one pass over the sorted elements).
 template <class Range,
           class A = std::remove_cvref_t<decltype(*std::begin(std::declval<const Range&>()))>>
 [[nodiscard]] HashSet<A> fromList(const Range& xs) {
-  typename HashSet<A>::Map m;
-  for (const auto& x : xs) m = M::unsafeInsert<A, Unit>(x, sharedUnit(), std::move(m));
-  return {std::move(m)};
+  M::detail::BulkBuild<A, Unit> built;
+  M::detail::reserveFor(built, xs);
+  for (const auto& x : xs) built.add(x, sharedUnit());
+  return {std::move(built).build()};
 }
 template <class A>
 [[nodiscard]] HashSet<A> fromList(std::initializer_list<A> xs) {

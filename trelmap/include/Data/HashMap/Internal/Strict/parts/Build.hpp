@@ -55,10 +55,10 @@ template <class K, class V, class F>
 template <class Range, class K = Internal::detail::KeyOf<Range>,
           class V = Internal::detail::ValueOf<Range>>
 [[nodiscard]] HashMap<K, V> fromList(const Range& pairs) {
-  HashMap<K, V> m;
-  for (const auto& [k, x] : pairs)
-    m = Internal::unsafeInsert<K, V>(k, detail::evaluated<V>(x), std::move(m));
-  return m;
+  Internal::detail::BulkBuild<K, V> built;
+  Internal::detail::reserveFor(built, pairs);
+  for (const auto& [k, x] : pairs) built.add(k, detail::evaluated<V>(x));
+  return std::move(built).build();
 }
 
 // As fromList; a repeated key stores f(key, later value, earlier value), evaluated,
