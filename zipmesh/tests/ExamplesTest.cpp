@@ -25,6 +25,33 @@ using support::show;
 using Fn = std::function<int(int)>;
 struct Tag;
 
+// Which classes each container has (a Product or Compose has a class only where its
+// components do).
+using L = LazyList<int>;
+using TI = These<int, int>;
+static_assert(IsAlign<Product<L, std::optional<int>>>);
+static_assert(!IsAlign<Product<L, NonEmpty<int>>>);
+static_assert(IsUnalign<Product<std::optional<int>, std::optional<int>>>);
+static_assert(!IsUnalign<Product<L, std::optional<int>>>);
+static_assert(IsRepeatWithIndex<Product<L, std::optional<int>>>);
+static_assert(IsAlign<Compose<support::LazyList<L>>>);
+static_assert(!IsAlign<Compose<NonEmpty<L>>>);
+static_assert(IsZipWithIndex<Compose<support::LazyList<L>>>);
+static_assert(IsUnzip<Compose<support::LazyList<L>>>);
+static_assert(IsZipWithIndex<std::map<int, int>> && IsUnzip<std::map<int, int>> &&
+              IsAlign<std::map<int, int>>);
+static_assert(IsUnalign<IntMap<TI>> && IsZipWithIndex<IntMap<int>>);
+static_assert(IsZipWithIndex<HashMap<int, int>> && IsAlign<HashMap<int, int>> &&
+              IsUnzip<HashMap<int, int>>);
+static_assert(IsUnalign<HashMap<int, TI>>);
+static_assert(!IsRepeat<HashMap<int, int>> && !IsRepeat<std::map<int, int>>);
+static_assert(IsRepeatWithIndex<std::function<int(int)>> && !IsAlign<std::function<int(int)>>);
+static_assert(IsRepeatWithIndex<support::Identity<int>> && IsUnzip<support::Identity<int>> &&
+              !IsAlign<support::Identity<int>>);
+static_assert(IsRepeatWithIndex<support::Tagged<Tag, int>> && IsUnzip<support::Tagged<Tag, int>>);
+static_assert(IsRepeatWithIndex<Proxy<int>> && IsAlign<Proxy<int>> && IsUnalign<Proxy<TI>> &&
+              IsUnzip<Proxy<std::pair<int, int>>>);
+
 // The three map types built from the same entries.
 template <class V>
 std::map<std::int64_t, V> ordered(std::vector<std::pair<std::int64_t, V>> xs) {

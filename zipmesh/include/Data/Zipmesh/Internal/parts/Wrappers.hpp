@@ -217,6 +217,14 @@ struct PairWith {
 template <class FA>
 using IndexOf = typename support::FunctorWithIndex<FA>::index_type;
 
+// The index of a Product: Left carries the first component's, Right the second's.
+template <class FA, class GA>
+struct ProductIndex {
+  using I = IndexOf<FA>;
+  using J = IndexOf<GA>;
+  using index_type = support::Either<I, J>;
+};
+
 // An inner container present on one side only, mapped whole: map(c) when it already
 // has the type R of the inner alignment, and otherwise the same with every result
 // deferred (a container whose map applies the function at once).
@@ -385,10 +393,12 @@ struct Zipmesh<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
+  requires IsAlign<FA> && IsAlign<GA>
 struct Align<Product<FA, GA>> {
   static Product<FA, GA> nil() { return Pair(Internal::nil<FA>(), Internal::nil<GA>()); }
 };
 template <class FA, class GA>
+  requires IsUnalign<FA> && IsUnalign<GA>
 struct Unalign<Product<FA, GA>> {
   static auto unalign(const Product<FA, GA>& x) {
     const auto ua = Internal::unalign(x.first);
@@ -407,6 +417,7 @@ struct Unalign<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
+  requires IsZip<FA> && IsZip<GA>
 struct Zip<Product<FA, GA>> {
   template <class FB, class GB>
   static auto zip(const Product<FA, GA>& a, const Product<FB, GB>& b) {
@@ -418,6 +429,7 @@ struct Zip<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
+  requires IsRepeat<FA> && IsRepeat<GA>
 struct Repeat<Product<FA, GA>> {
   template <class V>
   static auto repeat(V v) {
@@ -425,6 +437,7 @@ struct Repeat<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
+  requires IsUnzip<FA> && IsUnzip<GA>
 struct Unzip<Product<FA, GA>> {
   static auto unzip(const Product<FA, GA>& x) {
     const auto ua = Internal::unzip(x.first);
@@ -438,10 +451,9 @@ struct Unzip<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
-struct ZipmeshWithIndex<Product<FA, GA>> {
-  using I = detail::IndexOf<FA>;
-  using J = detail::IndexOf<GA>;
-  using index_type = support::Either<I, J>;
+struct ZipmeshWithIndex<Product<FA, GA>> : detail::ProductIndex<FA, GA> {
+  using typename detail::ProductIndex<FA, GA>::I;
+  using typename detail::ProductIndex<FA, GA>::J;
   template <class H, class FB, class GB>
   static auto ialignWith(H h, const Product<FA, GA>& a, const Product<FB, GB>& b) {
     return Pair(
@@ -450,10 +462,9 @@ struct ZipmeshWithIndex<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
-struct ZipWithIndex<Product<FA, GA>> {
-  using I = detail::IndexOf<FA>;
-  using J = detail::IndexOf<GA>;
-  using index_type = support::Either<I, J>;
+struct ZipWithIndex<Product<FA, GA>> : detail::ProductIndex<FA, GA> {
+  using typename detail::ProductIndex<FA, GA>::I;
+  using typename detail::ProductIndex<FA, GA>::J;
   template <class H, class FB, class GB>
   static auto izipWith(H h, const Product<FA, GA>& a, const Product<FB, GB>& b) {
     return Pair(
@@ -462,10 +473,9 @@ struct ZipWithIndex<Product<FA, GA>> {
   }
 };
 template <class FA, class GA>
-struct RepeatWithIndex<Product<FA, GA>> {
-  using I = detail::IndexOf<FA>;
-  using J = detail::IndexOf<GA>;
-  using index_type = support::Either<I, J>;
+struct RepeatWithIndex<Product<FA, GA>> : detail::ProductIndex<FA, GA> {
+  using typename detail::ProductIndex<FA, GA>::I;
+  using typename detail::ProductIndex<FA, GA>::J;
   template <class H>
   static auto irepeat(H h) {
     return Pair(Internal::irepeat<FA>(detail::Reindexed{h, detail::ToLeft<I, J>{}}),
@@ -563,6 +573,7 @@ struct Zipmesh<Compose<FGA>> {
   }
 };
 template <class FGA>
+  requires IsAlign<FGA>
 struct Align<Compose<FGA>> {
   static Compose<FGA> nil() { return {Internal::nil<FGA>()}; }
 };
@@ -582,6 +593,7 @@ struct Zip<Compose<FGA>> {
   }
 };
 template <class FGA>
+  requires IsRepeat<FGA> && IsRepeat<detail::InnerOf<FGA>>
 struct Repeat<Compose<FGA>> {
   template <class V>
   static auto repeat(V v) {
@@ -589,6 +601,7 @@ struct Repeat<Compose<FGA>> {
   }
 };
 template <class FGA>
+  requires IsUnzip<FGA> && IsUnzip<detail::InnerOf<FGA>>
 struct Unzip<Compose<FGA>> {
   template <class H>
   static auto unzipWith(H h, const Compose<FGA>& p) {
