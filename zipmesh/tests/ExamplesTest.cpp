@@ -119,6 +119,9 @@ TEST(Examples, EachInstanceGivesTheWorkedResults) {
   const Compose<LazyList<LazyList<int>>> c1{LazyList<LazyList<int>>::fromVector({list({1, 2})})};
   const Compose<LazyList<LazyList<int>>> c2{
       LazyList<LazyList<int>>::fromVector({list({3}), list({4})})};
+  using PL = LazyList<std::pair<int, int>>;
+  const auto [outerFirsts, outerSeconds] =
+      unzip(Compose{LazyList<PL>::fromVector({PL::fromVector({{1, 2}, {3, 4}})})});
   const auto composedIndices = izipWith(
       [](const std::pair<std::int64_t, std::int64_t>& ij, int, int) { return show(ij); }, c2, c2);
 
@@ -159,6 +162,7 @@ TEST(Examples, EachInstanceGivesTheWorkedResults) {
       // Compose of lists of lists
       {show(align(c1, c2).getCompose), "[[These 1 3,This 2],[That 4]]"},
       {show(zip(c1, c2).getCompose), "[[(1,3)]]"},
+      {show(outerFirsts.getCompose) + show(outerSeconds.getCompose), "[[1,3]][[2,4]]"},
       {show(composedIndices.getCompose), "[[\"(0,0)\"],[\"(1,0)\"]]"},
   };
   for (auto& more : {mapExamples([](auto xs) { return ordered(std::move(xs)); }),
