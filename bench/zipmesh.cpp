@@ -1,19 +1,27 @@
 // Benchmarks of zipmesh: reading the first 1e6 elements of align(unbounded, finite) and
 // zipWith over two 1e6-element lists, beside range-v3's views::zip over vectors (an
-// eager, allocation-free peer: what the laziness and sharing of our lists cost).
+// eager, allocation-free peer: what the laziness and sharing of our lists cost); align
+// and zipWith of two 1e5-entry hash maps sharing half their keys, beside the same joins
+// over std::unordered_map and absl::flat_hash_map (full outer join for align, inner
+// join for zipWith); align of two 1e5-entry std::maps beside a hinted std::map merge.
 // Allocations are counted (bench/Allocations.hpp) and reported per element.
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <range/v3/view/iota.hpp>
 #include <range/v3/view/take.hpp>
 #include <range/v3/view/transform.hpp>
 #include <range/v3/view/zip.hpp>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Allocations.hpp"
+#include "Data/HashMap/Internal.hpp"
 #include "Data/Zipmesh/Internal.hpp"
 #include "Ratios.hpp"
 
@@ -98,8 +106,137 @@ void zipWithRange(benchmark::State& state) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Keyed maps: keys 0..m-1 and m/2..3m/2-1, the value of key k being k
+// ---------------------------------------------------------------------------
+
+constexpr std::int64_t m = 100'000;
+
+std::vector<std::pair<std::int64_t, std::int64_t>> entries(std::int64_t from) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> v;
+  for (std::int64_t k = from; k < from + m; ++k) v.emplace_back(k, k);
+  return v;
+}
+
+template <class Map>
+Map keyed(std::int64_t from) {
+  const auto v = entries(from);
+  return Map(v.begin(), v.end());
+}
+
+using Joined = std::pair<std::optional<std::int64_t>, std::optional<std::int64_t>>;
+
+void hashAlignOurs(benchmark::State& state) {
+  const auto m1 = Data::HashMap::Internal::fromList(entries(0));
+  const auto m2 = Data::HashMap::Internal::fromList(entries(m / 2));
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    auto aligned = align(m1, m2);
+    benchmark::DoNotOptimize(aligned);
+    perElement(state, before, m + m / 2);
+  }
+}
+
+void hashZipWithOurs(benchmark::State& state) {
+  const auto m1 = Data::HashMap::Internal::fromList(entries(0));
+  const auto m2 = Data::HashMap::Internal::fromList(entries(m / 2));
+  const auto sum = [](std::int64_t a, std::int64_t b) { return a + b; };
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    auto sums = zipWith(sum, m1, m2);
+    benchmark::DoNotOptimize(sums);
+    perElement(state, before, m / 2);
+  }
+}
+
+// Every key of either map, with the values each side has.
+template <template <class...> class Map>
+void hashAlignPeer(benchmark::State& state) {
+  const auto m1 = keyed<Map<std::int64_t, std::int64_t>>(0);
+  const auto m2 = keyed<Map<std::int64_t, std::int64_t>>(m / 2);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    Map<std::int64_t, Joined> out;
+    out.reserve(m1.size() + m2.size());
+    for (const auto& [k, v] : m1) out.emplace(k, Joined(v, std::nullopt));
+    for (const auto& [k, v] : m2) {
+      auto [it, inserted] = out.try_emplace(k, std::nullopt, v);
+      if (!inserted) it->second.second = v;
+    }
+    benchmark::DoNotOptimize(out);
+    perElement(state, before, m + m / 2);
+  }
+}
+
+// The keys of both maps, with the sum of their values.
+template <template <class...> class Map>
+void hashZipWithPeer(benchmark::State& state) {
+  const auto m1 = keyed<Map<std::int64_t, std::int64_t>>(0);
+  const auto m2 = keyed<Map<std::int64_t, std::int64_t>>(m / 2);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    Map<std::int64_t, std::int64_t> out;
+    for (const auto& [k, v] : m1)
+      if (auto it = m2.find(k); it != m2.end()) out.emplace(k, v + it->second);
+    benchmark::DoNotOptimize(out);
+    perElement(state, before, m / 2);
+  }
+}
+
+void orderedAlignOurs(benchmark::State& state) {
+  const auto m1 = keyed<std::map<std::int64_t, std::int64_t>>(0);
+  const auto m2 = keyed<std::map<std::int64_t, std::int64_t>>(m / 2);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    auto aligned = align(m1, m2);
+    benchmark::DoNotOptimize(aligned);
+    perElement(state, before, m + m / 2);
+  }
+}
+
+// The merge of two sorted maps into a third, every insertion hinted at its end.
+void orderedAlignMerge(benchmark::State& state) {
+  const auto m1 = keyed<std::map<std::int64_t, std::int64_t>>(0);
+  const auto m2 = keyed<std::map<std::int64_t, std::int64_t>>(m / 2);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    std::map<std::int64_t, Joined> out;
+    auto i1 = m1.begin(), i2 = m2.begin();
+    while (i1 != m1.end() || i2 != m2.end()) {
+      if (i2 == m2.end() || (i1 != m1.end() && i1->first < i2->first)) {
+        out.emplace_hint(out.end(), i1->first, Joined(i1->second, std::nullopt));
+        ++i1;
+      } else if (i1 == m1.end() || i2->first < i1->first) {
+        out.emplace_hint(out.end(), i2->first, Joined(std::nullopt, i2->second));
+        ++i2;
+      } else {
+        out.emplace_hint(out.end(), i1->first, Joined(i1->second, i2->second));
+        ++i1, ++i2;
+      }
+    }
+    benchmark::DoNotOptimize(out);
+    perElement(state, before, m + m / 2);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(hashAlignOurs)->Name("HashMapAlign/zipmesh/100000")->Unit(benchmark::kMillisecond);
+BENCHMARK(hashAlignPeer<std::unordered_map>)
+    ->Name("HashMapAlign/unordered_map/100000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hashAlignPeer<absl::flat_hash_map>)
+    ->Name("HashMapAlign/flat_hash_map/100000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hashZipWithOurs)->Name("HashMapZipWith/zipmesh/100000")->Unit(benchmark::kMillisecond);
+BENCHMARK(hashZipWithPeer<std::unordered_map>)
+    ->Name("HashMapZipWith/unordered_map/100000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hashZipWithPeer<absl::flat_hash_map>)
+    ->Name("HashMapZipWith/flat_hash_map/100000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(orderedAlignOurs)->Name("MapAlign/zipmesh/100000")->Unit(benchmark::kMillisecond);
+BENCHMARK(orderedAlignMerge)->Name("MapAlign/hinted_merge/100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(alignOurs)->Name("AlignUnboundedFinite/zipmesh/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(alignRange)->Name("AlignUnboundedFinite/range-v3/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(zipWithOurs)->Name("ZipWith/zipmesh/1000000")->Unit(benchmark::kMillisecond);

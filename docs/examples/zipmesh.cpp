@@ -1,10 +1,11 @@
-// docs/examples/zipmesh.cpp: aligning and zipping lists and optional values, a padded zip
-// that keeps one list's length, and Zippy's text form. Prints what it sees; exits
+// docs/examples/zipmesh.cpp: aligning and zipping lists, optional values and maps, a
+// padded zip that keeps one list's length, and Zippy's text form. Prints what it sees; exits
 // non-zero when a result is not the expected one.
 #include <Data/Zip.hpp>
 #include <Data/Zipmesh.hpp>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,17 @@ int main() {
   // Optional values.
   check(support::show(align(std::optional<int>(1), std::optional<int>())) == "Just (This 1)",
         "align of optional values");
+
+  // Maps, key by key: every key of either map, the keys of both, and back.
+  const std::map<int, std::string> m1{{1, "a"}, {2, "b"}}, m2{{2, "x"}, {3, "y"}};
+  std::string aligned;
+  for (const auto& [k, t] : align(m1, m2)) aligned += support::show(t) + ";";
+  check(aligned == "This \"a\";These \"b\" \"x\";That \"y\";", "align of maps");
+  const auto both = zip(m1, m2);
+  check(both.size() == 1 && both.at(2) == std::pair<std::string, std::string>("b", "x"),
+        "zip of maps");
+  const auto [left, right] = unalign(align(m1, m2));
+  check(left->size() == 2 && right->at(3).force() == "y", "unalign of maps");
 
   // Zippy: combining wrapped lists zips them; its text form reads back.
   using Words = LazyList<support::Lazy<std::string>>;

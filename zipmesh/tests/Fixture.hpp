@@ -1,8 +1,10 @@
 // Shared helpers of the zipmesh tests: lists from literals, probe lists that count the
-// cells they give and fail past a chosen cell, and reading results back as plain values.
+// cells they give and fail past a chosen cell, and reading results back as plain values
+// (lists, and maps as "{k: v, ...}").
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +43,49 @@ std::size_t length(const LazyList<T>& xs) {
   std::size_t n = 0;
   for (auto it = xs.begin(); it != std::default_sentinel; ++it) ++n;
   return n;
+}
+
+// The text form of a value, deferred cells and pairs of them read through.
+template <class T>
+std::string showValue(const support::Lazy<T>& x);
+template <class A, class B>
+std::string showValue(const std::pair<A, B>& p);
+template <class T>
+std::string showValue(const T& x) {
+  return support::show(x);
+}
+template <class T>
+std::string showValue(const support::Lazy<T>& x) {
+  return showValue(x.force());
+}
+template <class A, class B>
+std::string showValue(const std::pair<A, B>& p) {
+  return "(" + showValue(p.first) + "," + showValue(p.second) + ")";
+}
+
+// "{k1: v1, k2: v2}" of the entries of a std::map, an IntMap or a HashMap, in their
+// own order, each value forced and shown.
+template <class K, class V, class C>
+std::string showMap(const std::map<K, V, C>& m) {
+  std::string out = "{";
+  for (const auto& [k, v] : m) {
+    if (out.size() > 1) out += ", ";
+    out += support::show(k) + ": " + showValue(v);
+  }
+  return out + "}";
+}
+template <class V>
+std::string showMap(const Data::Zipmesh::Internal::IntMap<V>& m) {
+  return showMap(m.entries);
+}
+template <class K, class V>
+std::string showMap(const Data::HashMap::Internal::HashMap<K, V>& m) {
+  std::string out = "{";
+  for (const auto& e : Data::HashMap::Internal::toList(m)) {
+    if (out.size() > 1) out += ", ";
+    out += support::show(e.key) + ": " + showValue(e.value);
+  }
+  return out + "}";
 }
 
 }  // namespace fixture

@@ -12,7 +12,9 @@
 //   auto ys = support::LazyList<int>::fromVector({10});
 //   auto merged = salign(xs, ys);          // [11, 2, 3], each sum computed when read
 //
-// Containers: support::LazyList (the lists), ZipList, NonEmpty and std::optional. The
+// Containers: support::LazyList (the lists), ZipList, NonEmpty, std::optional,
+// functions (std::function), support::Identity and support::Tagged, Proxy, Product,
+// Compose, the ordered map std::map, IntMap and the hash map HashMap. The
 // classes and their defaults are described in parts/Classes.hpp; what each container
 // reads, and when, in its part.
 //
@@ -23,9 +25,17 @@
 //   Lists.hpp    support::LazyList, ZipList, NonEmpty
 //   Maybe.hpp    std::optional
 //   Padded.hpp   salign, padZip, padZipWith and the one-sided list zips
+//   Functions.hpp  functions from an argument type
+//   Wrappers.hpp   Identity, Tagged, Proxy, Product and Compose
+//   Maps.hpp     std::map and IntMap
+//   HashMap.hpp  HashMap, oops and unzipDefault
 #pragma once
 
 #include "Data/Zipmesh/Internal/parts/Classes.hpp"
+#include "Data/Zipmesh/Internal/parts/Functions.hpp"
+#include "Data/Zipmesh/Internal/parts/HashMap.hpp"
 #include "Data/Zipmesh/Internal/parts/Lists.hpp"
+#include "Data/Zipmesh/Internal/parts/Maps.hpp"
 #include "Data/Zipmesh/Internal/parts/Maybe.hpp"
 #include "Data/Zipmesh/Internal/parts/Padded.hpp"
+#include "Data/Zipmesh/Internal/parts/Wrappers.hpp"

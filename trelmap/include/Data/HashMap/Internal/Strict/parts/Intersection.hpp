@@ -25,13 +25,13 @@ namespace detail {
 // The value type of what f returns, a V3 or a support::Lazy<V3>.
 template <class F, class... Args>
 using ResultValue = support::UnlazyT<
-    std::remove_cvref_t<decltype(call(std::declval<F&>(), std::declval<const Args&>()...))>>;
+    std::remove_cvref_t<decltype(detail::call(std::declval<F&>(), std::declval<const Args&>()...))>>;
 
 template <class V3, class K, class V1, class V2, class F>
 [[nodiscard]] HashMap<K, V3> intersectionWalk(F& f, const HashMap<K, V1>& m1,
                                               const HashMap<K, V2>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V1>& x1, const support::Lazy<V2>& x2) {
-    return evaluated<V3>(call(f, k, x1, x2));
+    return evaluated<V3>(detail::call(f, k, x1, x2));
   };
   return Internal::detail::intersectWith<K, V1, V2, V3, false>(combine, m1, m2);
 }

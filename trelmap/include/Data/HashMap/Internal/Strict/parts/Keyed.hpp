@@ -28,7 +28,7 @@ namespace detail {
 template <class K, class V, class F>
 [[nodiscard]] Bucket<K, V> updatedWith(F& f, const K& k, const Bucket<K, V>& bucket) {
   if (auto i = Internal::indexOf(k, bucket))
-    return Array::update(bucket, *i, L(k, evaluated<V>(call(f, bucket[*i].value))));
+    return Array::update(bucket, *i, L(k, evaluated<V>(detail::call(f, bucket[*i].value))));
   return bucket;
 }
 
@@ -36,7 +36,7 @@ template <class K, class V, class F>
 [[nodiscard]] Bucket<K, V> updatedOrSnoc(F& f, const K& k, const support::Lazy<V>& v,
                                          const Bucket<K, V>& bucket) {
   if (auto i = Internal::indexOf(k, bucket))
-    return Array::update(bucket, *i, L(k, evaluated<V>(call(f, k, v, bucket[*i].value))));
+    return Array::update(bucket, *i, L(k, evaluated<V>(detail::call(f, k, v, bucket[*i].value))));
   return Array::snoc(bucket, L(k, evaluated<V>(v)));
 }
 
@@ -114,9 +114,9 @@ struct CombineRule : Internal::detail::RuleBase<K, V> {
   }
   [[nodiscard]] support::Lazy<V> combined(const support::Lazy<V>& old) const {
     if constexpr (passesKey)
-      return evaluated<V>(call(f, this->k, this->x, old));
+      return evaluated<V>(detail::call(f, this->k, this->x, old));
     else
-      return evaluated<V>(call(f, this->x, old));
+      return evaluated<V>(detail::call(f, this->x, old));
   }
   [[nodiscard]] HashMap<K, V> atLeaf(const HashMap<K, V>& t) const {
     const auto& e = t.leaf();
@@ -160,7 +160,7 @@ template <class K, class V, class F>
     case Kind::Leaf: {
       const auto& e = t.leaf();
       if (t.hash() != h || !(e.key == k)) return t;
-      return Map::Leaf(h, L(k, evaluated<V>(call(f, e.value))));
+      return Map::Leaf(h, L(k, evaluated<V>(detail::call(f, e.value))));
     }
     case Kind::Collision:
       if (t.hash() != h) return t;

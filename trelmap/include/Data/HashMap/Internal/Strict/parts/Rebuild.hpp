@@ -30,7 +30,7 @@ namespace detail {
 // The value type B of a function returning std::optional<B> or
 // std::optional<support::Lazy<B>>.
 template <class F, class... Args>
-using MaybeResultValue = support::UnlazyT<typename std::remove_cvref_t<decltype(call(
+using MaybeResultValue = support::UnlazyT<typename std::remove_cvref_t<decltype(detail::call(
     std::declval<F&>(), std::declval<const Args&>()...))>::value_type>;
 
 }  // namespace detail

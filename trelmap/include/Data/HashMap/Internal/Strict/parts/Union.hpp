@@ -31,7 +31,7 @@ struct EvaluatesAppended {
 template <class K, class V, class F>
 [[nodiscard]] HashMap<K, V> unionWalk(F& f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
   auto combine = [&f](const K& k, const support::Lazy<V>& x1, const support::Lazy<V>& x2) {
-    return evaluated<V>(call(f, k, x1, x2));
+    return evaluated<V>(detail::call(f, k, x1, x2));
   };
   return Internal::detail::unionWalk<false, EvaluatesAppended>(combine, 0, m1, m2);
 }
