@@ -232,13 +232,13 @@ class Writer {
       if (isObject) {
         const Member& m = sortMembers_
                               ? *order_[f.orderStart + f.next]
-                              : static_cast<const detail::ObjectNode*>(f.node)->members[f.next];
+                              : static_cast<const detail::ObjectNode*>(f.node)->items()[f.next];
         sink_.advanceTo(
             detail::quoteInto(sink_.reserve(detail::maxQuotedSize(m.key.size())), m.key));
         sink_.put(s_.pKeyValSep);
         child = &m.value;
       } else {
-        child = &static_cast<const detail::ArrayNode*>(f.node)->elements[f.next];
+        child = &static_cast<const detail::ArrayNode*>(f.node)->items()[f.next];
       }
       ++f.next;
       begin(*child, inner);  // may grow the stack: `f` is not used after this
@@ -261,14 +261,14 @@ class Writer {
         sink_.put(isObject ? '{' : '[');
         Frame f{node, 0, 0, order_.size(), level};
         if (isObject) {
-          const auto& members = static_cast<const detail::ObjectNode*>(node)->members;
+          const auto members = static_cast<const detail::ObjectNode*>(node)->items();
           f.count = members.size();
           if (sortMembers_) {
             for (const Member& m : members) order_.push_back(&m);
             s_.pSort(std::span<const Member*>(order_).subspan(f.orderStart));
           }
         } else {
-          f.count = static_cast<const detail::ArrayNode*>(node)->elements.size();
+          f.count = static_cast<const detail::ArrayNode*>(node)->count;
         }
         stack_.push_back(f);
         return;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,29 +302,28 @@ class Reader {
     return true;
   }
 
+  // Moves the items of the compound that ends here from the stacks into its node.
   void close(const Open& o) {
-    const auto valueStart = static_cast<std::ptrdiff_t>(o.valueStart);
+    const std::size_t count = values_.size() - o.valueStart;
+    Value* const values = values_.data() + o.valueStart;
     if (o.isObject) {
-      const std::size_t count = values_.size() - o.valueStart;
-      const std::string* const keys = keys_.data() + o.keyStart;
+      std::string* const keys = keys_.data() + o.keyStart;
       sortKeys(keys, count);
-      std::vector<Member> members;
-      members.reserve(count);
+      ObjectNode* body = ObjectNode::allocate(count);
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t k = order_[i].index;
         // Of a repeated key, the value given last: the last of its run in the order.
         if (i + 1 < count && keys[order_[i + 1].index] == keys[k]) continue;
-        members.push_back(
-            Member{std::move(keys_[o.keyStart + k]), std::move(values_[o.valueStart + k])});
+        body->emplace(std::move(keys[k]), std::move(values[k]));
       }
       keys_.resize(o.keyStart);
       values_.resize(o.valueStart);
-      values_.push_back(TrustedBuild::sortedObject(std::move(members)));
+      values_.push_back(TrustedBuild::adopt(body));
     } else {
-      std::vector<Value> elements(std::make_move_iterator(values_.begin() + valueStart),
-                                  std::make_move_iterator(values_.end()));
+      ArrayNode* body = ArrayNode::allocate(count);
+      for (std::size_t i = 0; i < count; ++i) body->emplace(std::move(values[i]));
       values_.resize(o.valueStart);
-      values_.push_back(Value::Array(std::move(elements)));
+      values_.push_back(TrustedBuild::adopt(body));
     }
   }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "Data/Scientific.hpp"
+#include "support/BlockLayout.hpp"
 #include "support/Ref.hpp"
 
 namespace Data::Jsonglow {
@@ -55,8 +57,11 @@ struct Node : support::RefCounted {
 
 void destroyNode(const Node* root) noexcept;
 
-struct ObjectNode;
-struct ArrayNode;
+// An object's or array's node and its items, in one block.
+template <class Item>
+struct Body;
+using ObjectNode = Body<Member>;
+using ArrayNode = Body<Value>;
 
 // Throws the FatalError naming the operation and the offset of the first ill-formed
 // UTF-8 sequence in `text`.
@@ -135,18 +140,39 @@ struct Member {
 
 namespace detail {
 
-struct ObjectNode final : Node {
-  explicit ObjectNode(std::vector<Member> ms) noexcept
-      : Node(Shape::Object), members(std::move(ms)) {}
-  static void destroyRef(const ObjectNode* p) noexcept { destroyNode(p); }
-  std::vector<Member> members;
-};
+// The node, then `count` items in the same allocation: one allocation per object or
+// array. Built by allocate and emplace, in order; only moves go in, so building
+// never throws once the block is there.
+template <class Item>
+struct Body final : Node {
+  using Layout = support::SlotsAfter<Body, Item>;
 
-struct ArrayNode final : Node {
-  explicit ArrayNode(std::vector<Value> es) noexcept
-      : Node(Shape::Array), elements(std::move(es)) {}
-  static void destroyRef(const ArrayNode* p) noexcept { destroyNode(p); }
-  std::vector<Value> elements;
+  // A node with room for `capacity` items and none yet.
+  [[nodiscard]] static Body* allocate(std::size_t capacity) {
+    void* raw = ::operator new(Layout::bytes(static_cast<std::int64_t>(capacity)));
+    return new (raw) Body();
+  }
+  template <class... Args>
+  void emplace(Args&&... args) noexcept {
+    new (Layout::of(this) + count) Item{std::forward<Args>(args)...};
+    ++count;
+  }
+  [[nodiscard]] std::span<const Item> items() const noexcept {
+    return {Layout::of(const_cast<Body*>(this)), count};
+  }
+  [[nodiscard]] std::span<Item> items() noexcept { return {Layout::of(this), count}; }
+  // Destroys the items and frees the block.
+  static void free(Body* b) noexcept {
+    for (Item& x : b->items()) x.~Item();
+    b->~Body();
+    ::operator delete(b);
+  }
+  static void destroyRef(const Body* p) noexcept { destroyNode(p); }
+
+  std::size_t count = 0;
+
+ private:
+  Body() noexcept : Node(std::is_same_v<Item, Member> ? Shape::Object : Shape::Array) {}
 };
 
 }  // namespace detail
