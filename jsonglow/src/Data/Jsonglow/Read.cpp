@@ -66,7 +66,7 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == '}') {
             ++p_;
-            values_.push_back(TrustedBuild::object({}));
+            TrustedBuild::emplaceBack<0>(values_);
             break;
           }
           open_.push_back(Open{values_.size(), keys_.size(), true});
@@ -77,28 +77,26 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == ']') {
             ++p_;
-            values_.push_back(Value::Array(std::vector<Value>{}));
+            TrustedBuild::emplaceBack<1>(values_);
             break;
           }
           open_.push_back(Open{values_.size(), keys_.size(), false});
           continue;
         case '"': {
-          std::string s;
-          if (!readString(s)) return std::nullopt;
-          values_.push_back(TrustedBuild::string(std::move(s)));
+          if (!readString(TrustedBuild::emplaceBack<2>(values_))) return std::nullopt;
           break;
         }
         case 't':
           if (!readWord("true")) return std::nullopt;
-          values_.push_back(Value::Bool(true));
+          TrustedBuild::emplaceBack<4>(values_, true);
           break;
         case 'f':
           if (!readWord("false")) return std::nullopt;
-          values_.push_back(Value::Bool(false));
+          TrustedBuild::emplaceBack<4>(values_, false);
           break;
         case 'n':
           if (!readWord("null")) return std::nullopt;
-          values_.push_back(Value::Null());
+          values_.emplace_back();
           break;
         default:
           if (!readNumber()) return std::nullopt;
@@ -292,13 +290,13 @@ class Reader {
     }
     if (small) {
       const auto c = static_cast<std::int64_t>(m);
-      values_.push_back(Value::Number(Data::Scientific::Scientific(negative ? -c : c, exponent)));
+      TrustedBuild::emplaceBack<3>(values_, negative ? -c : c, exponent);
       return true;
     }
     std::optional<Data::Scientific::Scientific> x = Data::Scientific::readScientific(
         std::string_view(start, static_cast<std::size_t>(p_ - start)));
     if (!x) return false;
-    values_.push_back(Value::Number(std::move(*x)));
+    TrustedBuild::emplaceBack<3>(values_, std::move(*x));
     return true;
   }
 

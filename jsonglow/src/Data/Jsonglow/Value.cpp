@@ -36,7 +36,8 @@ void destroyNode(const Node* root) noexcept {
         c = o->release();
       else if (auto* a = std::get_if<1>(&rep))
         c = a->release();
-      if (c && c->releaseIsLast()) {
+      // A count of one is ours: nobody else can change it, so no atomic update.
+      if (c && (c->unique() || c->releaseIsLast())) {
         c->teardownNext = pending;
         pending = c;
       }
@@ -44,12 +45,10 @@ void destroyNode(const Node* root) noexcept {
     // The node is ours alone now, so its children may be taken apart.
     if (n->shape == Node::Shape::Object) {
       auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
-      for (Member& m : o->items()) detach(m.value.rep_);
-      ObjectNode::free(o);
+      ObjectNode::free(o, [&detach](Member& m) noexcept { detach(m.value.rep_); });
     } else {
       auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
-      for (Value& e : a->items()) detach(e.rep_);
-      ArrayNode::free(a);
+      ArrayNode::free(a, [&detach](Value& e) noexcept { detach(e.rep_); });
     }
   }
 }

@@ -161,9 +161,13 @@ struct Body final : Node {
     return {Layout::of(const_cast<Body*>(this)), count};
   }
   [[nodiscard]] std::span<Item> items() noexcept { return {Layout::of(this), count}; }
-  // Destroys the items and frees the block.
-  static void free(Body* b) noexcept {
-    for (Item& x : b->items()) x.~Item();
+  // Hands each item to `last` just before destroying it, then frees the block.
+  template <class Last>
+  static void free(Body* b, Last last) noexcept {
+    for (Item& x : b->items()) {
+      last(x);
+      x.~Item();
+    }
     b->~Body();
     ::operator delete(b);
   }
