@@ -25,7 +25,8 @@ struct TrustedBuild {
   // built in place from `args`, and returns that alternative.
   template <std::size_t I, class... Args>
   static auto& emplaceBack(std::vector<Value>& values, Args&&... args) {
-    return values.emplace_back().rep_.template emplace<I>(std::forward<Args>(args)...);
+    return *std::get_if<I>(
+        &values.emplace_back(BuildKey(), std::in_place_index<I>, std::forward<Args>(args)...).rep_);
   }
   // The object or array of a node built in full (its keys as for sortedObject), or
   // the empty one for nullptr; the Value takes over the node's first reference.

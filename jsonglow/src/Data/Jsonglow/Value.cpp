@@ -8,6 +8,7 @@
 
 #include "Data/Jsonglow.hpp"
 #include "Data/Scientific/Utils.hpp"
+#include "Prefetch.hpp"
 #include "ScalarText.hpp"
 #include "TrustedBuild.hpp"
 #include "support/FatalError.hpp"
@@ -45,10 +46,20 @@ void destroyNode(const Node* root) noexcept {
     // The node is ours alone now, so its children may be taken apart.
     if (n->shape == Node::Shape::Object) {
       auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
-      ObjectNode::free(o, [&detach](Member& m) noexcept { detach(m.value.rep_); });
+      const Member* const end = o->items().data() + o->count;
+      ObjectNode::free(o, [&detach, end](Member& m) noexcept {
+        if (static_cast<std::size_t>(end - &m) > prefetchDistance)
+          prefetchBody((&m + prefetchDistance)->value);
+        detach(m.value.rep_);
+      });
     } else {
       auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
-      ArrayNode::free(a, [&detach](Value& e) noexcept { detach(e.rep_); });
+      const Value* const end = a->items().data() + a->count;
+      ArrayNode::free(a, [&detach, end](Value& e) noexcept {
+        if (static_cast<std::size_t>(end - &e) > prefetchDistance)
+          prefetchBody(*(&e + prefetchDistance));
+        detach(e.rep_);
+      });
     }
   }
 }

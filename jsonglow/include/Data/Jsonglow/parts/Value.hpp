@@ -71,6 +71,13 @@ using ArrayNode = Body<Value>;
 // (defined in the library's sources only).
 struct TrustedBuild;
 
+// What opens Value's constructor for building an alternative in place: only
+// TrustedBuild makes one.
+class BuildKey {
+  friend struct TrustedBuild;
+  BuildKey() = default;
+};
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------
@@ -117,6 +124,11 @@ class Value {
   // Same kind and same contents: numbers by numeric value (1.0 == 1), objects member
   // by member. Iterative, whatever the depth.
   friend bool operator==(const Value& a, const Value& b);
+
+  // For the library's own reader: the alternative I built from `args`, unchecked.
+  template <std::size_t I, class... Args>
+  Value(detail::BuildKey, std::in_place_index_t<I> i, Args&&... args)
+      : rep_(i, std::forward<Args>(args)...) {}
 
   // The node of a non-empty object or array, for the writer and the teardown.
   [[nodiscard]] const detail::Node* node() const noexcept;
