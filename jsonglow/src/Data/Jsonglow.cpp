@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
+#include "Jsonglow/Prefetch.hpp"
 #include "Jsonglow/ScalarText.hpp"
 
 namespace Data::Jsonglow {
@@ -155,12 +156,22 @@ class Sink {
   }
   void put(std::string_view text) {
     char* const p = reserve(text.size());
-    // Most pieces are a few bytes (a separator, a short indentation): copied inline.
-    if (text.size() <= 16)
-      for (std::size_t i = 0; i < text.size(); ++i) p[i] = text[i];
-    else
-      std::memcpy(p, text.data(), text.size());
-    cur_ += text.size();
+    // Most pieces are short (a separator, a line break and its indentation): copied
+    // inline as two fixed-size pieces that overlap in the middle.
+    const std::size_t n = text.size();
+    const char* const q = text.data();
+    if (n >= 16 && n <= 32) {
+      std::memcpy(p, q, 16);
+      std::memcpy(p + n - 16, q + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+      std::memcpy(p, q, 8);
+      std::memcpy(p + n - 8, q + n - 8, 8);
+    } else if (n < 8) {
+      for (std::size_t i = 0; i < n; ++i) p[i] = q[i];
+    } else {
+      std::memcpy(p, q, n);
+    }
+    cur_ += n;
   }
   void appendTo(std::string& out) {
     close();
@@ -228,17 +239,19 @@ class Writer {
       if (f.next != 0) sink_.put(s_.pItemSep);
       const std::int64_t inner = f.level + 1;
       sink_.put(lineStart(inner));
+      // An item's node or text lies elsewhere in memory: it is fetched while the items
+      // before it are written.
+      if (f.next + detail::prefetchDistance < f.count)
+        prefetchItem(f, f.next + detail::prefetchDistance, isObject);
       const Value* child;
       if (isObject) {
-        const Member& m = sortMembers_
-                              ? *order_[f.orderStart + f.next]
-                              : static_cast<const detail::ObjectNode*>(f.node)->members[f.next];
+        const Member& m = memberAt(f, f.next);
         sink_.advanceTo(
             detail::quoteInto(sink_.reserve(detail::maxQuotedSize(m.key.size())), m.key));
         sink_.put(s_.pKeyValSep);
         child = &m.value;
       } else {
-        child = &static_cast<const detail::ArrayNode*>(f.node)->elements[f.next];
+        child = &elementAt(f, f.next);
       }
       ++f.next;
       begin(*child, inner);  // may grow the stack: `f` is not used after this
@@ -247,6 +260,17 @@ class Writer {
   }
 
  private:
+  const Member& memberAt(const Frame& f, std::size_t i) const {
+    return sortMembers_ ? *order_[f.orderStart + i]
+                        : static_cast<const detail::ObjectNode*>(f.node)->items()[i];
+  }
+  static const Value& elementAt(const Frame& f, std::size_t i) {
+    return static_cast<const detail::ArrayNode*>(f.node)->items()[i];
+  }
+  void prefetchItem(const Frame& f, std::size_t i, bool isObject) const {
+    detail::prefetchBody(isObject ? memberAt(f, i).value : elementAt(f, i));
+  }
+
   // Writes a scalar or an empty compound whole; opens a non-empty compound.
   void begin(const Value& v, std::int64_t level) {
     switch (v.kind()) {
@@ -261,15 +285,17 @@ class Writer {
         sink_.put(isObject ? '{' : '[');
         Frame f{node, 0, 0, order_.size(), level};
         if (isObject) {
-          const auto& members = static_cast<const detail::ObjectNode*>(node)->members;
+          const auto members = static_cast<const detail::ObjectNode*>(node)->items();
           f.count = members.size();
           if (sortMembers_) {
             for (const Member& m : members) order_.push_back(&m);
             s_.pSort(std::span<const Member*>(order_).subspan(f.orderStart));
           }
         } else {
-          f.count = static_cast<const detail::ArrayNode*>(node)->elements.size();
+          f.count = static_cast<const detail::ArrayNode*>(node)->count;
         }
+        for (std::size_t i = 0; i < std::min(f.count, detail::prefetchDistance); ++i)
+          prefetchItem(f, i, isObject);
         stack_.push_back(f);
         return;
       }
@@ -323,19 +349,24 @@ class Writer {
   // the deepest level so far.
   std::string_view lineStart(std::int64_t level) {
     const auto times = level > 0 ? static_cast<std::size_t>(level) : std::size_t{0};
+    if (times > linesDepth_) deepenLines(times);
+    return std::string_view(lines_.data(), s_.pNewline.size() + times * s_.pIndent.size());
+  }
+  void deepenLines(std::size_t times) {
     const std::size_t width = s_.pIndent.size();
     if (width != 0 && times > std::numeric_limits<std::size_t>::max() / 2 / width)
       throw std::length_error("Data.Jsonglow: indentation too long");
-    const std::size_t size = s_.pNewline.size() + times * width;
-    while (lines_.size() < size) lines_ += s_.pIndent;
-    return std::string_view(lines_.data(), size);
+    if (width != 0)
+      while (linesDepth_ < times) lines_ += s_.pIndent, ++linesDepth_;
+    linesDepth_ = times;
   }
 
   std::string& out_;
   Sink sink_;
   const PState& s_;
   const bool sortMembers_;
-  std::string lines_;  // pNewline and pIndent repeated
+  std::string lines_;           // pNewline and pIndent repeated
+  std::size_t linesDepth_ = 0;  // how many times lines_ holds pIndent
   std::vector<Frame> stack_;
   std::vector<const Member*> order_;
   std::string scratch_;  // one number's text

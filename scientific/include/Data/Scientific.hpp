@@ -119,7 +119,13 @@ class Scientific {
   }
 
  private:
-  void setCoefficient(std::int64_t c);
+  // Inline: readers build most values from machine integers.
+  void setCoefficient(std::int64_t c) {
+    if (c == INT64_MIN) [[unlikely]]
+      setCoefficient(mpz_class(static_cast<long>(c)));
+    else
+      small_ = c;
+  }
   void setCoefficient(mpz_class&& c);
 
   std::int64_t small_ = 0;

@@ -182,13 +182,6 @@ std::strong_ordering compareBig(const Scientific& x, const Scientific& y) {
 // The value
 // ---------------------------------------------------------------------------------------
 
-void Scientific::setCoefficient(std::int64_t c) {
-  if (c == INT64_MIN)
-    big_ = support::makeRef<const detail::BigCoefficient>(mpz_class(static_cast<long>(c)));
-  else
-    small_ = c;
-}
-
 void Scientific::setCoefficient(mpz_class&& c) {
   if (mpz_fits_slong_p(c.get_mpz_t())) {
     const long v = mpz_get_si(c.get_mpz_t());

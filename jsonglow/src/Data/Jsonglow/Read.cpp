@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,7 +66,7 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == '}') {
             ++p_;
-            values_.push_back(TrustedBuild::object({}));
+            TrustedBuild::emplaceBack<0>(values_);
             break;
           }
           open_.push_back(Open{values_.size(), keys_.size(), true});
@@ -78,28 +77,26 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == ']') {
             ++p_;
-            values_.push_back(Value::Array(std::vector<Value>{}));
+            TrustedBuild::emplaceBack<1>(values_);
             break;
           }
           open_.push_back(Open{values_.size(), keys_.size(), false});
           continue;
         case '"': {
-          std::string s;
-          if (!readString(s)) return std::nullopt;
-          values_.push_back(TrustedBuild::string(std::move(s)));
+          if (!readString(TrustedBuild::emplaceBack<2>(values_))) return std::nullopt;
           break;
         }
         case 't':
           if (!readWord("true")) return std::nullopt;
-          values_.push_back(Value::Bool(true));
+          TrustedBuild::emplaceBack<4>(values_, true);
           break;
         case 'f':
           if (!readWord("false")) return std::nullopt;
-          values_.push_back(Value::Bool(false));
+          TrustedBuild::emplaceBack<4>(values_, false);
           break;
         case 'n':
           if (!readWord("null")) return std::nullopt;
-          values_.push_back(Value::Null());
+          values_.emplace_back();
           break;
         default:
           if (!readNumber()) return std::nullopt;
@@ -293,39 +290,38 @@ class Reader {
     }
     if (small) {
       const auto c = static_cast<std::int64_t>(m);
-      values_.push_back(Value::Number(Data::Scientific::Scientific(negative ? -c : c, exponent)));
+      TrustedBuild::emplaceBack<3>(values_, negative ? -c : c, exponent);
       return true;
     }
     std::optional<Data::Scientific::Scientific> x = Data::Scientific::readScientific(
         std::string_view(start, static_cast<std::size_t>(p_ - start)));
     if (!x) return false;
-    values_.push_back(Value::Number(std::move(*x)));
+    TrustedBuild::emplaceBack<3>(values_, std::move(*x));
     return true;
   }
 
+  // Moves the items of the compound that ends here from the stacks into its node.
   void close(const Open& o) {
-    const auto valueStart = static_cast<std::ptrdiff_t>(o.valueStart);
+    const std::size_t count = values_.size() - o.valueStart;
+    Value* const values = values_.data() + o.valueStart;
     if (o.isObject) {
-      const std::size_t count = values_.size() - o.valueStart;
-      const std::string* const keys = keys_.data() + o.keyStart;
+      std::string* const keys = keys_.data() + o.keyStart;
       sortKeys(keys, count);
-      std::vector<Member> members;
-      members.reserve(count);
+      ObjectNode* body = ObjectNode::allocate(count);
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t k = order_[i].index;
         // Of a repeated key, the value given last: the last of its run in the order.
         if (i + 1 < count && keys[order_[i + 1].index] == keys[k]) continue;
-        members.push_back(
-            Member{std::move(keys_[o.keyStart + k]), std::move(values_[o.valueStart + k])});
+        body->emplace(std::move(keys[k]), std::move(values[k]));
       }
       keys_.resize(o.keyStart);
       values_.resize(o.valueStart);
-      values_.push_back(TrustedBuild::sortedObject(std::move(members)));
+      values_.push_back(TrustedBuild::adopt(body));
     } else {
-      std::vector<Value> elements(std::make_move_iterator(values_.begin() + valueStart),
-                                  std::make_move_iterator(values_.end()));
+      ArrayNode* body = ArrayNode::allocate(count);
+      for (std::size_t i = 0; i < count; ++i) body->emplace(std::move(values[i]));
       values_.resize(o.valueStart);
-      values_.push_back(Value::Array(std::move(elements)));
+      values_.push_back(TrustedBuild::adopt(body));
     }
   }
 

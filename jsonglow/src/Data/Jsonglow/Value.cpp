@@ -8,6 +8,7 @@
 
 #include "Data/Jsonglow.hpp"
 #include "Data/Scientific/Utils.hpp"
+#include "Prefetch.hpp"
 #include "ScalarText.hpp"
 #include "TrustedBuild.hpp"
 #include "support/FatalError.hpp"
@@ -36,7 +37,8 @@ void destroyNode(const Node* root) noexcept {
         c = o->release();
       else if (auto* a = std::get_if<1>(&rep))
         c = a->release();
-      if (c && c->releaseIsLast()) {
+      // A count of one is ours: nobody else can change it, so no atomic update.
+      if (c && (c->unique() || c->releaseIsLast())) {
         c->teardownNext = pending;
         pending = c;
       }
@@ -44,12 +46,20 @@ void destroyNode(const Node* root) noexcept {
     // The node is ours alone now, so its children may be taken apart.
     if (n->shape == Node::Shape::Object) {
       auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
-      for (Member& m : o->members) detach(m.value.rep_);
-      delete o;
+      const Member* const end = o->items().data() + o->count;
+      ObjectNode::free(o, [&detach, end](Member& m) noexcept {
+        if (static_cast<std::size_t>(end - &m) > prefetchDistance)
+          prefetchBody((&m + prefetchDistance)->value);
+        detach(m.value.rep_);
+      });
     } else {
       auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
-      for (Value& e : a->elements) detach(e.rep_);
-      delete a;
+      const Value* const end = a->items().data() + a->count;
+      ArrayNode::free(a, [&detach, end](Value& e) noexcept {
+        if (static_cast<std::size_t>(end - &e) > prefetchDistance)
+          prefetchBody(*(&e + prefetchDistance));
+        detach(e.rep_);
+      });
     }
   }
 }
@@ -111,23 +121,20 @@ Value TrustedBuild::object(std::vector<Member> members) {
 }
 
 Value TrustedBuild::sortedObject(std::vector<Member> members) {
-  Value v;
-  if (members.empty())
-    v.rep_.emplace<0>();
-  else
-    v.rep_.emplace<0>(support::makeRef<detail::ObjectNode>(std::move(members)));
-  return v;
+  if (members.empty()) return adopt(static_cast<ObjectNode*>(nullptr));
+  ObjectNode* body = ObjectNode::allocate(members.size());
+  for (Member& m : members) body->emplace(std::move(m));
+  return adopt(body);
 }
 
 }  // namespace detail
 
 Value Value::Array(std::vector<Value> elements) {
-  Value v;
   if (elements.empty())
-    v.rep_.emplace<1>();
-  else
-    v.rep_.emplace<1>(support::makeRef<detail::ArrayNode>(std::move(elements)));
-  return v;
+    return detail::TrustedBuild::adopt(static_cast<detail::ArrayNode*>(nullptr));
+  detail::ArrayNode* body = detail::ArrayNode::allocate(elements.size());
+  for (Value& e : elements) body->emplace(std::move(e));
+  return detail::TrustedBuild::adopt(body);
 }
 
 Value Value::String(std::string text) {
@@ -149,14 +156,14 @@ std::span<const Member> Value::asObject() const {
   const auto* o = std::get_if<0>(&rep_);
   if (!o) notA("asObject", "an object");
   if (!*o) return {};
-  return (*o)->members;
+  return (*o)->items();
 }
 
 std::span<const Value> Value::asArray() const {
   const auto* a = std::get_if<1>(&rep_);
   if (!a) notA("asArray", "an array");
   if (!*a) return {};
-  return (*a)->elements;
+  return (*a)->items();
 }
 
 const std::string& Value::asString() const {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "Data/Scientific.hpp"
+#include "support/BlockLayout.hpp"
 #include "support/Ref.hpp"
 
 namespace Data::Jsonglow {
@@ -55,8 +57,11 @@ struct Node : support::RefCounted {
 
 void destroyNode(const Node* root) noexcept;
 
-struct ObjectNode;
-struct ArrayNode;
+// An object's or array's node and its items, in one block.
+template <class Item>
+struct Body;
+using ObjectNode = Body<Member>;
+using ArrayNode = Body<Value>;
 
 // Throws the FatalError naming the operation and the offset of the first ill-formed
 // UTF-8 sequence in `text`.
@@ -65,6 +70,13 @@ struct ArrayNode;
 // Builds strings and objects from text the reader has already checked as UTF-8
 // (defined in the library's sources only).
 struct TrustedBuild;
+
+// What opens Value's constructor for building an alternative in place: only
+// TrustedBuild makes one.
+class BuildKey {
+  friend struct TrustedBuild;
+  BuildKey() = default;
+};
 
 }  // namespace detail
 
@@ -113,6 +125,11 @@ class Value {
   // by member. Iterative, whatever the depth.
   friend bool operator==(const Value& a, const Value& b);
 
+  // For the library's own reader: the alternative I built from `args`, unchecked.
+  template <std::size_t I, class... Args>
+  Value(detail::BuildKey, std::in_place_index_t<I> i, Args&&... args)
+      : rep_(i, std::forward<Args>(args)...) {}
+
   // The node of a non-empty object or array, for the writer and the teardown.
   [[nodiscard]] const detail::Node* node() const noexcept;
 
@@ -135,18 +152,43 @@ struct Member {
 
 namespace detail {
 
-struct ObjectNode final : Node {
-  explicit ObjectNode(std::vector<Member> ms) noexcept
-      : Node(Shape::Object), members(std::move(ms)) {}
-  static void destroyRef(const ObjectNode* p) noexcept { destroyNode(p); }
-  std::vector<Member> members;
-};
+// The node, then `count` items in the same allocation: one allocation per object or
+// array. Built by allocate and emplace, in order; only moves go in, so building
+// never throws once the block is there.
+template <class Item>
+struct Body final : Node {
+  using Layout = support::SlotsAfter<Body, Item>;
 
-struct ArrayNode final : Node {
-  explicit ArrayNode(std::vector<Value> es) noexcept
-      : Node(Shape::Array), elements(std::move(es)) {}
-  static void destroyRef(const ArrayNode* p) noexcept { destroyNode(p); }
-  std::vector<Value> elements;
+  // A node with room for `capacity` items and none yet.
+  [[nodiscard]] static Body* allocate(std::size_t capacity) {
+    void* raw = ::operator new(Layout::bytes(static_cast<std::int64_t>(capacity)));
+    return new (raw) Body();
+  }
+  template <class... Args>
+  void emplace(Args&&... args) noexcept {
+    new (Layout::of(this) + count) Item{std::forward<Args>(args)...};
+    ++count;
+  }
+  [[nodiscard]] std::span<const Item> items() const noexcept {
+    return {Layout::of(const_cast<Body*>(this)), count};
+  }
+  [[nodiscard]] std::span<Item> items() noexcept { return {Layout::of(this), count}; }
+  // Hands each item to `last` just before destroying it, then frees the block.
+  template <class Last>
+  static void free(Body* b, Last last) noexcept {
+    for (Item& x : b->items()) {
+      last(x);
+      x.~Item();
+    }
+    b->~Body();
+    ::operator delete(b);
+  }
+  static void destroyRef(const Body* p) noexcept { destroyNode(p); }
+
+  std::size_t count = 0;
+
+ private:
+  Body() noexcept : Node(std::is_same_v<Item, Member> ? Shape::Object : Shape::Array) {}
 };
 
 }  // namespace detail
