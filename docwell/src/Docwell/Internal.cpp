@@ -255,19 +255,17 @@ DocRef group(const DocRef& d) {
 // Text and repetition
 // ---------------------------------------------------------------------------
 
-namespace {
-
-std::int64_t codePoints(std::string_view s) {
+std::int64_t codePoints(std::string_view s) noexcept {
   std::int64_t n = 0;
   for (unsigned char b : s) n += (b & 0xC0) != 0x80;
   return n;
 }
 
-// What a character becomes inside a text: surrogates and values beyond Unicode have
-// no UTF-8 form and become U+FFFD.
-char32_t textCharacter(char32_t c) {
+char32_t textCharacter(char32_t c) noexcept {
   return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? U'\uFFFD' : c;
 }
+
+namespace {
 
 // `unit` repeated k times (k > 0) in one buffer; refuses a size beyond 2^63 bytes.
 std::string replicate(std::int64_t k, std::string_view unit, bool sizeIsOverflow) {
