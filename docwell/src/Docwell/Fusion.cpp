@@ -96,10 +96,12 @@ DocRef fuseLater(FusionDepth depth, const DocRef& d) {
   return deferDoc([depth, d] { return fuseDoc(depth, d); });
 }
 
-// fuse(Cat(j, z)) for a piece j: j takes in the pieces that lead z.
-Fused joinRightwards(FusionDepth depth, Joined j, DocRef z) {
+// fuse(Cat(j, z)) for a piece j: j takes in the pieces that lead z. The walks below
+// hold plain pointers to the parts they pass: every part is owned by the document
+// being fused, which the caller holds until the walk returns.
+Fused joinRightwards(FusionDepth depth, Joined j, const DocRef* z) {
   for (;;) {
-    const Node& n = node(z);
+    const Node& n = node(*z);
     if (n.kind == DocKind::Empty) return Fused{std::move(j)};
     if (isPiece(n)) {
       j.append(n);
@@ -107,11 +109,10 @@ Fused joinRightwards(FusionDepth depth, Joined j, DocRef z) {
     }
     if (n.kind == DocKind::Cat && isPiece(node(pairOf(n).first))) {
       j.append(node(pairOf(n).first));
-      DocRef next = pairOf(n).second;
-      z = std::move(next);
+      z = &pairOf(n).second;
       continue;
     }
-    return Fused{std::nullopt, pairDoc(DocKind::Cat, j.result(), fuseLater(depth, z))};
+    return Fused{std::nullopt, pairDoc(DocKind::Cat, j.result(), fuseLater(depth, *z))};
   }
 }
 
@@ -125,7 +126,7 @@ Fused joinPiece(FusionDepth depth, const DocRef& y1, const DocRef& y) {
   }
   if (n.kind == DocKind::Cat && isPiece(node(pairOf(n).first))) {
     j.append(node(pairOf(n).first));
-    return joinRightwards(depth, std::move(j), pairOf(n).second);
+    return joinRightwards(depth, std::move(j), &pairOf(n).second);
   }
   return Fused{std::nullopt, pairDoc(DocKind::Cat, y1, fuseLater(depth, y))};
 }
@@ -150,15 +151,15 @@ Step fuseCat(FusionDepth depth, const DocRef& x, const DocRef& y) {
   if (isPiece(a) && b.kind == DocKind::Cat && isPiece(node(pairOf(b).first))) {
     Joined j(x);
     j.append(node(pairOf(b).first));
-    return {true, joinRightwards(depth, std::move(j), pairOf(b).second).get()};
+    return {true, joinRightwards(depth, std::move(j), &pairOf(b).second).get()};
   }
   if (a.kind == DocKind::Cat && isPiece(node(pairOf(a).second))) {
     // The last piece of x joins with y; then what stands before it meets the join.
-    DocRef left = pairOf(a).first;
+    const DocRef* left = &pairOf(a).first;
     Fused right = joinPiece(depth, pairOf(a).second, y);
     for (;;) {
-      if (!right.piece) return {false, pairDoc(DocKind::Cat, left, right.doc)};
-      const Node& l = node(left);
+      if (!right.piece) return {false, pairDoc(DocKind::Cat, *left, right.doc)};
+      const Node& l = node(*left);
       if (l.kind == DocKind::Empty) return {true, right.piece->result()};
       if (isPiece(l)) {
         right.piece->prepend(l);
@@ -166,11 +167,10 @@ Step fuseCat(FusionDepth depth, const DocRef& x, const DocRef& y) {
       }
       if (l.kind == DocKind::Cat && isPiece(node(pairOf(l).second))) {
         right.piece->prepend(node(pairOf(l).second));
-        DocRef next = pairOf(l).first;
-        left = std::move(next);
+        left = &pairOf(l).first;
         continue;
       }
-      return {true, pairDoc(DocKind::Cat, fuseLater(depth, left), right.piece->result())};
+      return {true, pairDoc(DocKind::Cat, fuseLater(depth, *left), right.piece->result())};
     }
   }
   return {true, pairDoc(DocKind::Cat, fuseLater(depth, x), fuseLater(depth, y))};
