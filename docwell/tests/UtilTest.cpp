@@ -76,6 +76,8 @@ TEST(Words, SeparatorsAndWords) {
       {"four-byte characters are word characters", "\xf0\x9f\x98\x80 x",
        V{"\xf0\x9f\x98\x80", "x"}},
       {"a sequence cut short at the end", "ab x\xe2\x80", V{"ab", "x\xe2\x80"}},
+      {"a cut-short sequence does not swallow a separator", "x\xe2\x80 y\xe2\n",
+       V{"x\xe2\x80", "y\xe2"}},
   };
   for (const Case& k : cases) EXPECT_EQ(wordTexts(k.text), k.words) << k.what;
 

@@ -18,7 +18,8 @@ namespace Docwell::Util {
 // read. Words are separated by tab, line feed, vertical tab, form feed, carriage
 // return, space, U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F and U+3000; runs
 // of separators and separators at either end make no empty word. Every other
-// character (U+0085, U+200B and U+2028 among them) belongs to a word.
+// character (U+0085, U+200B and U+2028 among them) belongs to a word, and so does
+// each byte that does not start a well-formed UTF-8 sequence, on its own.
 [[nodiscard]] Internal::DocList<Internal::Void> words(std::string t);
 
 // The words of t joined by softline: a space where the next word fits on the line,

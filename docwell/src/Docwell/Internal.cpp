@@ -289,17 +289,10 @@ DocRef unsafeTextWithoutNewlines(std::string text) {
   if (text.empty()) return emptyDoc();
   const std::int64_t n = codePoints(text);
   if (n == 1) {
-    char32_t c = 0;
-    for (unsigned char b : text) {
-      // The one code point, decoded without checks: the caller's text is UTF-8.
-      if (b < 0x80)
-        c = b;
-      else if ((b & 0xC0) != 0x80)
-        c = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
-      else
-        c = (c << 6) | (b & 0x3F);
-    }
-    return charDoc(c);
+    // Bytes that are not one well-formed character (an overlong form could otherwise
+    // decode to a line feed) become U+FFFD.
+    const support::Utf8Step step = support::decodeUtf8(text, 0);
+    return charDoc(step.valid && step.length == text.size() ? step.codePoint : U'\uFFFD');
   }
   return textDoc(n, std::move(text));
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Docwell/Render/String.hpp"
+#include "support/Utf8.hpp"
 
 namespace Docwell::Util {
 
@@ -21,29 +22,18 @@ struct Character {
   std::size_t bytes;
 };
 
-// The character that starts at byte i, classified by its first bytes; a sequence cut
-// short by the end of the text ends there.
+// The character that starts at byte i. A byte that does not start a well-formed
+// sequence is a word character on its own, so a space or a line feed is never taken
+// into a word as the tail of a cut-short sequence.
 Character classify(const std::string& t, std::size_t i) {
-  // A byte past the end matches no pattern.
-  const auto at = [&t](std::size_t k) {
-    return k < t.size() ? static_cast<unsigned>(static_cast<unsigned char>(t[k])) : 0x100u;
-  };
-  const unsigned b = at(i), c = at(i + 1), d = at(i + 2);
-  Character r{false, 1};
-  if (b < 0x80) {
-    r.separator = (b >= 0x09 && b <= 0x0D) || b == 0x20;
-  } else if (b < 0xE0) {
-    r = {b == 0xC2 && c == 0xA0, 2};
-  } else if (b < 0xF0) {
-    r = {(b == 0xE1 && c == 0x9A && d == 0x80) ||
-             (b == 0xE2 && c == 0x80 && ((d >= 0x80 && d <= 0x8A) || d == 0xAF)) ||
-             (b == 0xE2 && c == 0x81 && d == 0x9F) || (b == 0xE3 && c == 0x80 && d == 0x80),
-         3};
-  } else {
-    r.bytes = 4;
-  }
-  r.bytes = std::min(r.bytes, t.size() - i);
-  return r;
+  const unsigned char b = static_cast<unsigned char>(t[i]);
+  if (b < 0x80) return {(b >= 0x09 && b <= 0x0D) || b == 0x20, 1};
+  const support::Utf8Step step = support::decodeUtf8(t, i);
+  if (!step.valid) return {false, 1};
+  const char32_t c = step.codePoint;
+  return {c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+              c == 0x3000,
+          step.length};
 }
 
 // The words of *t from byte `from` on; the scan past the first of them waits until
