@@ -1,8 +1,10 @@
 // Benchmarks of docwell: laying out and rendering a document of words (grouped vsep
 // lines of hsep'd words, enclosed in a bracketed, comma-separated list) at width 80,
-// beside building the same text with std::string appends; and renderString of a
-// large laid-out stream. The layout runs at 1e4, 1e5 and 1e6 words, with the fitted
-// cost per word, to show that it grows linearly.
+// beside building the same text with std::string appends; renderString of a large
+// laid-out stream; a reflowed paragraph beside a greedy fill written by hand; and
+// fusing a chain of characters beside appending them to a string. The layout runs at
+// 1e4, 1e5 and 1e6 words, with the fitted cost per word, to show that it grows
+// linearly.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "Docwell/Render/String.hpp"
+#include "Docwell/Util.hpp"
 #include "Ratios.hpp"
 
 namespace {
@@ -25,11 +28,6 @@ std::string word(std::int64_t i) {
   return w;
 }
 
-Doc<Void> vsep(std::vector<Doc<Void>> ds) {
-  return concatWith([](const Doc<Void>& x, const Doc<Void>& y) { return x + line() + y; },
-                    std::move(ds));
-}
-
 // [w0 w1 w2 w3 w4 w5 w6 w7
 // , w8 ...]: each chunk is group(vsep [hsep 4 words, hsep 4 words]); it fits on a
 // line, the whole list does not.
@@ -43,7 +41,7 @@ Doc<Void> document(std::int64_t words) {
         ws.push_back(unsafeTextWithoutNewlines(word(c * wordsPerChunk + h * 4 + w)));
       halves.push_back(hsep(std::move(ws)));
     }
-    chunks.push_back(group(vsep(std::move(halves))));
+    chunks.push_back(group(vsep<Void>(std::move(halves))));
   }
   return encloseSep<Void>(Char(U'['), Char(U']'), unsafeTextWithoutNewlines(", "),
                           std::move(chunks));
@@ -139,6 +137,92 @@ void BM_RenderAppends(benchmark::State& state) {
 
 BENCHMARK(BM_RenderOurs)->Name("RenderString/docwell/lines")->Arg(100)->Arg(10000);
 BENCHMARK(BM_RenderAppends)->Name("RenderString/string_append/lines")->Arg(100)->Arg(10000);
+
+// A paragraph of n words of 1 to 9 letters, single-spaced.
+std::string paragraph(std::int64_t words) {
+  std::string out;
+  for (std::int64_t i = 0; i < words; ++i) {
+    if (i) out.push_back(' ');
+    out.append(static_cast<std::size_t>(1 + (i * 7) % 9), static_cast<char>('a' + i % 26));
+  }
+  return out;
+}
+
+// The greedy fill of single-spaced text at width w, as reflow lays it out.
+std::string filled(const std::string& text, std::size_t w) {
+  std::string out;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t n = end - i;
+    if (column > 0 && column + 1 + n <= w) {
+      out.push_back(' ');
+      ++column;
+    } else if (column > 0) {
+      out.push_back('\n');
+      column = 0;
+    }
+    out.append(text, i, n);
+    column += n;
+    i = end + 1;
+  }
+  return out;
+}
+
+void BM_ReflowOurs(benchmark::State& state) {
+  const std::string text = paragraph(state.range(0));
+  const std::string want = filled(text, 80);
+  if (renderString(layoutPretty(defaultLayoutOptions(), Docwell::Util::reflow(text))) != want) {
+    state.SkipWithError("the paragraph differs from the greedy fill");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        renderString(layoutPretty(defaultLayoutOptions(), Docwell::Util::reflow(text))));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ReflowByHand(benchmark::State& state) {
+  const std::string text = paragraph(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(filled(text, 80));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+BENCHMARK(BM_ReflowOurs)->Name("Reflow/docwell/words")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReflowByHand)
+    ->Name("Reflow/greedy_fill/words")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// A chain Cat(c, Cat(c, ... Empty)) of n characters.
+Doc<Void> chain(std::int64_t n) {
+  Doc<Void> d = Empty();
+  for (std::int64_t i = 0; i < n; ++i) d = Cat(Char(U'a' + static_cast<char32_t>(i % 26)), d);
+  return d;
+}
+
+void BM_FuseOurs(benchmark::State& state) {
+  const Doc<Void> d = chain(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(fuse(FusionDepth::Shallow, d).textLength());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FuseAppends(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string out;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+      out.push_back(static_cast<char>('a' + i % 26));
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_FuseOurs)->Name("FuseChars/docwell/chars")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuseAppends)
+    ->Name("FuseChars/string_append/chars")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // The example of docs/docwell.md: build a document, group it, look at both of its
-// alternatives, lay it out at two widths, rewrite its annotations, mirror it, and
-// render a laid-out stream.
+// alternatives, lay it out at two widths, print values and paragraphs, clean a
+// document and a stream up, rewrite its annotations, mirror it, and render a
+// laid-out stream.
 #include <Docwell/Internal.hpp>
 #include <Docwell/Internal/Debug.hpp>
 #include <Docwell/Render/String.hpp>
 #include <Docwell/Render/Util/Panic.hpp>
+#include <Docwell/Symbols/Ascii.hpp>
+#include <Docwell/Util.hpp>
 
 #include <cstdio>
 #include <string>
@@ -30,6 +33,23 @@ int main() {
   ok = ok && renderString(layoutPretty(LayoutOptions{AvailablePerLine(5, 1.0)}, items)) ==
                  "[a\n, b\n, c]";
   ok = ok && support::show(group(Cat(unsafeTextWithoutNewlines("hello"), line()))) == "hello ";
+
+  // Values become documents; a list breaks one element per line when it must.
+  const auto at = [](std::int64_t width, const Doc<Void>& d) {
+    return renderString(layoutPretty(LayoutOptions{AvailablePerLine(width, 1.0)}, d));
+  };
+  ok = ok && at(80, pretty(std::vector<int>{1, 2, 3})) == "[1, 2, 3]";
+  ok = ok && at(5, pretty(std::vector<int>{1, 2, 3})) == "[ 1\n, 2\n, 3 ]";
+  ok = ok && at(80, pretty(std::pair{-5, true})) == "(-5, True)";
+  ok = ok && at(80, Docwell::Symbols::Ascii::parens(pretty(0.1))) == "(0.1)";
+
+  // A paragraph fills its lines; fusion joins texts; trailing spaces can be dropped.
+  ok = ok && at(7, Docwell::Util::reflow("one two six")) == "one two\nsix";
+  ok = ok &&
+       fuse(FusionDepth::Shallow, Cat(Char('a'), Cat(Char('b'), Empty()))).kind() == DocKind::Text;
+  ok = ok &&
+       renderString(removeTrailingWhitespace(SChar(U'a', SText(2, "  ", SLine(2, SEmpty()))))) ==
+           "a\n";
 
   // Annotations become marks in the stream; they can be rewritten or removed.
   Doc<int> marked = annotate(7, Text(2, "hi"));

@@ -36,6 +36,7 @@ TEST(Combinators, NodeShapes) {
       {"one code point of three bytes", t("€"), "Char '€'"},
       {"two code points", t("ab"), "Text 2 \"ab\""},
       {"three code points of several bytes", t("é€😀"), "Text 3 \"é€😀\""},
+      {"one ill-formed character (an overlong line feed)", t("\xc0\x8a"), "Char '\xef\xbf\xbd'"},
       {"nest 0 is the document", nest(0, a), "Char 'a'"},
       {"negative nest", nest(-2, a), "Nest -2 (Char 'a')"},
       {"<> keeps Empty", a + Empty(), "Cat (Char 'a') Empty"},

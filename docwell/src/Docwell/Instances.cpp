@@ -73,9 +73,13 @@ void showStream(std::string& out, int prec, const StreamRef& s,
   out.append(closers, ')');
 }
 
-// Shortest digits that read back to x; fixed notation for 0.1 <= |x| < 10^7, else
-// d.ddd e exponent; a negative value (or -0.0) binds like a prefix minus.
-void showDouble(std::string& out, int prec, double x) {
+namespace {
+
+// Shortest digits that read back to x in x's own precision; fixed notation for
+// 0.1 <= |x| < 10^7, else d.ddd e exponent; a negative value (or -0.0) binds like a
+// prefix minus.
+template <class F>
+void showFloating(std::string& out, int prec, F x) {
   if (std::isnan(x)) {
     out.append("NaN");
     return;
@@ -83,7 +87,7 @@ void showDouble(std::string& out, int prec, double x) {
   if (std::signbit(x)) {
     support::showParen(out, prec > 6, [x](std::string& o) {
       o.push_back('-');
-      showDouble(o, 0, -x);
+      showFloating<F>(o, 0, -x);
     });
     return;
   }
@@ -104,7 +108,7 @@ void showDouble(std::string& out, int prec, double x) {
   for (char c : text.substr(0, e))
     if (c != '.') digits.push_back(c);
   const long exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
-  if (x >= 0.1 && x < 1e7) {
+  if (x >= F(0.1) && x < F(1e7)) {
     if (exponent < 0) {
       out.append("0.");
       out.append(static_cast<std::size_t>(-exponent - 1), '0');
@@ -129,6 +133,11 @@ void showDouble(std::string& out, int prec, double x) {
   out.push_back('e');
   out.append(std::to_string(exponent));
 }
+
+}  // namespace
+
+void showDouble(std::string& out, int prec, double x) { showFloating(out, prec, x); }
+void showFloat(std::string& out, int prec, float x) { showFloating(out, prec, x); }
 
 }  // namespace core
 }  // namespace Docwell::Internal

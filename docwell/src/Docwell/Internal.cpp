@@ -255,19 +255,17 @@ DocRef group(const DocRef& d) {
 // Text and repetition
 // ---------------------------------------------------------------------------
 
-namespace {
-
-std::int64_t codePoints(std::string_view s) {
+std::int64_t codePoints(std::string_view s) noexcept {
   std::int64_t n = 0;
   for (unsigned char b : s) n += (b & 0xC0) != 0x80;
   return n;
 }
 
-// What a character becomes inside a text: surrogates and values beyond Unicode have
-// no UTF-8 form and become U+FFFD.
-char32_t textCharacter(char32_t c) {
+char32_t textCharacter(char32_t c) noexcept {
   return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? U'\uFFFD' : c;
 }
+
+namespace {
 
 // `unit` repeated k times (k > 0) in one buffer; refuses a size beyond 2^63 bytes.
 std::string replicate(std::int64_t k, std::string_view unit, bool sizeIsOverflow) {
@@ -291,17 +289,10 @@ DocRef unsafeTextWithoutNewlines(std::string text) {
   if (text.empty()) return emptyDoc();
   const std::int64_t n = codePoints(text);
   if (n == 1) {
-    char32_t c = 0;
-    for (unsigned char b : text) {
-      // The one code point, decoded without checks: the caller's text is UTF-8.
-      if (b < 0x80)
-        c = b;
-      else if ((b & 0xC0) != 0x80)
-        c = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
-      else
-        c = (c << 6) | (b & 0x3F);
-    }
-    return charDoc(c);
+    // Bytes that are not one well-formed character (an overlong form could otherwise
+    // decode to a line feed) become U+FFFD.
+    const support::Utf8Step step = support::decodeUtf8(text, 0);
+    return charDoc(step.valid && step.length == text.size() ? step.codePoint : U'\uFFFD');
   }
   return textDoc(n, std::move(text));
 }

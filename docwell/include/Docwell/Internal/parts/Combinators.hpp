@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,6 +25,11 @@
 namespace Docwell::Internal {
 
 namespace core {
+// The number of code points of UTF-8 text (bytes that are not continuation bytes).
+[[nodiscard]] std::int64_t codePoints(std::string_view s) noexcept;
+// What a character becomes inside a text: surrogates and values beyond Unicode have
+// no UTF-8 form and become U+FFFD.
+[[nodiscard]] char32_t textCharacter(char32_t c) noexcept;
 [[nodiscard]] DocRef unsafeTextWithoutNewlines(std::string text);
 // stimes for a count above 1, already wrapped to 64 bits.
 [[nodiscard]] DocRef repeatDoc(std::int64_t k, const DocRef& x);

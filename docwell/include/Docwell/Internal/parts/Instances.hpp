@@ -114,7 +114,10 @@ int compareStreams(const StreamRef& x, const StreamRef& y, CompareAnnotations an
 }
 void showStream(std::string& out, int prec, const StreamRef& s,
                 void (*annotation)(std::string&, const AnnBox&));
+// Shortest digits that read back in the value's precision: "0.1", "1.0e7", "-2.5",
+// "5.0e-2", "NaN", "Infinity"; a negative value is parenthesised above precedence 6.
 void showDouble(std::string& out, int prec, double x);
+void showFloat(std::string& out, int prec, float x);
 }  // namespace core
 
 template <class A>
