@@ -1,8 +1,8 @@
 // docs/examples/reiform.cpp: a datatype description built over the syntax model,
 // its text form, a variant read back from text, a context that fails and recovers,
 // binders whose flags are changed, a substitution that avoids capture, unification
-// through a synonym, and an operator chain grouped by fixity. Prints what it sees; exits non-zero
-// when a result is not the expected one.
+// through a synonym, and an operator chain grouped by fixity. Prints what it sees;
+// exits non-zero when a result is not the expected one.
 #include <Language/Haskell/TH/Datatype.hpp>
 #include <Language/Haskell/TH/Datatype/Quasi.hpp>
 #include <Language/Haskell/TH/Datatype/TyVarBndr.hpp>
