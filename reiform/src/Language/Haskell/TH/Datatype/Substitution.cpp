@@ -146,21 +146,17 @@ std::vector<Syntax::TyVarBndr<Flag>> substituteBinders(
   NameSet range = rangeFree(m);
   std::optional<NameSet> avoid;
   for (const auto& b : bs) {
-    const Name& n = tvName(b);
     if (m.empty()) {
       out.push_back(b);
       continue;
     }
-    Substitution before;
-    const auto key = m.find(n);
-    if (key != m.end()) {
-      before = m;
-      m.erase(key);
-      range = rangeFree(m);
-    }
-    const Substitution& kindMap = before.empty() ? m : before;
+    const Name& n = tvName(b);
+    // The kind lies outside the binder's own scope: substituted with the map as it
+    // stands before this binder changes it.
+    Syntax::TyVarBndr<Flag> kept = withNameAndKind(b, n, m);
+    if (m.erase(n) > 0) range = rangeFree(m);
     if (!range.contains(n)) {
-      out.push_back(withNameAndKind(b, n, kindMap));
+      out.push_back(std::move(kept));
       continue;
     }
     if (!avoid) {
@@ -170,7 +166,8 @@ std::vector<Syntax::TyVarBndr<Flag>> substituteBinders(
     Name p = n;
     do p = Name::plain("f" + nameBase(p));
     while (range.contains(p) || avoid->contains(p));
-    out.push_back(withNameAndKind(b, p, kindMap));
+    std::visit([&](auto& x) { x.name = p; }, kept);
+    out.push_back(std::move(kept));
     m.insert_or_assign(n, Type(VarT{p}));
     range.insert(p);
     avoid->insert(p);
