@@ -216,9 +216,11 @@ struct Read<Language::Haskell::TH::Datatype::DatatypeVariant> {
 
 // The operations over types, each part using the ones before it: substitution and
 // free variables; synonym expansion, unification and infix resolution; declaration
-// builders and recognisers.
+// builders and recognisers; the tools of constructor normalisation.
 #include "Language/Haskell/TH/Datatype/parts/Substitution.hpp"
 // (after substitution)
 #include "Language/Haskell/TH/Datatype/parts/Resolution.hpp"
 // (after resolution)
 #include "Language/Haskell/TH/Datatype/parts/Builders.hpp"
+// (after the builders)
+#include "Language/Haskell/TH/Datatype/parts/Constructors.hpp"

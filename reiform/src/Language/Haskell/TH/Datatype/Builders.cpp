@@ -1,7 +1,6 @@
 // Declaration builders, constraint recognisers and the fixity lookup.
 #include "Language/Haskell/TH/Datatype.hpp"
 #include "Language/Haskell/TH/Datatype/Internal.hpp"
-#include "Spine.hpp"
 
 namespace Language::Haskell::TH::Datatype {
 
@@ -38,12 +37,12 @@ bool isEqualityName(const Name& n) {
 }  // namespace
 
 std::optional<std::pair<Name, std::vector<Type>>> asClassPred(const Pred& p) {
-  detail::Spine spine = detail::splitSpine(p);
-  const auto* c = spine.head.as<ConT>();
+  const auto [head, args] = detail::splitTypeApplication(p);
+  const auto* c = head.as<ConT>();
   if (!c || isEqualityName(c->name)) return std::nullopt;
   std::vector<Type> visible;
-  for (detail::SpineArg& a : spine.args)
-    if (!a.isKind) visible.push_back(std::move(a.type));
+  for (const detail::TypeArg& a : args)
+    if (const auto* n = std::get_if<detail::TANormal>(&a)) visible.push_back(n->type);
   return std::pair{c->name, std::move(visible)};
 }
 

@@ -90,7 +90,8 @@ std::vector<Syntax::TyVarBndr<Flag>> resolveBinders(
   std::vector<Syntax::TyVarBndr<Flag>> out;
   out.reserve(bs.size());
   for (const auto& b : bs)
-    out.push_back(Datatype::TyVarBndr::mapMTVKind([&](const Type& k) { return resolveInfixT(q, k); }, b));
+    out.push_back(
+        Datatype::TyVarBndr::mapMTVKind([&](const Type& k) { return resolveInfixT(q, k); }, b));
   return out;
 }
 

@@ -3,13 +3,14 @@
 
 #include "Language/Haskell/TH/Datatype.hpp"
 #include "Language/Haskell/TH/Datatype/TyVarBndr.hpp"
-#include "Spine.hpp"
 
 namespace Language::Haskell::TH::Datatype {
 
 using namespace Syntax;
-using detail::SpineArg;
 using Datatype::TyVarBndr::tvName;
+using detail::TANormal;
+using detail::TyArg;
+using detail::TypeArg;
 
 namespace {
 
@@ -35,44 +36,43 @@ class Resolver {
 
   Type resolve(const Type& t, const Scope* scope) {
     while (scope && scope->arguments.contains(t.identity())) scope = scope->parent;
-    detail::Spine spine = detail::splitSpine(t);
-    const Type& h = spine.head;
+    const auto [h, args] = detail::splitTypeApplication(t);
     if (const auto* f = h.as<ForallT>()) {
       auto bs = kinds(f->binders, scope);
       Cxt cxt;
       cxt.reserve(f->context.size());
       for (const Type& c : f->context) cxt.push_back(resolve(c, scope));
       Type body = resolve(f->body, scope);
-      return applyArgs(ForallT{std::move(bs), std::move(cxt), std::move(body)}, spine.args, scope);
+      return applyArgs(ForallT{std::move(bs), std::move(cxt), std::move(body)}, args, scope);
     }
     if (const auto* f = h.as<ForallVisT>()) {
       auto bs = kinds(f->binders, scope);
       Type body = resolve(f->body, scope);
-      return applyArgs(ForallVisT{std::move(bs), std::move(body)}, spine.args, scope);
+      return applyArgs(ForallVisT{std::move(bs), std::move(body)}, args, scope);
     }
     if (const auto* s = h.as<SigT>()) {
       Type ty = resolve(s->type, scope);
       Type k = resolve(s->kind, scope);
-      return applyArgs(SigT{std::move(ty), std::move(k)}, spine.args, scope);
+      return applyArgs(SigT{std::move(ty), std::move(k)}, args, scope);
     }
     if (const auto* c = h.as<ConT>()) {
       if (const TySynD* syn = synonym(c->name, scope)) {
-        std::vector<Type> visible = visibleArgs({}, spine.args);
+        std::vector<Type> visible = visibleArgs({}, args);
         if (visible.size() >= syn->binders.size()) return expand(*syn, std::move(visible), scope);
       }
-      return applyArgs(h, spine.args, scope);
+      return applyArgs(h, args, scope);
     }
-    if (const auto* i = h.as<InfixT>()) return infix(*i, spine.args, scope);
-    if (const auto* i = h.as<UInfixT>()) return infix(*i, spine.args, scope);
+    if (const auto* i = h.as<InfixT>()) return infix(*i, args, scope);
+    if (const auto* i = h.as<UInfixT>()) return infix(*i, args, scope);
     if (const auto* i = h.as<PromotedInfixT>())
       return applyArgs(PromotedInfixT{resolve(i->left, scope), i->op, resolve(i->right, scope)},
-                       spine.args, scope);
+                       args, scope);
     if (const auto* i = h.as<PromotedUInfixT>())
       return applyArgs(PromotedUInfixT{resolve(i->left, scope), i->op, resolve(i->right, scope)},
-                       spine.args, scope);
+                       args, scope);
     if (const auto* p = h.as<ImplicitParamT>())
-      return applyArgs(ImplicitParamT{p->name, resolve(p->type, scope)}, spine.args, scope);
-    return applyArgs(h, spine.args, scope);
+      return applyArgs(ImplicitParamT{p->name, resolve(p->type, scope)}, args, scope);
+    return applyArgs(h, args, scope);
   }
 
  private:
@@ -93,7 +93,7 @@ class Resolver {
   // The operands are resolved first, then the operator is asked about; an operator
   // naming a synonym takes its operands as the synonym's first two arguments.
   template <class Node>
-  Type infix(const Node& i, const std::vector<SpineArg>& args, const Scope* scope) {
+  Type infix(const Node& i, const std::vector<TypeArg>& args, const Scope* scope) {
     Type l = resolve(i.left, scope);
     Type r = resolve(i.right, scope);
     if (const TySynD* syn = synonym(i.op, scope)) {
@@ -103,9 +103,9 @@ class Resolver {
     return applyArgs(Node{std::move(l), i.op, std::move(r)}, args, scope);
   }
 
-  static std::vector<Type> visibleArgs(std::vector<Type> first, const std::vector<SpineArg>& args) {
-    for (const SpineArg& a : args)
-      if (!a.isKind) first.push_back(a.type);
+  static std::vector<Type> visibleArgs(std::vector<Type> first, const std::vector<TypeArg>& args) {
+    for (const TypeArg& a : args)
+      if (const auto* n = std::get_if<TANormal>(&a)) first.push_back(n->type);
     return first;
   }
 
@@ -133,12 +133,12 @@ class Resolver {
     return resolve(t, &inner);
   }
 
-  Type applyArgs(Type head, const std::vector<SpineArg>& args, const Scope* scope) {
-    for (const SpineArg& a : args) {
-      if (a.isKind)
-        head = AppKindT{std::move(head), resolve(a.type, scope)};
+  Type applyArgs(Type head, const std::vector<TypeArg>& args, const Scope* scope) {
+    for (const TypeArg& a : args) {
+      if (const auto* n = std::get_if<TANormal>(&a))
+        head = AppT{std::move(head), resolve(n->type, scope)};
       else
-        head = AppT{std::move(head), resolve(a.type, scope)};
+        head = AppKindT{std::move(head), resolve(std::get<TyArg>(a).kind, scope)};
     }
     return head;
   }
