@@ -1,7 +1,8 @@
 // docs/examples/reiform.cpp: a datatype description built over the syntax model,
 // its text form, a variant read back from text, a context that fails and recovers,
-// and binders whose flags are changed. Prints what it sees; exits non-zero when a
-// result is not the expected one.
+// binders whose flags are changed, a substitution that avoids capture, unification
+// through a synonym, and an operator chain grouped by fixity. Prints what it sees;
+// exits non-zero when a result is not the expected one.
 #include <Language/Haskell/TH/Datatype.hpp>
 #include <Language/Haskell/TH/Datatype/Quasi.hpp>
 #include <Language/Haskell/TH/Datatype/TyVarBndr.hpp>
@@ -55,5 +56,26 @@ int main() {
   const std::vector<TyVarBndrUnit> units{PlainTV<Unit>{a, unit}};
   const auto specified = Binders::changeTVFlags(SpecifiedSpec, units);
   check(support::show(specified) == "[PlainTV a SpecifiedSpec]", "binder flags changed");
+
+  // Substitution renames a binder that would capture: forall b. a b with a := b.
+  const Name b = Name::plain("b");
+  const Type quantified =
+      ForallT{{PlainTV<Specificity>{b, SpecifiedSpec}}, {}, AppT{VarT{a}, VarT{b}}};
+  check(pprint(applySubstitution({{a, VarT{b}}}, quantified)) == "forall fb . b fb",
+        "binder renamed, no capture");
+
+  // type Opt x = Maybe x; unifying Opt a with Maybe Box binds a.
+  const Name opt = Name::plain("Opt");
+  const Name x = Name::plain("x");
+  q.declare(opt, TyConI{TySynD{opt, {PlainTV<Unit>{x, unit}}, AppT{ConT{maybe}, VarT{x}}}});
+  const Substitution s = unifyTypes(q, {AppT{ConT{opt}, VarT{a}}, AppT{ConT{maybe}, ConT{box}}});
+  check(s.size() == 1 && s.at(a) == Type(ConT{box}), "synonym expanded, then unified");
+
+  // a + b * a with + infixl 6 and * infixl 7.
+  const Name plus = Name::plain("+"), times = Name::plain("*");
+  q.declareFixity(plus, Fixity{6, InfixL});
+  q.declareFixity(times, Fixity{7, InfixL});
+  const Type chain = UInfixT{VarT{a}, plus, UInfixT{VarT{b}, times, VarT{a}}};
+  check(pprint(resolveInfixT(q, chain)) == "(+) a ((*) b a)", "operators grouped by fixity");
   return failures == 0 ? 0 : 1;
 }

@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "Language/Haskell/TH/Datatype/Quasi.hpp"
 #include "Language/Haskell/TH/Datatype/Syntax.hpp"
 #include "support/Read.hpp"
 #include "support/Show.hpp"
@@ -212,3 +213,14 @@ struct Read<Language::Haskell::TH::Datatype::DatatypeVariant> {
 };
 
 }  // namespace support
+
+// The operations over types, each part using the ones before it: substitution and
+// free variables; synonym expansion, unification and infix resolution; declaration
+// builders and recognisers; the tools of constructor normalisation.
+#include "Language/Haskell/TH/Datatype/parts/Substitution.hpp"
+// (after substitution)
+#include "Language/Haskell/TH/Datatype/parts/Resolution.hpp"
+// (after resolution)
+#include "Language/Haskell/TH/Datatype/parts/Builders.hpp"
+// (after the builders)
+#include "Language/Haskell/TH/Datatype/parts/Constructors.hpp"

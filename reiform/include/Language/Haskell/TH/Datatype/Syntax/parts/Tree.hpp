@@ -40,6 +40,9 @@ class Tree {
   bool is() const noexcept {
     return std::holds_alternative<Form>(node_->form);
   }
+  // The shared node's address: the same for every copy of one value, different for
+  // equal values built separately.
+  const void* identity() const noexcept { return node_.get(); }
 
   // Structural: same form, equal fields. Shared nodes compare equal at once.
   friend bool operator==(const Tree& a, const Tree& b) {
