@@ -312,7 +312,7 @@ struct support::Traversable<Docwell::Internal::SimpleDocStream<A>> {
       const DI::StreamKind k = n->head.kind;
       if (k == DI::StreamKind::SFail || k == DI::StreamKind::SEmpty) break;
       if (k == DI::StreamKind::SAnnPush) {
-        elements.back().ann = {};
+        elements.back().ann.reset();
         const A& a = DI::annotationIn<A>(*n->head.ann);
         acc = support::liftA2Lazy(support::detail::Snoc{}, acc, [&] { return f(a); });
       }
