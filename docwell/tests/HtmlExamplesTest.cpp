@@ -16,6 +16,7 @@
 #include "Docwell/Render/Tutorials/StackMachineTutorial.hpp"
 #include "Docwell/Render/Tutorials/TreeRenderingTutorial.hpp"
 #include "Docwell/Render/Util/Panic.hpp"
+#include "Raised.hpp"
 
 namespace {
 
@@ -24,15 +25,7 @@ namespace Panic = Docwell::Render::Util::Panic;
 namespace St = Docwell::Render::Tutorials::StackMachineTutorial;
 namespace Tr = Docwell::Render::Tutorials::TreeRenderingTutorial;
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const support::FatalError& e) {
-    const std::string m = e.what();
-    return m.substr(0, m.find('\n'));
-  }
-  return "(nothing raised)";
-}
+using docwell_test::messageOf;
 
 // The annotating functions of one example, reached by its annotation type.
 template <class Html>

@@ -13,6 +13,7 @@
 #include "Docwell/Render/String.hpp"
 #include "Docwell/Render/Text.hpp"
 #include "Docwell/Render/Util/Panic.hpp"
+#include "Raised.hpp"
 
 namespace {
 
@@ -21,24 +22,7 @@ using namespace Docwell::Render::Text;
 using Docwell::Render::String::renderString;
 using S = SimpleDocStream<int>;
 
-std::string panicMessage(void (*panic)()) {
-  try {
-    panic();
-  } catch (const support::FatalError& e) {
-    return e.what();
-  }
-  return {};
-}
-
-// The message of the FatalError f raises, or "" when it raises none.
-std::string raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const support::FatalError& e) {
-    return e.what();
-  }
-  return {};
-}
+using docwell_test::messageOf;
 
 std::string lazyText(const S& s) {
   std::string out;
@@ -105,7 +89,7 @@ TEST(RenderText, AllRenderersAgreeOnRandomStreams) {
 }
 
 TEST(RenderText, FailureMidStreamDeliversThePrefixFirst) {
-  const std::string fail = panicMessage(Docwell::Render::Util::Panic::panicUncaughtFail);
+  const std::string fail = messageOf(Docwell::Render::Util::Panic::panicUncaughtFail);
   std::mt19937 g(11);
   for (int round = 0; round < 100; ++round) {
     const S good = randomStream(g, static_cast<int>(g() % 40), S(SEmpty()));
@@ -124,12 +108,12 @@ TEST(RenderText, FailureMidStreamDeliversThePrefixFirst) {
         default: failing = SAnnPop(failing); break;
       }
     }
-    EXPECT_EQ(raised([&] { (void)renderStrict(failing); }), fail);
+    EXPECT_EQ(messageOf([&] { (void)renderStrict(failing); }), fail);
     std::ostringstream o;
-    EXPECT_EQ(raised([&] { renderIO(o, failing); }), fail);
+    EXPECT_EQ(messageOf([&] { renderIO(o, failing); }), fail);
     EXPECT_EQ(o.str(), prefix);
     std::string read;
-    EXPECT_EQ(raised([&] {
+    EXPECT_EQ(messageOf([&] {
                 for (const std::string& chunk : renderLazy(failing)) read += chunk;
               }),
               fail);

@@ -10,6 +10,7 @@
 #include "Docwell/Render/Util/Panic.hpp"
 #include "Docwell/Render/Util/SimpleDocTree.hpp"
 #include "Docwell/Render/Util/StackMachine.hpp"
+#include "Raised.hpp"
 
 namespace {
 
@@ -20,15 +21,7 @@ using namespace Docwell::Render::Util::SimpleDocTree;
 using S = SimpleDocStream<int>;
 using T = SimpleDocTree<int>;
 
-std::string messageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const support::FatalError& e) {
-    const std::string m = e.what();
-    return m.substr(0, m.find('\n'));
-  }
-  return "(nothing raised)";
-}
+using docwell_test::messageOf;
 const std::string uncaught = messageOf(Panic::panicUncaughtFail);
 const std::string unconsumed = messageOf(Panic::panicInputNotFullyConsumed);
 const std::string unpaired = messageOf(Panic::panicUnpairedPop);

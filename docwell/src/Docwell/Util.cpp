@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -60,8 +59,7 @@ DocList<Void> wordsFrom(const std::shared_ptr<const std::string>& t, std::size_t
 
 // Standard output is flushed so that a write error is reported, not lost.
 void flushStandardOutput() {
-  std::cout.flush();
-  if (std::fflush(stdout) != 0 || !std::cout)
+  if (std::fflush(stdout) != 0)
     throw std::system_error(errno, std::generic_category(), "putDocW: standard output");
 }
 
@@ -76,9 +74,8 @@ namespace detail {
 
 void putDocW(std::int64_t w, const Doc<Void>& d) {
   try {
-    Render::Text::renderIO(
-        std::cout, Internal::SimpleDocStream<Void>(Internal::core::layoutPretty(
-                       Internal::LayoutOptions{Internal::AvailablePerLine(w, 1.0)}, d.core())));
+    Render::Text::detail::renderIOStandardOutput(Internal::core::layoutPretty(
+        Internal::LayoutOptions{Internal::AvailablePerLine(w, 1.0)}, d.core()));
   } catch (...) {
     flushStandardOutput();
     throw;

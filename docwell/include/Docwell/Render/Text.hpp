@@ -10,7 +10,6 @@
 // it is reached, after everything before it has been delivered.
 #pragma once
 
-#include <iostream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -23,6 +22,9 @@ namespace Docwell::Render::Text {
 namespace detail {
 [[nodiscard]] support::LazyList<std::string> renderLazy(Internal::core::StreamRef s);
 void renderIO(std::ostream& h, Internal::core::StreamRef s);
+// renderIO onto the process's standard output (the C stream stdout, so the library
+// keeps no static initialisers of the C++ standard streams).
+void renderIOStandardOutput(Internal::core::StreamRef s);
 }  // namespace detail
 
 // The text of s as UTF-8 chunks, each computed when read. Short pieces are gathered
@@ -66,10 +68,11 @@ void hPutDoc(std::ostream& h, const Internal::Doc<A>& d) {
   detail::renderIO(h, Internal::core::layoutPretty(Internal::defaultLayoutOptions(), d.core()));
 }
 
-// hPutDoc on standard output.
+// hPutDoc on standard output (stdout); not flushed.
 template <class A>
 void putDoc(const Internal::Doc<A>& d) {
-  hPutDoc(std::cout, d);
+  detail::renderIOStandardOutput(
+      Internal::core::layoutPretty(Internal::defaultLayoutOptions(), d.core()));
 }
 
 }  // namespace Docwell::Render::Text

@@ -1,7 +1,10 @@
 // Docwell.Render.Text: the chunked lazy renderer of a laid-out stream.
 #include "Docwell/Render/Text.hpp"
 
+#include <cstdio>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <utility>
 
 #include "Docwell/Render/Util/Panic.hpp"
@@ -94,7 +97,24 @@ std::optional<std::pair<std::string, State>> nextChunk(State st) {
   return std::pair{std::move(buf), State{StreamRef(), std::nullopt}};
 }
 
+// Writes to the C stream stdout; a failed write makes the ostream over it fail.
+struct StandardOutput final : std::streambuf {
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    return std::fputc(traits_type::to_char_type(c), stdout) == EOF ? traits_type::eof() : c;
+  }
+  std::streamsize xsputn(const char* p, std::streamsize n) override {
+    return static_cast<std::streamsize>(std::fwrite(p, 1, static_cast<std::size_t>(n), stdout));
+  }
+};
+
 }  // namespace
+
+void renderIOStandardOutput(StreamRef s) {
+  StandardOutput buffer;
+  std::ostream out(&buffer);
+  renderIO(out, std::move(s));
+}
 
 support::LazyList<std::string> renderLazy(StreamRef s) {
   return support::LazyList<std::string>::unfold(State{std::move(s), std::nullopt}, nextChunk);

@@ -19,35 +19,19 @@
 
 namespace Docwell::Render::Tutorials::StackMachineTutorial {
 
-enum class Color { Red, Green, Blue };
+struct StackMachineExample;
+using Color = detail::HtmlTypes<StackMachineExample>::Color;
+// An HTML element (Bold, Italics, Color, Paragraph, Headline); `color` is read only for
+// Kind::Color.
+using SimpleHtml = detail::HtmlTypes<StackMachineExample>::SimpleHtml;
 
-// An HTML element; `color` is read only for Kind::Color.
-struct SimpleHtml {
-  enum class Kind { Bold, Italics, Color, Paragraph, Headline };
-  Kind kind;
-  Color color = Color::Red;
-};
-
-template <class A>
-[[nodiscard]] Internal::Doc<SimpleHtml> bold(const Internal::Doc<A>& d) {
-  return Internal::annotate(SimpleHtml{SimpleHtml::Kind::Bold}, d);
-}
-template <class A>
-[[nodiscard]] Internal::Doc<SimpleHtml> italics(const Internal::Doc<A>& d) {
-  return Internal::annotate(SimpleHtml{SimpleHtml::Kind::Italics}, d);
-}
-template <class A>
-[[nodiscard]] Internal::Doc<SimpleHtml> color(Color c, const Internal::Doc<A>& d) {
-  return Internal::annotate(SimpleHtml{SimpleHtml::Kind::Color, c}, d);
-}
-template <class A>
-[[nodiscard]] Internal::Doc<SimpleHtml> paragraph(const Internal::Doc<A>& d) {
-  return Internal::annotate(SimpleHtml{SimpleHtml::Kind::Paragraph}, d);
-}
-template <class A>
-[[nodiscard]] Internal::Doc<SimpleHtml> headline(const Internal::Doc<A>& d) {
-  return Internal::annotate(SimpleHtml{SimpleHtml::Kind::Headline}, d);
-}
+// bold(d), italics(d), color(c, d), paragraph(d), headline(d): d annotated with the
+// element.
+inline constexpr detail::AnnotateWith<SimpleHtml, SimpleHtml::Kind::Bold> bold{};
+inline constexpr detail::AnnotateWith<SimpleHtml, SimpleHtml::Kind::Italics> italics{};
+inline constexpr detail::AnnotateWithColor<SimpleHtml> color{};
+inline constexpr detail::AnnotateWith<SimpleHtml, SimpleHtml::Kind::Paragraph> paragraph{};
+inline constexpr detail::AnnotateWith<SimpleHtml, SimpleHtml::Kind::Headline> headline{};
 
 // The opening and the closing tag of a.
 [[nodiscard]] inline std::pair<std::string, std::string> htmlTag(const SimpleHtml& a) {

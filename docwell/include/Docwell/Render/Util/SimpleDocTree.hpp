@@ -19,6 +19,7 @@
 
 #include "Docwell/Internal.hpp"
 #include "Docwell/Render/Util/Panic.hpp"
+#include "Docwell/Render/Util/parts/Append.hpp"
 #include "support/Capabilities.hpp"
 #include "support/Utf8.hpp"
 
@@ -95,17 +96,6 @@ template <class A>
 }
 
 namespace detail {
-// out <> piece, in place for a string so that a long output is not copied per piece.
-template <class Out>
-void appendTo(Out& out, const Out& piece) {
-  if constexpr (std::is_same_v<Out, std::string>)
-    out += piece;
-  else
-    out = support::mappend(out, piece);
-}
-}  // namespace detail
-
-namespace detail {
 // No pieces give STEmpty, one piece is itself, more are an STConcat.
 template <class A>
 SimpleDocTree<A> wrap(std::vector<SimpleDocTree<A>> pieces) {
@@ -176,7 +166,7 @@ template <support::IsMonoid Out, class A, class TextFn, class DecorateFn>
       case TreeKind::STConcat: break;
     }
     Out out = support::mempty<Out>();
-    for (const auto& c : t.children) detail::appendTo(out, self(self, c));
+    for (const auto& c : t.children) Util::detail::appendTo(out, self(self, c));
     return out;
   };
   return go(go, tree);

@@ -22,22 +22,12 @@
 
 #include "Docwell/Internal.hpp"
 #include "Docwell/Render/Util/Panic.hpp"
+#include "Docwell/Render/Util/parts/Append.hpp"
 #include "support/Capabilities.hpp"
 #include "support/Unit.hpp"
 #include "support/Utf8.hpp"
 
 namespace Docwell::Render::Util::StackMachine {
-
-namespace detail {
-// out <> piece, in place for a string so that a long output is not copied per piece.
-template <class Out>
-void appendTo(Out& out, const Out& piece) {
-  if constexpr (std::is_same_v<Out, std::string>)
-    out += piece;
-  else
-    out = support::mappend(out, piece);
-}
-}  // namespace detail
 
 // One step: from the style stack to the result, the output written, and the new stack.
 template <class Out, class Style, class R = support::Unit>
@@ -160,22 +150,23 @@ template <support::IsMonoid Out, class A, class TextFn, class PushFn, class PopF
       case StreamKind::SChar:
         c.clear();
         support::appendUtf8(c, Internal::core::textCharacter(e.ch));
-        detail::appendTo(out, text(c));
+        Util::detail::appendTo(out, text(c));
         break;
-      case StreamKind::SText: detail::appendTo(out, text(e.text->text)); break;
+      case StreamKind::SText: Util::detail::appendTo(out, text(e.text->text)); break;
       case StreamKind::SLine:
         if (!lineFeed) lineFeed = text(std::string("\n"));
-        detail::appendTo(out, support::mappend(*lineFeed, text(Internal::textSpaces(e.number))));
+        Util::detail::appendTo(out,
+                               support::mappend(*lineFeed, text(Internal::textSpaces(e.number))));
         break;
       case StreamKind::SAnnPush:
         open.push_back(Internal::annotationIn<A>(*e.ann));
-        detail::appendTo(out, push(open.back()));
+        Util::detail::appendTo(out, push(open.back()));
         break;
       case StreamKind::SAnnPop: {
         if (open.empty()) Panic::panicUnpairedPop();
         A a = std::move(open.back());
         open.pop_back();
-        detail::appendTo(out, pop(a));
+        Util::detail::appendTo(out, pop(a));
         break;
       }
     }
