@@ -118,6 +118,31 @@ TEST(TreeMaps, AlterReAnnotateUnAnnotate) {
             STConcat<int>({STConcat<int>({p, q}), r}));
 }
 
+TEST(TreeForms, TextFormAndOrdering) {
+  struct Case {
+    T tree;
+    int prec;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {STConcat<int>({STEmpty<int>(), STChar<int>(U'x')}), 0, "STConcat [STEmpty,STChar 'x']"},
+      {STLine<int>(2), 11, "(STLine 2)"},
+      {STEmpty<int>(), 11, "STEmpty"},
+      {STAnn<int>(-1, STText<int>(-3, "a\"b")), 0, "STAnn (-1) (STText (-3) \"a\\\"b\")"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    support::showsPrec(out, c.prec, c.tree);
+    EXPECT_EQ(out, c.text);
+  }
+  // The constructor decides first; then the fields, left to right.
+  EXPECT_LT(STText<int>(99, "zz"), STLine<int>(0));
+  EXPECT_LT(STText<int>(1, "zz"), STText<int>(2, "a"));
+  EXPECT_LT(STAnn<int>(1, STLine<int>(9)), STAnn<int>(2, STEmpty<int>()));
+  EXPECT_LT(STConcat<int>({STChar<int>(U'a')}), STConcat<int>({STChar<int>(U'a'), STEmpty<int>()}));
+  EXPECT_GT(STConcat<int>({STChar<int>(U'b')}), STConcat<int>({STChar<int>(U'a'), STEmpty<int>()}));
+}
+
 TEST(StackMachine, Operations) {
   using Stack = std::vector<int>;
   const auto m = sm::then(sm::pushStyle<std::string>(1), sm::writeOutput<int>(std::string("w")));

@@ -10,6 +10,8 @@
 //       [](const Html& a, std::string inner) { return open(a) + inner + close(a); }, t);
 #pragma once
 
+#include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "Docwell/Render/Util/Panic.hpp"
 #include "Docwell/Render/Util/parts/Append.hpp"
 #include "support/Capabilities.hpp"
+#include "support/Show.hpp"
 #include "support/Utf8.hpp"
 
 namespace Docwell::Render::Util::SimpleDocTree {
@@ -65,6 +68,27 @@ struct SimpleDocTree {
   friend bool operator==(const SimpleDocTree& x, const SimpleDocTree& y) {
     return x.kind == y.kind && x.ch == y.ch && x.number == y.number && x.text == y.text &&
            x.ann == y.ann && x.children == y.children;
+  }
+  // Constructor order first (STEmpty < STChar < STText < STLine < STAnn < STConcat),
+  // then the fields left to right: an STText's length before its text, an STAnn's
+  // annotation before its subtree; lists element by element, a proper prefix first.
+  friend std::weak_ordering operator<=>(const SimpleDocTree& x, const SimpleDocTree& y) {
+    if (x.kind != y.kind) return x.kind <=> y.kind;
+    switch (x.kind) {
+      case TreeKind::STEmpty: break;
+      case TreeKind::STChar: return x.ch <=> y.ch;
+      case TreeKind::STText:
+        if (const auto c = x.number <=> y.number; c != 0) return c;
+        return x.text <=> y.text;
+      case TreeKind::STLine: return x.number <=> y.number;
+      case TreeKind::STAnn:
+        if (const auto c = std::compare_weak_order_fallback(*x.ann, *y.ann); c != 0) return c;
+        return x.children.front() <=> y.children.front();
+      case TreeKind::STConcat:
+        return std::lexicographical_compare_three_way(x.children.begin(), x.children.end(),
+                                                      y.children.begin(), y.children.end());
+    }
+    return std::weak_ordering::equivalent;
   }
 };
 
@@ -210,3 +234,52 @@ template <class B = Internal::Void, class A>
 }
 
 }  // namespace Docwell::Render::Util::SimpleDocTree
+
+// The text form: a constructor and its fields at precedence 11, separated by blanks,
+// in parentheses at precedence 11 or more; STEmpty bare; an STConcat's list as
+// [x,y] with its elements at precedence 0.
+template <support::Showable A>
+struct support::Show<Docwell::Render::Util::SimpleDocTree::SimpleDocTree<A>> {
+  using Tree = Docwell::Render::Util::SimpleDocTree::SimpleDocTree<A>;
+  using Kind = Docwell::Render::Util::SimpleDocTree::TreeKind;
+  static void showsPrec(std::string& out, int prec, const Tree& t) {
+    if (t.kind == Kind::STEmpty) {
+      out += "STEmpty";
+      return;
+    }
+    support::showParen(out, prec >= support::appArgPrec, [&](std::string&) {
+      constexpr int arg = support::appArgPrec;
+      switch (t.kind) {
+        case Kind::STEmpty: break;
+        case Kind::STChar:
+          out += "STChar ";
+          support::showsPrec(out, arg, t.ch);
+          break;
+        case Kind::STText:
+          out += "STText ";
+          support::showsPrec(out, arg, t.number);
+          out += ' ';
+          support::showsPrec(out, arg, t.text);
+          break;
+        case Kind::STLine:
+          out += "STLine ";
+          support::showsPrec(out, arg, t.number);
+          break;
+        case Kind::STAnn:
+          out += "STAnn ";
+          support::showsPrec(out, arg, *t.ann);
+          out += ' ';
+          showsPrec(out, arg, t.children.front());
+          break;
+        case Kind::STConcat:
+          out += "STConcat [";
+          for (std::size_t i = 0; i < t.children.size(); ++i) {
+            if (i) out += ',';
+            showsPrec(out, 0, t.children[i]);
+          }
+          out += ']';
+          break;
+      }
+    });
+  }
+};
