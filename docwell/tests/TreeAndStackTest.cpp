@@ -143,6 +143,35 @@ TEST(TreeForms, TextFormAndOrdering) {
   EXPECT_GT(STConcat<int>({STChar<int>(U'b')}), STConcat<int>({STChar<int>(U'a'), STEmpty<int>()}));
 }
 
+TEST(UniqueParser, ChoiceAndRepetition) {
+  using P = UniqueParser<int, char>;
+  // Reads one step from a state below 3.
+  const P step([](const int& s) {
+    return s < 3 ? std::optional<std::pair<char, int>>(std::in_place, static_cast<char>('a' + s),
+                                                       s + 1)
+                 : std::nullopt;
+  });
+  const auto all = many(step).runParser()(0);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->first, (std::vector<char>{'a', 'b', 'c'}));
+  EXPECT_EQ(all->second, 3);
+  // many of a parser that fails at once: no results, the state unchanged; some fails.
+  const auto none = many(step).runParser()(5);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->first.empty());
+  EXPECT_EQ(none->second, 5);
+  EXPECT_FALSE(some(step).runParser()(5));
+  // The choice runs its second parser on the unchanged input.
+  const auto chosen = (fail<int, char>("ignored") | pure<int>('z')).runParser()(7);
+  EXPECT_EQ(chosen, (std::optional<std::pair<char, int>>(std::in_place, 'z', 7)));
+  const auto two = bind(step, [&](char x) {
+    return fmap([x](char y) { return std::string{x, y}; }, step);
+  });
+  EXPECT_EQ(two.runParser()(1),
+            (std::optional<std::pair<std::string, int>>(std::in_place, "bc", 3)));
+  EXPECT_FALSE(two.runParser()(2));
+}
+
 TEST(StackMachine, Operations) {
   using Stack = std::vector<int>;
   const auto m = sm::then(sm::pushStyle<std::string>(1), sm::writeOutput<int>(std::string("w")));

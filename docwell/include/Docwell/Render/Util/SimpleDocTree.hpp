@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -128,6 +129,97 @@ SimpleDocTree<A> wrap(std::vector<SimpleDocTree<A>> pieces) {
   return STConcat<A>(std::move(pieces));
 }
 }  // namespace detail
+
+// A parser over states S with at most one result: runParser() gives the function from
+// a state to the result and the remaining state, or nothing when it fails. A failed
+// parser leaves its caller holding the state it started from.
+template <class S, class A>
+class UniqueParser {
+ public:
+  using Result = std::optional<std::pair<A, S>>;
+  using Fn = std::function<Result(const S&)>;
+
+  explicit UniqueParser(Fn f) : f_(std::move(f)) {}
+  [[nodiscard]] const Fn& runParser() const noexcept { return f_; }
+
+ private:
+  Fn f_;
+};
+
+// Succeeds with x without consuming.
+template <class S, class A>
+[[nodiscard]] UniqueParser<S, A> pure(A x) {
+  return UniqueParser<S, A>([x = std::move(x)](const S& s) {
+    return std::optional<std::pair<A, S>>(std::in_place, x, s);
+  });
+}
+
+// Fails on every input (the choice's identity).
+template <class S, class A>
+[[nodiscard]] UniqueParser<S, A> empty() {
+  return UniqueParser<S, A>([](const S&) { return std::optional<std::pair<A, S>>(); });
+}
+
+// Fails on every input; the message is ignored.
+template <class S, class A>
+[[nodiscard]] UniqueParser<S, A> fail(const std::string&) {
+  return empty<S, A>();
+}
+
+template <class S, class A, class F, class B = std::invoke_result_t<F&, A>>
+[[nodiscard]] UniqueParser<S, B> fmap(F f, UniqueParser<S, A> p) {
+  return UniqueParser<S, B>([f = std::move(f), p = std::move(p)](const S& s) mutable {
+    auto r = p.runParser()(s);
+    if (!r) return std::optional<std::pair<B, S>>();
+    return std::optional<std::pair<B, S>>(std::in_place, f(std::move(r->first)),
+                                          std::move(r->second));
+  });
+}
+
+// p, then the parser k(result of p) from the state p left.
+template <class S, class A, class K, class P = std::invoke_result_t<K&, A>>
+[[nodiscard]] P bind(UniqueParser<S, A> p, K k) {
+  return P([p = std::move(p), k = std::move(k)](const S& s) mutable -> typename P::Result {
+    auto r = p.runParser()(s);
+    if (!r) return std::nullopt;
+    return k(std::move(r->first)).runParser()(r->second);
+  });
+}
+
+// p run on s; when it fails, q run on the same s.
+template <class S, class A>
+[[nodiscard]] UniqueParser<S, A> operator|(UniqueParser<S, A> p, UniqueParser<S, A> q) {
+  return UniqueParser<S, A>([p = std::move(p), q = std::move(q)](const S& s) {
+    auto r = p.runParser()(s);
+    return r ? r : q.runParser()(s);
+  });
+}
+
+// p run again and again until it fails: all its results in order and the state after
+// the last success. Never fails.
+template <class S, class A>
+[[nodiscard]] UniqueParser<S, std::vector<A>> many(UniqueParser<S, A> p) {
+  return UniqueParser<S, std::vector<A>>([p = std::move(p)](const S& s) {
+    std::vector<A> xs;
+    S at = s;
+    while (auto r = p.runParser()(at)) {
+      xs.push_back(std::move(r->first));
+      at = std::move(r->second);
+    }
+    return std::optional<std::pair<std::vector<A>, S>>(std::in_place, std::move(xs), std::move(at));
+  });
+}
+
+// As many, but fails when the first run of p fails.
+template <class S, class A>
+[[nodiscard]] UniqueParser<S, std::vector<A>> some(UniqueParser<S, A> p) {
+  return UniqueParser<S, std::vector<A>>(
+      [m = many(p)](const S& s) -> std::optional<std::pair<std::vector<A>, S>> {
+        auto r = m.runParser()(s);
+        if (r->first.empty()) return std::nullopt;
+        return r;
+      });
+}
 
 // The tree of a laid-out stream: each element is its own leaf (adjacent texts are not
 // merged) and each SAnnPush..SAnnPop region one STAnn node. The whole stream is read
