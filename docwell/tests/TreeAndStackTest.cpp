@@ -215,6 +215,21 @@ TEST(StackMachine, StreamRendererCallsInStreamOrder) {
   // The line feed is computed once; each break's indentation is its own call.
   EXPECT_EQ(calls, (std::vector<std::string>{"push 1", "push 2", "t:abc", "pop 2", "t:\n",
                                              "t:", "t:  ", "pop 1"}));
+  // In an applicative context: the same text, effects in stream order, and pure of
+  // the empty output for the empty stream.
+  calls.clear();
+  auto textA = [&](const std::string& t) { return std::optional<std::string>(text(t)); };
+  auto pushA = [&](int a) { return std::optional<std::string>(push(a)); };
+  auto popA = [&](int a) { return std::optional<std::string>(pop(a)); };
+  EXPECT_EQ(sm::renderSimplyDecoratedA<std::optional<std::string>>(textA, pushA, popA, s),
+            std::optional<std::string>("[[abc]\n\n  ]"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"push 1", "push 2", "t:abc", "pop 2", "t:\n",
+                                             "t:", "t:  ", "pop 1"}));
+  EXPECT_EQ(sm::renderSimplyDecoratedA<std::optional<std::string>>(textA, pushA, popA, end),
+            std::optional<std::string>(""));
+  auto refuse = [](const std::string&) { return std::optional<std::string>(); };
+  EXPECT_EQ(sm::renderSimplyDecoratedA<std::optional<std::string>>(refuse, pushA, popA, s),
+            std::nullopt);
   struct Case {
     const char* what;
     S stream;
@@ -225,11 +240,18 @@ TEST(StackMachine, StreamRendererCallsInStreamOrder) {
       {"stray end mark", SAnnPop(end), unpaired},
       {"region open at the end", SAnnPush(1, end), unconsumed},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(
         messageOf([&] { (void)sm::renderSimplyDecorated<std::string>(text, push, pop, c.stream); }),
         c.message)
         << c.what;
+    EXPECT_EQ(messageOf([&] {
+                (void)sm::renderSimplyDecoratedA<std::optional<std::string>>(textA, pushA, popA,
+                                                                             c.stream);
+              }),
+              c.message)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -126,6 +126,44 @@ template <support::IsMonoid Out, class Style, class R1, class R2>
   return bind(std::move(m1), [m2 = std::move(m2)](const R1&) { return m2; });
 }
 
+namespace detail {
+
+// Walks s with a stack of open regions, combining into acc the piece of each element:
+// character(c), text(t), line(indentation), push(a) at a region's start and pop(a) at
+// its end. SFail, a stray SAnnPop and the end inside a region raise their panics.
+template <class A, class Acc, class Combine, class CharFn, class TextFn, class LineFn, class PushFn,
+          class PopFn>
+Acc renderStreamWith(const Internal::SimpleDocStream<A>& s, Acc acc, Combine combine,
+                     CharFn character, TextFn text, LineFn line, PushFn push, PopFn pop) {
+  using Internal::core::StreamKind;
+  std::vector<A> open;
+  for (const auto* n = s.core().step();; n = n->tail.step()) {
+    const Internal::core::Element& e = n->head;
+    switch (e.kind) {
+      case StreamKind::SFail: Panic::panicUncaughtFail();
+      case StreamKind::SEmpty:
+        if (!open.empty()) Panic::panicInputNotFullyConsumed();
+        return acc;
+      case StreamKind::SChar: acc = combine(std::move(acc), character(e.ch)); break;
+      case StreamKind::SText: acc = combine(std::move(acc), text(e.text->text)); break;
+      case StreamKind::SLine: acc = combine(std::move(acc), line(e.number)); break;
+      case StreamKind::SAnnPush:
+        open.push_back(Internal::annotationIn<A>(*e.ann));
+        acc = combine(std::move(acc), push(open.back()));
+        break;
+      case StreamKind::SAnnPop: {
+        if (open.empty()) Panic::panicUnpairedPop();
+        A a = std::move(open.back());
+        open.pop_back();
+        acc = combine(std::move(acc), pop(a));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace detail
+
 // The output of a laid-out stream: text of each character, text and line break (the
 // line feed, computed once per call, and then the indentation, the empty text when it
 // is not positive), push(a) where a region annotated a starts and pop(a) where it
@@ -135,42 +173,58 @@ template <support::IsMonoid Out, class Style, class R1, class R2>
 template <support::IsMonoid Out, class A, class TextFn, class PushFn, class PopFn>
 [[nodiscard]] Out renderSimplyDecorated(TextFn text, PushFn push, PopFn pop,
                                         const Internal::SimpleDocStream<A>& s) {
-  using Internal::core::StreamKind;
-  std::vector<A> open;
-  Out out = support::mempty<Out>();
+  auto wrapText = [&](const std::string& t) -> Out { return text(t); };
+  auto wrapPush = [&](const A& a) -> Out { return push(a); };
+  auto wrapPop = [&](const A& a) -> Out { return pop(a); };
   std::optional<Out> lineFeed;
   std::string c;
-  for (const auto* n = s.core().step();; n = n->tail.step()) {
-    const Internal::core::Element& e = n->head;
-    switch (e.kind) {
-      case StreamKind::SFail: Panic::panicUncaughtFail();
-      case StreamKind::SEmpty:
-        if (!open.empty()) Panic::panicInputNotFullyConsumed();
-        return out;
-      case StreamKind::SChar:
+  return detail::renderStreamWith<A>(
+      s, support::mempty<Out>(),
+      [](Out acc, const Out& piece) {
+        Util::detail::appendTo(acc, piece);
+        return acc;
+      },
+      [&](char32_t ch) {
         c.clear();
-        support::appendUtf8(c, Internal::core::textCharacter(e.ch));
-        Util::detail::appendTo(out, text(c));
-        break;
-      case StreamKind::SText: Util::detail::appendTo(out, text(e.text->text)); break;
-      case StreamKind::SLine:
-        if (!lineFeed) lineFeed = text(std::string("\n"));
-        Util::detail::appendTo(out,
-                               support::mappend(*lineFeed, text(Internal::textSpaces(e.number))));
-        break;
-      case StreamKind::SAnnPush:
-        open.push_back(Internal::annotationIn<A>(*e.ann));
-        Util::detail::appendTo(out, push(open.back()));
-        break;
-      case StreamKind::SAnnPop: {
-        if (open.empty()) Panic::panicUnpairedPop();
-        A a = std::move(open.back());
-        open.pop_back();
-        Util::detail::appendTo(out, pop(a));
-        break;
-      }
-    }
-  }
+        support::appendUtf8(c, Internal::core::textCharacter(ch));
+        return wrapText(c);
+      },
+      wrapText,
+      [&](std::int64_t i) {
+        if (!lineFeed) lineFeed = wrapText(std::string("\n"));
+        return support::mappend(*lineFeed, wrapText(Internal::textSpaces(i)));
+      },
+      wrapPush, wrapPop);
+}
+
+// As renderSimplyDecorated, inside an applicative context FOut (whose value type is a
+// monoid): the pieces are combined with liftA2 of the monoid's append, so their
+// effects happen in stream order; the end of a stream with no region open gives
+// pure of the empty output. The panics are those of renderSimplyDecorated.
+template <support::IsApplicative FOut, class A, class TextFn, class PushFn, class PopFn>
+[[nodiscard]] FOut renderSimplyDecoratedA(TextFn text, PushFn push, PopFn pop,
+                                          const Internal::SimpleDocStream<A>& s) {
+  using Out = typename support::Applicative<FOut>::value_type;
+  auto append = [](const Out& x, const Out& y) { return support::mappend(x, y); };
+  auto wrapText = [&](const std::string& t) -> FOut { return text(t); };
+  auto wrapPush = [&](const A& a) -> FOut { return push(a); };
+  auto wrapPop = [&](const A& a) -> FOut { return pop(a); };
+  std::optional<FOut> lineFeed;
+  std::string c;
+  return detail::renderStreamWith<A>(
+      s, support::pure<FOut>(support::mempty<Out>()),
+      [&](FOut acc, const FOut& piece) { return support::liftA2(append, acc, piece); },
+      [&](char32_t ch) {
+        c.clear();
+        support::appendUtf8(c, Internal::core::textCharacter(ch));
+        return wrapText(c);
+      },
+      wrapText,
+      [&](std::int64_t i) {
+        if (!lineFeed) lineFeed = wrapText(std::string("\n"));
+        return support::liftA2(append, *lineFeed, wrapText(Internal::textSpaces(i)));
+      },
+      wrapPush, wrapPop);
 }
 
 }  // namespace Docwell::Render::Util::StackMachine
