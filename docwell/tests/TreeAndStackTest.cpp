@@ -99,6 +99,17 @@ TEST(TreeRender, LinesTextsAndDecoration) {
   const T t = STConcat<int>({STAnn<int>(1, STConcat<int>({STText<int>(99, "ab"), STLine<int>(2)})),
                              STChar<int>(U'c'), STConcat<int>({})});
   EXPECT_EQ(renderSimplyDecorated<std::string>(text, brackets, t), "[1ab\n  ]c");
+  // In an applicative context a line break is one call of text.
+  calls.clear();
+  auto textA = [&](const std::string& s) { return std::optional<std::string>(text(s)); };
+  auto bracketsA = [&](int a, const std::optional<std::string>& in) {
+    return in ? std::optional<std::string>(brackets(a, *in)) : std::nullopt;
+  };
+  EXPECT_EQ(renderSimplyDecoratedA<std::optional<std::string>>(textA, bracketsA, t),
+            std::optional<std::string>("[1ab\n  ]c"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"ab", "\n  ", "c"}));
+  EXPECT_EQ(renderSimplyDecoratedA<std::optional<std::string>>(textA, bracketsA, STConcat<int>({})),
+            std::optional<std::string>(""));
 }
 
 TEST(TreeMaps, AlterReAnnotateUnAnnotate) {

@@ -288,6 +288,35 @@ template <support::IsMonoid Out, class A, class TextFn, class DecorateFn>
   return go(go, tree);
 }
 
+// As renderSimplyDecorated, inside an applicative context FOut whose value type is a
+// monoid: a line break is one call of text (the line feed and the indentation
+// together), an empty node is pure of the empty output, and the pieces of an
+// STConcat are combined with liftA2 in order, so their effects happen in tree order.
+template <support::IsApplicative FOut, class A, class TextFn, class DecorateFn>
+[[nodiscard]] FOut renderSimplyDecoratedA(TextFn text, DecorateFn decorate,
+                                          const SimpleDocTree<A>& tree) {
+  using Out = typename support::Applicative<FOut>::value_type;
+  auto append = [](const Out& x, const Out& y) { return support::mappend(x, y); };
+  auto go = [&](const auto& self, const SimpleDocTree<A>& t) -> FOut {
+    switch (t.kind) {
+      case TreeKind::STEmpty: return support::pure<FOut>(support::mempty<Out>());
+      case TreeKind::STChar: {
+        std::string c;
+        support::appendUtf8(c, Internal::core::textCharacter(t.ch));
+        return text(c);
+      }
+      case TreeKind::STText: return text(t.text);
+      case TreeKind::STLine: return text("\n" + Internal::textSpaces(t.number));
+      case TreeKind::STAnn: return decorate(*t.ann, self(self, t.children.front()));
+      case TreeKind::STConcat: break;
+    }
+    FOut out = support::pure<FOut>(support::mempty<Out>());
+    for (const auto& c : t.children) out = support::liftA2(append, out, self(self, c));
+    return out;
+  };
+  return go(go, tree);
+}
+
 // The tree with each annotation a replaced by the annotations change(a), the first
 // outermost; an empty list removes the node and leaves its subtree in its place.
 // STConcat nodes are kept as they are, never merged.
