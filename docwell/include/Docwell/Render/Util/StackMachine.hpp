@@ -177,19 +177,13 @@ template <support::IsMonoid Out, class A, class TextFn, class PushFn, class PopF
   auto wrapPush = [&](const A& a) -> Out { return push(a); };
   auto wrapPop = [&](const A& a) -> Out { return pop(a); };
   std::optional<Out> lineFeed;
-  std::string c;
   return detail::renderStreamWith<A>(
       s, support::mempty<Out>(),
       [](Out acc, const Out& piece) {
         Util::detail::appendTo(acc, piece);
         return acc;
       },
-      [&](char32_t ch) {
-        c.clear();
-        support::appendUtf8(c, Internal::core::textCharacter(ch));
-        return wrapText(c);
-      },
-      wrapText,
+      [&](char32_t ch) { return wrapText(Util::detail::characterText(ch)); }, wrapText,
       [&](std::int64_t i) {
         if (!lineFeed) lineFeed = wrapText(std::string("\n"));
         return support::mappend(*lineFeed, wrapText(Internal::textSpaces(i)));
@@ -210,16 +204,10 @@ template <support::IsApplicative FOut, class A, class TextFn, class PushFn, clas
   auto wrapPush = [&](const A& a) -> FOut { return push(a); };
   auto wrapPop = [&](const A& a) -> FOut { return pop(a); };
   std::optional<FOut> lineFeed;
-  std::string c;
   return detail::renderStreamWith<A>(
       s, support::pure<FOut>(support::mempty<Out>()),
       [&](FOut acc, const FOut& piece) { return support::liftA2(append, acc, piece); },
-      [&](char32_t ch) {
-        c.clear();
-        support::appendUtf8(c, Internal::core::textCharacter(ch));
-        return wrapText(c);
-      },
-      wrapText,
+      [&](char32_t ch) { return wrapText(Util::detail::characterText(ch)); }, wrapText,
       [&](std::int64_t i) {
         if (!lineFeed) lineFeed = wrapText(std::string("\n"));
         return support::liftA2(append, *lineFeed, wrapText(Internal::textSpaces(i)));

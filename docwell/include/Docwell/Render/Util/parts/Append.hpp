@@ -1,11 +1,14 @@
-// Docwell/Render/Util/parts/Append.hpp: appending a piece of output in place (part of
-// modules Docwell.Render.Util.SimpleDocTree and Docwell.Render.Util.StackMachine).
+// Docwell/Render/Util/parts/Append.hpp: appending a piece of output in place and the
+// text of one character (part of modules Docwell.Render.Util.SimpleDocTree and
+// Docwell.Render.Util.StackMachine).
 #pragma once
 
 #include <string>
 #include <type_traits>
 
+#include "Docwell/Internal.hpp"
 #include "support/Capabilities.hpp"
+#include "support/Utf8.hpp"
 
 namespace Docwell::Render::Util::detail {
 
@@ -16,6 +19,14 @@ void appendTo(Out& out, const Out& piece) {
     out += piece;
   else
     out = support::mappend(out, piece);
+}
+
+// The UTF-8 text of one character as a laid-out stream stores it (U+FFFD for a code
+// point that is not a scalar value).
+[[nodiscard]] inline std::string characterText(char32_t ch) {
+  std::string c;
+  support::appendUtf8(c, Internal::core::textCharacter(ch));
+  return c;
 }
 
 }  // namespace Docwell::Render::Util::detail
