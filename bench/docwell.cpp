@@ -2,16 +2,21 @@
 // lines of hsep'd words, enclosed in a bracketed, comma-separated list) at width 80,
 // beside building the same text with std::string appends; renderString of a large
 // laid-out stream; a reflowed paragraph beside a greedy fill written by hand; and
-// fusing a chain of characters beside appending them to a string. The layout runs at
+// fusing a chain of characters beside appending them to a string; renderIO of a
+// 1e7-line document built as it is laid out, with the growth of peak memory. The layout runs at
 // 1e4, 1e5 and 1e6 words, with the fitted cost per word, to show that it grows
 // linearly.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "Docwell/Render/String.hpp"
+#include "Docwell/Render/Text.hpp"
 #include "Docwell/Util.hpp"
 #include "Ratios.hpp"
 
@@ -222,6 +227,64 @@ BENCHMARK(BM_FuseOurs)->Name("FuseChars/docwell/chars")->Arg(100000)->Unit(bench
 BENCHMARK(BM_FuseAppends)
     ->Name("FuseChars/string_append/chars")
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// renderIO of a document of n lines, each built only when the layout reaches it,
+// written to a stream that discards its input; beside writing the same lines to such
+// a stream directly. The counter peak_rss_growth_MiB is how far the process's peak
+// resident size rose during the run: flat output keeps it near zero however many
+// lines there are.
+struct Discard : std::streambuf {
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+long peakRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+Doc<Void> linesFrom(std::int64_t i, std::int64_t n) {
+  return Doc<Void>::defer([i, n]() -> Doc<Void> {
+    Doc<Void> here = unsafeTextWithoutNewlines(word(i));
+    if (i + 1 == n) return here;
+    return Cat(here, Cat(hardline(), linesFrom(i + 1, n)));
+  });
+}
+
+void BM_RenderIOOurs(benchmark::State& state) {
+  Discard sink;
+  std::ostream out(&sink);
+  const long before = peakRssKiB();
+  for (auto _ : state) {
+    auto stream = layoutPretty(defaultLayoutOptions(), linesFrom(0, state.range(0)));
+    Docwell::Render::Text::renderIO(out, std::move(stream));
+  }
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(peakRssKiB() - before) / 1024.0;
+}
+BENCHMARK(BM_RenderIOOurs)
+    ->Name("RenderIO/docwell/lines")
+    ->Arg(10000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RenderIOWrites(benchmark::State& state) {
+  Discard sink;
+  std::ostream out(&sink);
+  const long before = peakRssKiB();
+  for (auto _ : state) {
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+      if (i) out << '\n';
+      out << word(i);
+    }
+  }
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(peakRssKiB() - before) / 1024.0;
+}
+BENCHMARK(BM_RenderIOWrites)
+    ->Name("RenderIO/ostream_writes/lines")
+    ->Arg(10000000)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The example of docs/docwell.md: build a document, group it, look at both of its
 // alternatives, lay it out at two widths, print values and paragraphs, clean a
 // document and a stream up, rewrite its annotations, mirror it, and render a
-// laid-out stream.
+// laid-out stream to a string, an output stream, a tree and HTML.
 #include <Docwell/Internal.hpp>
 #include <Docwell/Internal/Debug.hpp>
 #include <Docwell/Render/String.hpp>
+#include <Docwell/Render/Text.hpp>
+#include <Docwell/Render/Tutorials/TreeRenderingTutorial.hpp>
 #include <Docwell/Render/Util/Panic.hpp>
+#include <Docwell/Render/Util/SimpleDocTree.hpp>
 #include <Docwell/Symbols/Ascii.hpp>
 #include <Docwell/Util.hpp>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,18 @@ int main() {
   } catch (const support::FatalError&) {
     ok = ok && out == "a";
   }
+
+  // Rendering to an output stream, to a tree, and to HTML.
+  std::ostringstream o;
+  Docwell::Render::Text::hPutDoc(o, Cat(Text(2, "hi"), Nest(2, Cat(hardline(), Char(U'x')))));
+  ok = ok && o.str() == "hi\n  x";
+  namespace Tree = Docwell::Render::Util::SimpleDocTree;
+  ok = ok && Tree::treeForm(layoutPretty(defaultLayoutOptions(), marked)) ==
+                 Tree::STAnn<int>(7, Tree::STText<int>(2, "hi"));
+  namespace Html = Docwell::Render::Tutorials::TreeRenderingTutorial;
+  ok = ok && Html::render(layoutPretty(defaultLayoutOptions(), Html::bold(Text(2, "hi")))) ==
+                 "<strong>hi</strong>";
+
   std::puts(ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
 }

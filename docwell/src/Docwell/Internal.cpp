@@ -5,11 +5,13 @@
 #include "Docwell/Internal.hpp"
 
 #include <cmath>
+#include <ios>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
+#include "Docwell/Render/Text.hpp"
 #include "Docwell/Render/Util/Panic.hpp"
 #include "support/Utf8.hpp"
 
@@ -440,6 +442,23 @@ void renderShowS(StreamRef s, std::string_view tail, std::ostream& out) {
 }
 
 }  // namespace core
+
+}  // namespace Docwell::Internal
+
+namespace Docwell::Render::Text::detail {
+
+// A write that leaves h failed is reported at once, so no output is lost silently.
+void renderIO(std::ostream& h, Internal::core::StreamRef s) {
+  Internal::core::render(std::move(s), {}, [&h](std::string_view piece) {
+    if (piece.empty()) return;
+    h.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    if (!h) throw std::ios_base::failure("renderIO: writing to the output stream failed");
+  });
+}
+
+}  // namespace Docwell::Render::Text::detail
+
+namespace Docwell::Internal {
 
 // ---------------------------------------------------------------------------
 // Constants and plain functions

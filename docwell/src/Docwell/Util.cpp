@@ -6,7 +6,7 @@
 #include <memory>
 #include <system_error>
 
-#include "Docwell/Render/String.hpp"
+#include "Docwell/Render/Text.hpp"
 #include "support/Utf8.hpp"
 
 namespace Docwell::Util {
@@ -57,9 +57,8 @@ DocList<Void> wordsFrom(const std::shared_ptr<const std::string>& t, std::size_t
   return DocList<Void>::cons(Internal::unsafeTextWithoutNewlines(s.substr(start)), DocList<Void>());
 }
 
-void write(const std::string& text) {
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-    throw std::system_error(errno, std::generic_category(), "putDocW: standard output");
+// Standard output is flushed so that a write error is reported, not lost.
+void flushStandardOutput() {
   if (std::fflush(stdout) != 0)
     throw std::system_error(errno, std::generic_category(), "putDocW: standard output");
 }
@@ -74,17 +73,14 @@ DocList<Void> words(std::string t) {
 namespace detail {
 
 void putDocW(std::int64_t w, const Doc<Void>& d) {
-  std::string out;
   try {
-    Internal::core::renderShowS(
-        Internal::core::layoutPretty(Internal::LayoutOptions{Internal::AvailablePerLine(w, 1.0)},
-                                     d.core()),
-        {}, out);
+    Render::Text::detail::renderIOStandardOutput(Internal::core::layoutPretty(
+        Internal::LayoutOptions{Internal::AvailablePerLine(w, 1.0)}, d.core()));
   } catch (...) {
-    write(out);
+    flushStandardOutput();
     throw;
   }
-  write(out);
+  flushStandardOutput();
 }
 
 }  // namespace detail
