@@ -38,4 +38,7 @@
 #include "Data/Zipmesh/Internal/parts/Maps.hpp"
 #include "Data/Zipmesh/Internal/parts/Maybe.hpp"
 #include "Data/Zipmesh/Internal/parts/Padded.hpp"
+#include "Data/Zipmesh/Internal/parts/Sequence.hpp"
+#include "Data/Zipmesh/Internal/parts/Stream.hpp"
+#include "Data/Zipmesh/Internal/parts/Vector.hpp"
 #include "Data/Zipmesh/Internal/parts/Wrappers.hpp"
