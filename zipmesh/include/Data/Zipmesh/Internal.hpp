@@ -40,5 +40,6 @@
 #include "Data/Zipmesh/Internal/parts/Padded.hpp"
 #include "Data/Zipmesh/Internal/parts/Sequence.hpp"
 #include "Data/Zipmesh/Internal/parts/Stream.hpp"
+#include "Data/Zipmesh/Internal/parts/Tree.hpp"
 #include "Data/Zipmesh/Internal/parts/Vector.hpp"
 #include "Data/Zipmesh/Internal/parts/Wrappers.hpp"
