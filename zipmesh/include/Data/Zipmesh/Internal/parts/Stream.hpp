@@ -185,19 +185,21 @@ template <class M, class A, class Elements>
                                                   std::nullopt, size};
 }
 
-// Consumers.
 namespace detail {
 
-// f of a These built, when f runs, from the stored elements.
+// f of a These built, when f runs, from the stored elements: both cells give These,
+// one gives This (which == 0) or That.
 template <class T, class G, class... Cells>
 auto deferThese(const G& g, int which, const Cells&... cells) {
-  return Lazy<CallResult<G, T>>::defer([g, which, cells...]() mutable {
-    if constexpr (sizeof...(Cells) == 2) {
-      return call(g, T::These_(cells...));
-    } else {
+  if constexpr (sizeof...(Cells) == 2) {
+    (void)which;
+    return Lazy<CallResult<G, T>>::defer(
+        [g, cells...]() mutable { return call(g, T::These_(cells...)); });
+  } else {
+    return Lazy<CallResult<G, T>>::defer([g, which, cells...]() mutable {
       return which == 0 ? call(g, T::This(cells...)) : call(g, T::That(cells...));
-    }
-  });
+    });
+  }
 }
 
 }  // namespace detail
@@ -211,7 +213,11 @@ template <class G, class M, class A, class SA, class FA, class B, class SB, clas
   using St = std::tuple<SA, SB, std::optional<A>, bool>;
   using Out = Step<C, St>;
   auto step = [g, sa = a.step, sb = b.step](const St& st) {
-    const auto& [pa, pb, buffered, finished] = st;
+    // Named copies rather than structured bindings, which older compilers cannot capture.
+    const SA& pa = std::get<0>(st);
+    const SB& pb = std::get<1>(st);
+    const std::optional<A>& buffered = std::get<2>(st);
+    const bool finished = std::get<3>(st);
     if (!buffered && !finished) {
       return M::bind(sa(pa), [pa, pb](Step<A, SA> r) {
         switch (r.kind) {
@@ -252,7 +258,9 @@ template <class M, class A, class SA, class FA, class B, class SB, class FB>
   using St = std::tuple<SA, SB, std::optional<A>>;
   using Out = Step<P, St>;
   auto step = [sa = a.step, sb = b.step](const St& st) {
-    const auto& [pa, pb, buffered] = st;
+    const SA& pa = std::get<0>(st);
+    const SB& pb = std::get<1>(st);
+    const std::optional<A>& buffered = std::get<2>(st);
     if (!buffered) {
       return M::bind(sa(pa), [pb](Step<A, SA> r) {
         switch (r.kind) {
