@@ -136,43 +136,41 @@ struct Zip<support::Vector<A>> {
                              a, b);
   }
 };
+namespace detail {
+
+// The two vectors of the components of the pairs in `source`, each built when first
+// read (reading `source` then), each component a deferred projection.
+template <class P>
+[[nodiscard]] auto projections(const Lazy<support::Vector<P>>& source) {
+  auto side = [source]<std::size_t I>() {
+    using Z = UnlazyT<ComponentType<I, Lazy<P>>>;
+    return Lazy<support::Vector<Z>>::defer([source] {
+      const auto& t = source.force();
+      typename support::Vector<Z>::Builder out(t.length());
+      for (std::int64_t i = 0; i < t.length(); ++i) out.write(i, component<I>(t.unsafeIndex(i)));
+      return std::move(out).freeze();
+    });
+  };
+  return std::pair(side.template operator()<0>(), side.template operator()<1>());
+}
+
+}  // namespace detail
+
 template <class A>
 struct Unzip<support::Vector<A>> {
-  // Two deferred vectors of the components, each projection read when its element is.
   static auto unzip(const support::Vector<A>& v) {
-    using X = UnlazyT<detail::ComponentType<0, Lazy<A>>>;
-    using Y = UnlazyT<detail::ComponentType<1, Lazy<A>>>;
-    auto side = [v]<std::size_t I, class Z>() {
-      return Lazy<support::Vector<Z>>::defer([v] {
-        typename support::Vector<Z>::Builder out(v.length());
-        for (std::int64_t i = 0; i < v.length(); ++i)
-          out.write(i, detail::component<I>(v.unsafeIndex(i)));
-        return std::move(out).freeze();
-      });
-    };
-    return std::pair(side.template operator()<0, X>(), side.template operator()<1, Y>());
+    return detail::projections(Lazy<support::Vector<A>>(v));
   }
+  // One shared vector of g's results: g runs at most once per position.
   template <class G>
   static auto unzipWith(G g, const support::Vector<A>& v) {
     using R = detail::CallResult<G, Lazy<A>>;
-    auto shared = Lazy<support::Vector<R>>::defer([g, v] {
+    return detail::projections(Lazy<support::Vector<R>>::defer([g, v] {
       typename support::Vector<R>::Builder out(v.length());
       for (std::int64_t i = 0; i < v.length(); ++i)
         out.write(i, detail::deferCall(g, v.unsafeIndex(i)));
       return std::move(out).freeze();
-    });
-    using X = UnlazyT<detail::ComponentType<0, Lazy<R>>>;
-    using Y = UnlazyT<detail::ComponentType<1, Lazy<R>>>;
-    auto side = [shared]<std::size_t I, class Z>() {
-      return Lazy<support::Vector<Z>>::defer([shared] {
-        const auto& t = shared.force();
-        typename support::Vector<Z>::Builder out(t.length());
-        for (std::int64_t i = 0; i < t.length(); ++i)
-          out.write(i, detail::component<I>(t.unsafeIndex(i)));
-        return std::move(out).freeze();
-      });
-    };
-    return std::pair(side.template operator()<0, X>(), side.template operator()<1, Y>());
+    }));
   }
 };
 template <class A>
