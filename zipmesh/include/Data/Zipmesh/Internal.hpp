@@ -14,7 +14,8 @@
 //
 // Containers: support::LazyList (the lists), ZipList, NonEmpty, std::optional,
 // functions (std::function), support::Identity and support::Tagged, Proxy, Product,
-// Compose, the ordered map std::map, IntMap and the hash map HashMap. The
+// Compose, the ordered map std::map, IntMap, the hash map HashMap, the sequence
+// std::vector, Tree, Stream and Bundle, and support::Vector. The
 // classes and their defaults are described in parts/Classes.hpp; what each container
 // reads, and when, in its part.
 //
@@ -29,6 +30,10 @@
 //   Wrappers.hpp   Identity, Tagged, Proxy, Product and Compose
 //   Maps.hpp     std::map and IntMap
 //   HashMap.hpp  HashMap, oops and unzipDefault
+//   Sequence.hpp std::vector
+//   Stream.hpp   Stream, Bundle, size hints and the stepping contexts
+//   Tree.hpp     Tree
+//   Vector.hpp   support::Vector and alignVectorWith
 #pragma once
 
 #include "Data/Zipmesh/Internal/parts/Classes.hpp"
@@ -38,4 +43,8 @@
 #include "Data/Zipmesh/Internal/parts/Maps.hpp"
 #include "Data/Zipmesh/Internal/parts/Maybe.hpp"
 #include "Data/Zipmesh/Internal/parts/Padded.hpp"
+#include "Data/Zipmesh/Internal/parts/Sequence.hpp"
+#include "Data/Zipmesh/Internal/parts/Stream.hpp"
+#include "Data/Zipmesh/Internal/parts/Tree.hpp"
+#include "Data/Zipmesh/Internal/parts/Vector.hpp"
 #include "Data/Zipmesh/Internal/parts/Wrappers.hpp"
