@@ -37,12 +37,13 @@ DatatypeInfo largeInfo(int cons) {
           Name::qualified("Main", "field" + std::to_string(c) + "_" + std::to_string(f)));
       fields.push_back(f % 2 ? Type(AppT{ConT{maybeName}, VarT{a}}) : Type(ConT{intName}));
     }
-    info.datatypeCons.push_back(ConstructorInfo{Name::qualified("Main", "K" + std::to_string(c)),
-                                                {},
-                                                {},
-                                                fields,
-                                                std::vector<FieldStrictness>(10, isStrictAnnot),
-                                                RecordConstructor(selectors)});
+    info.datatypeCons.push_back(
+        ConstructorInfo{Name::qualified("Main", std::string("K").append(std::to_string(c))),
+                        {},
+                        {},
+                        fields,
+                        std::vector<FieldStrictness>(10, isStrictAnnot),
+                        RecordConstructor(selectors)});
   }
   return info;
 }

@@ -121,8 +121,8 @@ void replaceFile(const std::string& destination, std::string_view bytes) {
   } else if (errno != ENOENT) {
     Files::fail(errno, destination);
   }
-  auto [path, handle] =
-      System::IO::Temp::openNewBinaryFile(Files::takeDirectory(target), "." + baseName(target));
+  auto [path, handle] = System::IO::Temp::openNewBinaryFile(
+      Files::takeDirectory(target), std::string(".").append(baseName(target)));
   try {
     if (keptMode && ::fchmod(handle.fd(), *keptMode) != 0) Files::fail(errno, path);
     handle.putStr(bytes);

@@ -39,7 +39,8 @@ Machine renderStackMachine(const Internal::SimpleDocStream<SimpleHtml>& s) {
           break;
         case StreamKind::SText: step(sm::writeOutput<SimpleHtml>(e.text->text)); break;
         case StreamKind::SLine:
-          step(sm::writeOutput<SimpleHtml>("\n" + Internal::textSpaces(e.number)));
+          step(sm::writeOutput<SimpleHtml>(
+              std::string("\n").append(Internal::textSpaces(e.number))));
           break;
         case StreamKind::SAnnPush: {
           const SimpleHtml& a = Internal::annotationIn<SimpleHtml>(*e.ann);
