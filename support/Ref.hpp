@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -64,6 +65,13 @@ class Ref {
 
   Ref& operator=(Ref o) noexcept {
     std::swap(p_, o.p_);
+    return *this;
+  }
+  // `r = {}` and `r = nullptr` release through reset(): clang 14 skips destroying the
+  // by-value parameter of the assignment above when it is made from `{}`, which left
+  // the released object counted once too often.
+  Ref& operator=(std::nullptr_t) noexcept {
+    reset();
     return *this;
   }
 
