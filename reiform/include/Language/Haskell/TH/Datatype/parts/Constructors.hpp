@@ -1,16 +1,29 @@
-// Language/Haskell/TH/Datatype/parts/Constructors.hpp: the type tools constructor
-// normalisation is built from; part of Language/Haskell/TH/Datatype.hpp (include
+// Language/Haskell/TH/Datatype/parts/Constructors.hpp: constructor normalisation and
+// the type tools it is built from; part of Language/Haskell/TH/Datatype.hpp (include
 // that header).
 //
+//   normalizeCon(q, t, vars, args, Datatype, con);  // one ConstructorInfo per name
 //   datatypeType(info);                        // T a Int, kind signatures dropped
 //   detail::splitTypeApplication(t);           // head and arguments of t's spine
 //   detail::mergeGadtArguments(outer, inner);  // inner variables renamed to outer ones,
 //                                              // equalities for everything else
 //
+// A constructor under explicit quantifiers collects their binders and contexts, the
+// innermost first. A constructor in generalised syntax (K :: fields -> T args) has
+// its variables, implicit ones included, renamed to fresh names (asked of the
+// context in ascending name order), its result type's synonyms resolved, and its
+// result arguments matched against the datatype's: a variable matched to a datatype
+// variable is replaced by it (the renaming followed through the kinds of the
+// variables involved), every other match becomes an equality constraint in front of
+// the written context. A two-field constructor whose name starts with ':' is an
+// infix one when it is written under a quantifier or in generalised syntax and the
+// context knows a fixity for it (asked each time).
+//
 // The detail namespace holds the internal steps, reachable for tests; they are not
 // part of the library's promised surface.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <variant>
@@ -22,7 +35,40 @@ namespace Language::Haskell::TH::Datatype {
 // (SigT u k) dropped.
 [[nodiscard]] Type datatypeType(const DatatypeInfo& info);
 
+// The constructor records of `con`, a constructor of the datatype `name` with the
+// variables `vars` and argument types `args` (used by generalised constructors
+// only), as written by the user. The variant is not consulted.
+[[nodiscard]] std::vector<ConstructorInfo> normalizeCon(Quasi::Quasi& q, const Name& name,
+                                                        const std::vector<TyVarBndrUnit>& vars,
+                                                        const std::vector<Type>& args,
+                                                        DatatypeVariant variant,
+                                                        const Syntax::Con& con);
+
 namespace detail {
+
+// normalizeCon for a constructor the compiler reified (`reified`) or the user wrote:
+// reified records report each plain constructor variable with the kind StarT.
+[[nodiscard]] std::vector<ConstructorInfo> normalizeConFor(Quasi::Quasi& q, bool reified,
+                                                           const Name& name,
+                                                           const std::vector<TyVarBndrUnit>& vars,
+                                                           const std::vector<Type>& args,
+                                                           const Syntax::Con& con);
+
+// InfixConstructor when the name starts with ':', there are exactly two fields and
+// the context declares a fixity for the name (a failed lookup counts as none);
+// NormalConstructor otherwise. The fixity is asked every time.
+[[nodiscard]] ConstructorVariant gadtInfixVariant(Quasi::Quasi& q, const std::vector<Type>& fields,
+                                                  const Name& con);
+
+// The records of a generalised constructor declaration naming `names`, with the
+// binders and context collected around it, its result type, field types and
+// strictness; `variantOf` gives each name's variant, run once per name in order.
+[[nodiscard]] std::vector<ConstructorInfo> normalizeGadtC(
+    Quasi::Quasi& q, const Name& name, const std::vector<TyVarBndrUnit>& vars,
+    const std::vector<Type>& args, const std::vector<TyVarBndrUnit>& binders, const Cxt& context,
+    const std::vector<Name>& names, const Type& result, const std::vector<Type>& fields,
+    const std::vector<FieldStrictness>& strictness,
+    const std::function<ConstructorVariant(const Name&)>& variantOf);
 
 // One argument taken off an application spine: visible (AppT) or a kind (AppKindT).
 struct TANormal {
