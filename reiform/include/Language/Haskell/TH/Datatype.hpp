@@ -216,7 +216,7 @@ struct Read<Language::Haskell::TH::Datatype::DatatypeVariant> {
 
 // The operations over types, each part using the ones before it: substitution and
 // free variables; synonym expansion, unification and infix resolution; declaration
-// builders and recognisers; the tools of constructor normalisation.
+// builders and recognisers; constructor and declaration normalisation.
 #include "Language/Haskell/TH/Datatype/parts/Substitution.hpp"
 // (after substitution)
 #include "Language/Haskell/TH/Datatype/parts/Resolution.hpp"
@@ -224,3 +224,5 @@ struct Read<Language::Haskell::TH::Datatype::DatatypeVariant> {
 #include "Language/Haskell/TH/Datatype/parts/Builders.hpp"
 // (after the builders)
 #include "Language/Haskell/TH/Datatype/parts/Constructors.hpp"
+// (after constructor normalisation)
+#include "Language/Haskell/TH/Datatype/parts/Declarations.hpp"
