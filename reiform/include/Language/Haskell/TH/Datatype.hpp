@@ -216,7 +216,8 @@ struct Read<Language::Haskell::TH::Datatype::DatatypeVariant> {
 
 // The operations over types, each part using the ones before it: substitution and
 // free variables; synonym expansion, unification and infix resolution; declaration
-// builders and recognisers; constructor and declaration normalisation.
+// builders and recognisers; constructor and declaration normalisation; the entry
+// points.
 #include "Language/Haskell/TH/Datatype/parts/Substitution.hpp"
 // (after substitution)
 #include "Language/Haskell/TH/Datatype/parts/Resolution.hpp"
@@ -226,3 +227,5 @@ struct Read<Language::Haskell::TH::Datatype::DatatypeVariant> {
 #include "Language/Haskell/TH/Datatype/parts/Constructors.hpp"
 // (after constructor normalisation)
 #include "Language/Haskell/TH/Datatype/parts/Declarations.hpp"
+// (after declaration normalisation)
+#include "Language/Haskell/TH/Datatype/parts/Reification.hpp"
