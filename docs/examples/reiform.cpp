@@ -1,7 +1,8 @@
 // docs/examples/reiform.cpp: a datatype description built over the syntax model,
 // its text form, a variant read back from text, a context that fails and recovers,
 // binders whose flags are changed, a substitution that avoids capture, unification
-// through a synonym, and an operator chain grouped by fixity. Prints what it sees;
+// through a synonym, an operator chain grouped by fixity, and a generalised datatype
+// reified through one of its constructors. Prints what it sees;
 // exits non-zero when a result is not the expected one.
 #include <Language/Haskell/TH/Datatype.hpp>
 #include <Language/Haskell/TH/Datatype/Quasi.hpp>
@@ -77,5 +78,32 @@ int main() {
   q.declareFixity(times, Fixity{7, InfixL});
   const Type chain = UInfixT{VarT{a}, plus, UInfixT{VarT{b}, times, VarT{a}}};
   check(pprint(resolveInfixT(q, chain)) == "(+) a ((*) b a)", "operators grouped by fixity");
+
+  // data Expr a where Lit :: Int -> Expr Int; Pair :: p -> q -> Expr (p, q)
+  const Name expr = Name::plain("Expr"), lit = Name::plain("Lit"), pair = Name::plain("Pair");
+  const Name intName = Name::plain("Int"), p = Name::plain("p"), qv = Name::plain("q");
+  const Bang noBang{NoSourceUnpackedness, NoSourceStrictness};
+  const Type pairOf = AppT{AppT{TupleT{2}, VarT{p}}, VarT{qv}};
+  q.declare(expr,
+            TyConI{DataD{
+                {},
+                expr,
+                {PlainTV<Unit>{a, unit}},
+                std::nullopt,
+                {GadtC{{lit}, {{noBang, ConT{intName}}}, AppT{ConT{expr}, ConT{intName}}},
+                 GadtC{{pair}, {{noBang, VarT{p}}, {noBang, VarT{qv}}}, AppT{ConT{expr}, pairOf}}},
+                {}}});
+  for (const Name& con : {lit, pair}) q.declare(con, DataConI{con, ConT{expr}, expr});
+  const DatatypeInfo exprInfo = reifyDatatype(q, pair);  // through the constructor
+  std::printf("%s\n", support::show(exprInfo.datatypeCons[1]).c_str());
+  check(exprInfo.datatypeVars.size() == 1 && exprInfo.datatypeCons.size() == 2,
+        "a generalised datatype reified through a constructor");
+  check(pprint(exprInfo.datatypeCons[0].constructorContext.at(0)) == "a ~ Int",
+        "Lit's result as an equality");
+  check(exprInfo.datatypeCons[1].constructorVars.size() == 2 &&
+            exprInfo.datatypeCons[1].constructorContext.size() == 1,
+        "Pair keeps its fresh p and q and equates a with their pair");
+  const support::Lazy<ConstructorInfo> found = reifyConstructor(q, lit);
+  check(found.force().constructorName == lit, "a constructor looked up when used");
   return failures == 0 ? 0 : 1;
 }

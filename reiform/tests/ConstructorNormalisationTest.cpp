@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Language/Haskell/TH/Datatype.hpp"
-#include "TypeParser.hpp"
+#include "SyntaxBuilders.hpp"
 #include "support/FatalError.hpp"
 
 namespace {
@@ -21,17 +21,9 @@ using Quasi::InMemoryQuasi;
 using Quasi::QuasiFailure;
 using Quasi::Question;
 using Quasi::QuestionKind;
+using namespace reiform_test;
 
-Type ty(std::string_view text) { return reiform_test::parseType(text).value(); }
-Name nm(std::string_view text) { return Name::plain(std::string(text)); }
-
-constexpr Bang lazyBang{NoSourceUnpackedness, NoSourceStrictness};
-
-std::vector<BangType> fields(const std::vector<const char*>& types) {
-  std::vector<BangType> out;
-  for (const char* t : types) out.emplace_back(lazyBang, ty(t));
-  return out;
-}
+std::vector<BangType> fields(const std::vector<const char*>& types) { return lazyFields(types); }
 
 Con gadt(std::vector<const char*> names, const std::vector<const char*>& fs, const char* result) {
   std::vector<Name> ns;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Language/Haskell/TH/Datatype.hpp"
-#include "TypeParser.hpp"
+#include "SyntaxBuilders.hpp"
 
 namespace {
 
@@ -19,21 +19,7 @@ using Quasi::InMemoryQuasi;
 using Quasi::QuasiFailure;
 using Quasi::Question;
 using Quasi::QuestionKind;
-
-Type ty(std::string_view text) { return reiform_test::parseType(text).value(); }
-// A name written as in the text form: "a" plain, "a_1" fresh.
-Name nm(std::string_view text) { return ty("VarT " + std::string(text)).as<VarT>()->name; }
-
-constexpr Bang lazyBang{NoSourceUnpackedness, NoSourceStrictness};
-
-TyVarBndrUnit plainV(const char* n) { return PlainTV<Unit>{nm(n), unit}; }
-TyVarBndrUnit kindedV(const char* n, const char* k) { return KindedTV<Unit>{nm(n), unit, ty(k)}; }
-
-Con normalC(const char* name, const std::vector<const char*>& fields) {
-  std::vector<BangType> fs;
-  for (const char* f : fields) fs.emplace_back(lazyBang, ty(f));
-  return NormalC{nm(name), std::move(fs)};
-}
+using namespace reiform_test;
 
 // "[vars] [argument types] variant | constructor fields; ..." (context and name are
 // checked where they matter).

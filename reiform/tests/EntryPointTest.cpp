@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Language/Haskell/TH/Datatype.hpp"
-#include "TypeParser.hpp"
+#include "SyntaxBuilders.hpp"
 #include "support/FatalError.hpp"
 
 namespace {
@@ -20,19 +20,10 @@ using namespace Language::Haskell::TH::Datatype::Syntax;
 using Quasi::InMemoryQuasi;
 using Quasi::QuasiFailure;
 using Quasi::QuestionKind;
+using namespace reiform_test;
 
-Type ty(std::string_view text) { return reiform_test::parseType(text).value(); }
-// A name written as in the text form: "a" plain, "b_101" fresh, "M.zero" qualified.
-Name nm(std::string_view text) { return ty("VarT " + std::string(text)).as<VarT>()->name; }
-
-constexpr Bang lazyBang{NoSourceUnpackedness, NoSourceStrictness};
 constexpr Bang strictBang{NoSourceUnpackedness, SourceStrict};
-
-TyVarBndrUnit plainV(const char* n) { return PlainTV<Unit>{nm(n), unit}; }
-TyVarBndrUnit kindedV(const char* n, const char* k) { return KindedTV<Unit>{nm(n), unit, ty(k)}; }
-Con normalC(const char* name, const char* field) {
-  return NormalC{nm(name), {{lazyBang, ty(field)}}};
-}
+Con normalC(const char* name, const char* field) { return reiform_test::normalC(name, {field}); }
 
 const char* const kToType = "AppT (AppT ArrowT (VarT k)) StarT";
 

@@ -21,6 +21,14 @@ bool hasSelector(const ConstructorInfo& c, const Name& selector) {
          std::find(names.begin(), names.end(), selector) != names.end();
 }
 
+// Whether some constructor of a description is the one `wanted`.
+template <class Wanted>
+auto declaresOne(Wanted wanted) {
+  return [wanted](const DatatypeInfo& d) {
+    return std::any_of(d.datatypeCons.begin(), d.datatypeCons.end(), wanted);
+  };
+}
+
 // Fails with the entry point's name followed by `what`.
 [[noreturn]] void refuse(Quasi::Quasi& q, const std::string& caller, const char* what) {
   q.fail(caller + what);
@@ -80,29 +88,21 @@ DatatypeInfo normalizeInfoFor(Quasi::Quasi& q, const std::string& caller, bool r
   if (std::holds_alternative<PrimTyConI>(info)) refuse(q, caller, ": Primitive type not supported");
   if (const auto* i = std::get_if<DataConI>(&info)) {
     const Name& constructor = i->name;
-    return reifyParentBy(
-        q, "reifyParent",
-        [&](const DatatypeInfo& d) {
-          return std::any_of(
-              d.datatypeCons.begin(), d.datatypeCons.end(),
-              [&](const ConstructorInfo& c) { return c.constructorName == constructor; });
-        },
-        i->parent);
+    return reifyParentBy(q, "reifyParent", declaresOne([&](const ConstructorInfo& c) {
+                           return c.constructorName == constructor;
+                         }),
+                         i->parent);
   }
   if (const auto* i = std::get_if<VarI>(&info)) {
     const ArrowType arrow = splitArrowType(i->type);
     if (!arrow.arguments.empty()) {
-      const auto [head, args] = splitTypeApplication(arrow.arguments.front());
+      const Type head = splitTypeApplication(arrow.arguments.front()).first;
       if (const auto* parent = head.as<ConT>()) {
         const Name& selector = i->name;
-        return reifyParentBy(
-            q, "reifyRecordType",
-            [&](const DatatypeInfo& d) {
-              return std::any_of(
-                  d.datatypeCons.begin(), d.datatypeCons.end(),
-                  [&](const ConstructorInfo& c) { return hasSelector(c, selector); });
-            },
-            parent->name);
+        return reifyParentBy(q, "reifyRecordType", declaresOne([&](const ConstructorInfo& c) {
+                               return hasSelector(c, selector);
+                             }),
+                             parent->name);
       }
     }
     q.fail("reifyRecordType: Not a record selector type: " + nameBase(i->name) +
