@@ -83,6 +83,9 @@ TEST(NormalizeCon, GeneralisedConstructors) {
       // Name order, not occurrence order: y is asked before z.
       {gadt({"K"}, {"VarT z", "VarT y"}, "AppT (ConT T) (VarT z)"),
        "K [PlainTV y_1 ()] [] [VarT a,VarT y_1] NormalConstructor"},
+      // K1, K2 :: T a: the constructor's own a is the datatype's.
+      {gadt({"K1", "K2"}, {}, "AppT (ConT T) (VarT a)"),
+       "K1 [] [] [] NormalConstructor / K2 [] [] [] NormalConstructor"},
       // K1, K2 :: b -> T (Maybe b): two records, same variables, context and fields.
       {gadt({"K1", "K2"}, {"VarT b"}, "AppT (ConT T) (AppT (ConT Maybe) (VarT b))"),
        "K1 [PlainTV b_1 ()] [AppT (AppT EqualityT (VarT a)) (AppT (ConT Maybe) (VarT b_1))] "
