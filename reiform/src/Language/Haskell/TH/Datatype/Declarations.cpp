@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Language/Haskell/TH/Datatype.hpp"
 #include "Language/Haskell/TH/Datatype/TyVarBndr.hpp"

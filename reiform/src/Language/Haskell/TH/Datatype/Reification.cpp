@@ -1,7 +1,10 @@
 // The entry points: what a name stands for, dispatched to declaration
 // normalisation, and the lookups of one constructor in a description.
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "Language/Haskell/TH/Datatype.hpp"
 #include "support/FatalError.hpp"
