@@ -295,4 +295,17 @@ TEST(SequenceVector, VectorElementsStayDeferred) {
   EXPECT_EQ(gs, 3);
 }
 
+// Vectors of different element types align (the one-sided elements are built as This
+// or That of their own side's type).
+TEST(Vector, AlignsDifferentElementTypes) {
+  const auto words = Vector<std::string>::fromList({"a", "b", "c"});
+  auto t = align(Vector<int>::fromList({1}), words);
+  ASSERT_EQ(t.length(), 3);
+  EXPECT_TRUE(t.at(0).isThese());
+  EXPECT_EQ(t.at(2).right(), "c");
+  auto u = align(words, Vector<int>::fromList({1, 2, 3, 4}));
+  EXPECT_TRUE(u.at(3).isThat());
+  EXPECT_EQ(u.at(3).right(), 4);
+}
+
 }  // namespace
