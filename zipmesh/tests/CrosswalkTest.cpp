@@ -215,4 +215,26 @@ TEST(Crosswalk, WhenGRunsAndWhatStaysUnread) {
   EXPECT_THROW((void)pair.at(0), std::runtime_error);
 }
 
+// sequenceL of generated ragged rows against a ragged transpose computed in Python
+// (the table is generated once by gen_crosswalk.py), with the rows as lists, as a
+// sequence of sequences and as a vector of vectors.
+struct TransposeCase {
+  std::vector<std::vector<int>> rows;
+  const char* transposed;
+};
+const TransposeCase transposeCases[] = {
+#include "CrosswalkTable.inc"
+};
+
+TEST(Crosswalk, SequenceLAgreesWithARaggedTranspose) {
+  for (const TransposeCase& c : transposeCases) {
+    SCOPED_TRACE(support::show(c.rows));
+    EXPECT_EQ(render(sequenceL(rows(c.rows))), c.transposed);
+    EXPECT_EQ(render(sequenceL(c.rows)), c.transposed);
+    std::vector<Vector<int>> vectors;
+    for (const auto& r : c.rows) vectors.push_back(Vector<int>::fromList(r));
+    EXPECT_EQ(render(sequenceL(Vector<Vector<int>>::fromList(vectors))), c.transposed);
+  }
+}
+
 }  // namespace
