@@ -6,7 +6,7 @@
 // join for zipWith); align of two 1e5-entry std::maps beside a hinted std::map merge;
 // zipWith and alignWith of two 1e6-element support::Vectors, building only and building
 // then forcing every element, beside a hand loop into std::vector and range-v3's
-// views::zip, and the alignment stepper beside a direct loop writing the same cells.
+// views::zip, and the generic alignment stepper beside the vector's own direct loop.
 // Allocations are counted (bench/Allocations.hpp) and reported per element.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
@@ -306,23 +306,15 @@ void vectorRangeZip(benchmark::State& state) {
   }
 }
 
-// The alignment stepper (what alignWith runs) beside a direct loop that writes the
-// same deferred cells into one builder.
+// The generic alignment stepper (alignVectorWith) beside support::Vector's own
+// alignWith, a direct loop writing the same deferred cells.
 void stepperAlign(benchmark::State& state) {
   vectorOurs<false>(state,
                     [](const auto& a, const auto& b) { return alignVectorWith(addPresent, a, b); });
 }
 void directAlign(benchmark::State& state) {
-  vectorOurs<false>(state, [](const Vector<std::int64_t>& a, const Vector<std::int64_t>& b) {
-    const std::int64_t na = a.length(), nb = b.length(), both = std::min(na, nb);
-    Vector<std::int64_t>::Builder out(std::max(na, nb));
-    for (std::int64_t i = 0; i < both; ++i)
-      out.write(i, detail::deferCall(addPresent, Both::These_(a.unsafeIndex(i), b.unsafeIndex(i))));
-    for (std::int64_t i = both; i < na; ++i)
-      out.write(i, detail::deferCall(addPresent, Both::This(a.unsafeIndex(i))));
-    for (std::int64_t i = both; i < nb; ++i)
-      out.write(i, detail::deferCall(addPresent, Both::That(b.unsafeIndex(i))));
-    return std::move(out).freeze();
+  vectorOurs<false>(state, [](const auto& a, const auto& b) {
+    return Zipmesh<Vector<std::int64_t>>::alignWith(addPresent, a, b);
   });
 }
 
