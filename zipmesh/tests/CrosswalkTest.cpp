@@ -215,6 +215,21 @@ TEST(Crosswalk, WhenGRunsAndWhatStaysUnread) {
   EXPECT_THROW((void)pair.at(0), std::runtime_error);
 }
 
+// A transpose of many rows reads them side by side: no row waits on one nested
+// alignment per input row, so the stack stays shallow.
+TEST(Crosswalk, ManyRowsTransposeInShallowStack) {
+  constexpr int count = 100000;
+  const auto many = LazyList<LazyList<int>>::unfold(0, [](int i) {
+    return i < count ? std::optional(std::pair(list({i, -i}), i + 1)) : std::nullopt;
+  });
+  const auto columns = sequenceL(many);
+  long long sum = 0, length = 0;
+  for (int x : columns.head().force()) sum += x, ++length;
+  EXPECT_EQ(length, count);
+  EXPECT_EQ(sum, static_cast<long long>(count) * (count - 1) / 2);
+  EXPECT_EQ(fixture::length(columns), 2u);
+}
+
 // sequenceL of generated ragged rows against a ragged transpose computed in Python
 // (the table is generated once by gen_crosswalk.py), with the rows as lists, as a
 // sequence of sequences and as a vector of vectors.

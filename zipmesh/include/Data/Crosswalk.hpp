@@ -21,13 +21,14 @@
 // those store them (E): a deferred element stays an unread cell. Functions see through
 // cells as everywhere in zipmesh.
 //
-// Evaluation: g runs once per element, when the step that needs that element's result
-// is taken. Over a list into lists or ZipLists the fold is lazy (the rest is a
-// suspended list, so how much of the input is read is decided by the target's
-// alignWith, which reads the rest first); over any other target, and over sequences
-// and vectors, the fold runs from the last element to the first during the call.
-// Sequences and vectors gather each position's elements into a list and convert it
-// once, so a row costs one copy and no repeated prepending.
+// Evaluation: g runs once per element. Into lists and ZipLists the rows are read side
+// by side from g's results, one walk per row, which gives the rows the fold of the
+// list cons gives without nesting one alignment per element (so a million rows need
+// no deeper stack than one); over a list nothing runs until the result is first read,
+// and then g runs for every element, as alignment, which reads the rest first, would.
+// Into any other target the fold runs from the last element to the first during the
+// call. Sequences and vectors gather each position's elements into a list and convert
+// it once, so a row costs one copy and no repeated prepending.
 #pragma once
 
 #include <concepts>
@@ -140,47 +141,74 @@ struct Fold {
                 "the target's alignWith must keep its container type");
 };
 
-// The right fold over n stored elements at(0) ... at(n - 1), taken from the last.
-template <class G, class At>
-[[nodiscard]] auto foldRows(G& g, std::int64_t n, At at) {
-  using F = Fold<CallResult<G, std::decay_t<decltype(at(0))>>>;
-  auto rows = Z::nil<typename F::Rows>();
-  for (std::int64_t i = n; i-- > 0;)
-    rows = Z::alignWith(ListCons<typename F::E>{}, call(g, at(i)), rows);
-  return rows;
-}
-
-// Targets that can hold a suspended rest: the lists.
+// List targets (LazyList, ZipList): the list inside, the target made from a list, and
+// a target whose list is computed when first read.
 template <class R>
-struct Suspend {
-  static constexpr bool lazy = false;
+struct ListTarget {
+  static constexpr bool is = false;
 };
 template <class T>
-struct Suspend<LazyList<T>> {
-  static constexpr bool lazy = true;
+struct ListTarget<LazyList<T>> {
+  static constexpr bool is = true;
+  static const LazyList<T>& list(const LazyList<T>& xs) { return xs; }
+  static LazyList<T> of(LazyList<T> xs) { return xs; }
   template <class Make>
-  static LazyList<T> make(Make m) {
+  static LazyList<T> defer(Make m) {
     return LazyList<T>::defer(std::move(m));
   }
 };
 template <class T>
-struct Suspend<Z::ZipList<T>> {
-  static constexpr bool lazy = true;
+struct ListTarget<Z::ZipList<T>> {
+  static constexpr bool is = true;
+  static const LazyList<T>& list(const Z::ZipList<T>& xs) { return xs.getZipList; }
+  static Z::ZipList<T> of(LazyList<T> xs) { return Z::ZipList<T>{std::move(xs)}; }
   template <class Make>
-  static Z::ZipList<T> make(Make m) {
+  static Z::ZipList<T> defer(Make m) {
     return Z::ZipList<T>{LazyList<T>::defer([m = std::move(m)] { return m().getZipList; })};
   }
 };
 
-// The lazy right fold over a list into a list target: each step is taken when its
-// rows are first read.
-template <class R, class E, class G, class A>
-[[nodiscard]] R foldListLazily(G g, LazyList<A> xs) {
-  return Suspend<R>::make([g, xs]() mutable -> R {
-    const auto* c = xs.step();
-    if (!c) return Z::nil<R>();
-    return Z::alignWith(ListCons<E>{}, call(g, c->head), foldListLazily<R, E>(g, c->tail));
+// The rows of result lists, read side by side: row j holds the j-th element of every
+// list that has one, in order. The same rows the fold of the list cons gives, made by
+// one walk per row, so no row waits on a chain of nested alignments.
+template <class Rows, class E>
+[[nodiscard]] Rows rowsOf(std::vector<LazyList<E>> lists) {
+  using Cell = typename Rows::value_type;
+  using Cursors = std::vector<LazyList<E>>;
+  return Rows::unfold(std::move(lists), [](const Cursors& at) {
+    std::vector<E> row;
+    Cursors next;
+    for (const auto& list : at)
+      if (const auto* node = list.step()) {
+        row.push_back(node->head);
+        next.push_back(node->tail);
+      }
+    if (row.empty()) return std::optional<std::pair<Cell, Cursors>>();
+    return std::optional<std::pair<Cell, Cursors>>(
+        std::in_place, Cell(LazyList<E>::fromVector(std::move(row))), std::move(next));
   });
+}
+
+// The right fold over n stored elements at(0) ... at(n - 1), g running on each during
+// the call. Into lists the rows are read side by side (rowsOf); into any other target
+// the fold runs from the last element to the first.
+template <class G, class At>
+[[nodiscard]] auto foldRows(G& g, std::int64_t n, At at) {
+  using F = Fold<CallResult<G, std::decay_t<decltype(at(0))>>>;
+  using Rows = typename F::Rows;
+  if constexpr (ListTarget<Rows>::is) {
+    using Target = ListTarget<CallResult<G, std::decay_t<decltype(at(0))>>>;
+    std::vector<LazyList<typename F::E>> lists;
+    lists.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) lists.push_back(Target::list(call(g, at(i))));
+    using RowList = std::decay_t<decltype(ListTarget<Rows>::list(std::declval<const Rows&>()))>;
+    return ListTarget<Rows>::of(rowsOf<RowList, typename F::E>(std::move(lists)));
+  } else {
+    auto rows = Z::nil<Rows>();
+    for (std::int64_t i = n; i-- > 0;)
+      rows = Z::alignWith(ListCons<typename F::E>{}, call(g, at(i)), rows);
+    return rows;
+  }
 }
 
 // The conversions of a row to the input's own container.
@@ -326,21 +354,24 @@ struct Crosswalk<std::optional<A>> {
   }
 };
 
-// Lists: the right fold of the list cons, lazy into list targets.
+// Lists: the right fold of the list cons, deferred into list targets.
 template <class A>
 struct Crosswalk<LazyList<A>> {
   template <class G>
   static auto crosswalk(G g, const LazyList<A>& xs) {
-    using F = detail::Fold<detail::CallResult<G, A>>;
-    if constexpr (detail::Suspend<typename F::Rows>::lazy) {
-      return detail::foldListLazily<typename F::Rows, typename F::E>(std::move(g), xs);
-    } else {
+    using Rows = typename detail::Fold<detail::CallResult<G, A>>::Rows;
+    auto fold = [g, xs]() mutable {
       std::vector<A> items;
       for (const A& x : xs) items.push_back(x);
       return detail::foldRows(
           g, static_cast<std::int64_t>(items.size()),
           [&items](std::int64_t i) -> const A& { return items[static_cast<std::size_t>(i)]; });
-    }
+    };
+    // Into lists nothing runs until the result is read.
+    if constexpr (detail::ListTarget<Rows>::is)
+      return detail::ListTarget<Rows>::defer(std::move(fold));
+    else
+      return fold();
   }
 };
 
