@@ -13,7 +13,7 @@
 //
 // support::Vector's own alignWith and ialignWith give the same elements by a direct
 // loop, one strict state computation writing the same deferred cells into one builder:
-// the stepper takes about 2.5 times as long to build (bench/zipmesh.cpp).
+// the stepper takes about 2.5 to 3 times as long to build (bench/zipmesh.cpp).
 //
 // The zips are direct loops into one builder of min(na, nb) slots. unzip and
 // unzipWith give two deferred vectors (support::Lazy), each built when first read;
