@@ -3,11 +3,15 @@
 // eager, allocation-free peer: what the laziness and sharing of our lists cost); align
 // and zipWith of two 1e5-entry hash maps sharing half their keys, beside the same joins
 // over std::unordered_map and absl::flat_hash_map (full outer join for align, inner
-// join for zipWith); align of two 1e5-entry std::maps beside a hinted std::map merge.
+// join for zipWith); align of two 1e5-entry std::maps beside a hinted std::map merge;
+// zipWith and alignWith of two 1e6-element support::Vectors, building only and building
+// then forcing every element, beside a hand loop into std::vector and range-v3's
+// views::zip, and the generic alignment stepper beside the vector's own direct loop.
 // Allocations are counted (bench/Allocations.hpp) and reported per element.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -16,6 +20,7 @@
 #include <range/v3/view/take.hpp>
 #include <range/v3/view/transform.hpp>
 #include <range/v3/view/zip.hpp>
+#include <support/Vector.hpp>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -219,6 +224,100 @@ void orderedAlignMerge(benchmark::State& state) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Boxed vectors: two vectors of 1e6 elements, element i being i
+// ---------------------------------------------------------------------------
+
+using support::Vector;
+using Both = These<std::int64_t, std::int64_t>;
+
+Vector<std::int64_t> vectorOf(std::int64_t count) {
+  Vector<std::int64_t>::Builder out(count);
+  for (std::int64_t i = 0; i < count; ++i) out.write(i, i);
+  return std::move(out).freeze();
+}
+std::vector<std::int64_t> plainOf(std::int64_t count) {
+  std::vector<std::int64_t> v(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) v[static_cast<std::size_t>(i)] = i;
+  return v;
+}
+
+constexpr auto add = [](std::int64_t a, std::int64_t b) { return a + b; };
+// The sum of the values a These has.
+constexpr auto addPresent = [](const Both& t) {
+  return (t.hasLeft() ? t.left() : 0) + (t.hasRight() ? t.right() : 0);
+};
+
+template <class V>
+std::int64_t forceAll(const V& v) {
+  std::int64_t sum = 0;
+  for (std::int64_t i = 0; i < v.length(); ++i) sum += v.at(i);
+  return sum;
+}
+
+// Our zipWith / alignWith, building only or building and then forcing every element.
+template <bool force, class Run>
+void vectorOurs(benchmark::State& state, Run run) {
+  const auto a = vectorOf(n), b = vectorOf(n);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    auto out = run(a, b);
+    if constexpr (force) benchmark::DoNotOptimize(forceAll(out));
+    benchmark::DoNotOptimize(out);
+    perElement(state, before, n);
+  }
+}
+void vectorZipWithBuild(benchmark::State& state) {
+  vectorOurs<false>(state, [](const auto& a, const auto& b) { return zipWith(add, a, b); });
+}
+void vectorZipWithForce(benchmark::State& state) {
+  vectorOurs<true>(state, [](const auto& a, const auto& b) { return zipWith(add, a, b); });
+}
+void vectorAlignWithBuild(benchmark::State& state) {
+  vectorOurs<false>(state,
+                    [](const auto& a, const auto& b) { return alignWith(addPresent, a, b); });
+}
+void vectorAlignWithForce(benchmark::State& state) {
+  vectorOurs<true>(state, [](const auto& a, const auto& b) { return alignWith(addPresent, a, b); });
+}
+
+// The hand loop: the sums into a std::vector.
+void vectorHandLoop(benchmark::State& state) {
+  const auto a = plainOf(n), b = plainOf(n);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    std::vector<std::int64_t> out(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = a[i] + b[i];
+    benchmark::DoNotOptimize(out.data());
+    perElement(state, before, n);
+  }
+}
+
+// range-v3: the zipped view summed into a std::vector.
+void vectorRangeZip(benchmark::State& state) {
+  const auto a = plainOf(n), b = plainOf(n);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    std::vector<std::int64_t> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (const auto& [x, y] : ranges::views::zip(a, b)) out.push_back(x + y);
+    benchmark::DoNotOptimize(out.data());
+    perElement(state, before, n);
+  }
+}
+
+// The generic alignment stepper (alignVectorWith) beside support::Vector's own
+// alignWith, a direct loop writing the same deferred cells.
+void stepperAlign(benchmark::State& state) {
+  vectorOurs<false>(state,
+                    [](const auto& a, const auto& b) { return alignVectorWith(addPresent, a, b); });
+}
+void directAlign(benchmark::State& state) {
+  vectorOurs<false>(state, [](const auto& a, const auto& b) {
+    return Zipmesh<Vector<std::int64_t>>::alignWith(addPresent, a, b);
+  });
+}
+
 }  // namespace
 
 BENCHMARK(hashAlignOurs)->Name("HashMapAlign/zipmesh/100000")->Unit(benchmark::kMillisecond);
@@ -241,5 +340,27 @@ BENCHMARK(alignOurs)->Name("AlignUnboundedFinite/zipmesh/1000000")->Unit(benchma
 BENCHMARK(alignRange)->Name("AlignUnboundedFinite/range-v3/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(zipWithOurs)->Name("ZipWith/zipmesh/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(zipWithRange)->Name("ZipWith/range-v3/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorZipWithBuild)
+    ->Name("VectorZipWith/zipmesh_build/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorZipWithForce)
+    ->Name("VectorZipWith/zipmesh_force/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorHandLoop)->Name("VectorZipWith/hand_loop/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorRangeZip)->Name("VectorZipWith/range-v3/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorAlignWithBuild)
+    ->Name("VectorAlignWith/zipmesh_build/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorAlignWithForce)
+    ->Name("VectorAlignWith/zipmesh_force/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorHandLoop)->Name("VectorAlignWith/hand_loop/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorRangeZip)->Name("VectorAlignWith/range-v3/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(stepperAlign)
+    ->Name("VectorAlignStepper/zipmesh_stepper/1000000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(directAlign)
+    ->Name("VectorAlignStepper/direct_loop/1000000")
+    ->Unit(benchmark::kMillisecond);
 
 SUITE_BENCHMARK_MAIN("zipmesh")

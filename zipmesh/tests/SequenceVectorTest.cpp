@@ -295,4 +295,43 @@ TEST(SequenceVector, VectorElementsStayDeferred) {
   EXPECT_EQ(gs, 3);
 }
 
+// Vectors of different element types align (the one-sided elements are built as This
+// or That of their own side's type).
+TEST(Vector, AlignsDifferentElementTypes) {
+  const auto words = Vector<std::string>::fromList({"a", "b", "c"});
+  auto t = align(Vector<int>::fromList({1}), words);
+  ASSERT_EQ(t.length(), 3);
+  EXPECT_TRUE(t.at(0).isThese());
+  EXPECT_EQ(t.at(2).right(), "c");
+  auto u = align(words, Vector<int>::fromList({1, 2, 3, 4}));
+  EXPECT_TRUE(u.at(3).isThat());
+  EXPECT_EQ(u.at(3).right(), 4);
+}
+
+// The vector's own alignWith (a direct loop) and the generic stepper give the same
+// elements for every pair of lengths.
+TEST(Vector, LoopAndStepperAgree) {
+  const auto upTo = [](int n) {
+    std::vector<int> xs;
+    for (int i = 0; i < n; ++i) xs.push_back(10 * (i + 1) + n);
+    return Vector<int>::fromList(xs);
+  };
+  for (int na = 0; na <= 4; ++na)
+    for (int nb = 0; nb <= 4; ++nb) {
+      SCOPED_TRACE(std::to_string(na) + " " + std::to_string(nb));
+      const auto a = upTo(na), b = upTo(nb);
+      const auto loop = alignWith(showThese, a, b);
+      const auto stepper = alignVectorWith(showThese, a, b);
+      const auto indexed = ialignWith(
+          [](std::int64_t i, const These<int, int>& t) { return std::to_string(i) + showThese(t); },
+          a, b);
+      ASSERT_EQ(loop.length(), stepper.length());
+      ASSERT_EQ(indexed.length(), stepper.length());
+      for (std::int64_t i = 0; i < loop.length(); ++i) {
+        EXPECT_EQ(loop.at(i), stepper.at(i));
+        EXPECT_EQ(indexed.at(i), std::to_string(i) + stepper.at(i));
+      }
+    }
+}
+
 }  // namespace

@@ -188,18 +188,17 @@ template <class M, class A, class Elements>
 namespace detail {
 
 // f of a These built, when f runs, from the stored elements: both cells give These,
-// one gives This (which == 0) or That.
-template <class T, class G, class... Cells>
-auto deferThese(const G& g, int which, const Cells&... cells) {
-  if constexpr (sizeof...(Cells) == 2) {
-    (void)which;
-    return Lazy<CallResult<G, T>>::defer(
-        [g, cells...]() mutable { return call(g, T::These_(cells...)); });
-  } else {
-    return Lazy<CallResult<G, T>>::defer([g, which, cells...]() mutable {
-      return which == 0 ? call(g, T::This(cells...)) : call(g, T::That(cells...));
-    });
-  }
+// one gives This (Which == 0) or That (Which == 1); the sides may differ in type.
+template <class T, int Which, class G, class... Cells>
+auto deferThese(const G& g, const Cells&... cells) {
+  return Lazy<CallResult<G, T>>::defer([g, cells...]() mutable {
+    if constexpr (sizeof...(Cells) == 2)
+      return call(g, T::These_(cells...));
+    else if constexpr (Which == 0)
+      return call(g, T::This(cells...));
+    else
+      return call(g, T::That(cells...));
+  });
 }
 
 }  // namespace detail
@@ -233,8 +232,8 @@ template <class G, class M, class A, class SA, class FA, class B, class SB, clas
       switch (r.kind) {
         case Step<B, SB>::Kind::Yield: {
           auto y = detail::cellOf(*r.element);
-          C out = buffered ? detail::deferThese<T>(g, 2, detail::cellOf(*buffered), y)
-                           : detail::deferThese<T>(g, 1, y);
+          C out = buffered ? detail::deferThese<T, 2>(g, detail::cellOf(*buffered), y)
+                           : detail::deferThese<T, 1>(g, y);
           return M::pure(
               Out::Yield(std::move(out), St(pa, std::move(*r.state), std::nullopt, finished)));
         }
@@ -242,7 +241,7 @@ template <class G, class M, class A, class SA, class FA, class B, class SB, clas
           return M::pure(Out::Skip(St(pa, std::move(*r.state), buffered, finished)));
         default:
           if (buffered)
-            return M::pure(Out::Yield(detail::deferThese<T>(g, 0, detail::cellOf(*buffered)),
+            return M::pure(Out::Yield(detail::deferThese<T, 0>(g, detail::cellOf(*buffered)),
                                       St(pa, pb, std::nullopt, false)));
           return M::pure(Out::Done());
       }

@@ -11,6 +11,10 @@
 // of f to These (va i) (vb i) below min(na, nb), then to This or That; no element of
 // va or vb is read by the alignment itself, and the length is known without running f.
 //
+// support::Vector's own alignWith and ialignWith give the same elements by a direct
+// loop, one strict state computation writing the same deferred cells into one builder:
+// the stepper takes about 2.5 to 3 times as long to build (bench/zipmesh.cpp).
+//
 // The zips are direct loops into one builder of min(na, nb) slots. unzip and
 // unzipWith give two deferred vectors (support::Lazy), each built when first read;
 // unzipWith's shared vector of f's results makes f run at most once per position.
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "Control/Monad/Primitive.hpp"
@@ -97,6 +102,39 @@ template <class A, class B, class Finish>
   return std::move(out).freeze();
 }
 
+// g applied to the index i and the element it is given.
+template <class G>
+struct AtIndex {
+  mutable G g;
+  std::int64_t i;
+  template <class T>
+  auto operator()(const T& t) const {
+    return callIndexed(g, i, t);
+  }
+};
+
+// The alignment of a and b by a direct loop in one strict state computation: make(i,
+// which, cells...) gives element i from the stored cells, which being 0 for This, 1
+// for That and 2 for These.
+template <class A, class B, class Make>
+[[nodiscard]] auto alignVectorLoop(Make make, const support::Vector<A>& a,
+                                   const support::Vector<B>& b) {
+  namespace P = Control::Monad::Primitive;
+  using C = UnlazyT<decltype(make(std::int64_t{0}, std::integral_constant<int, 2>{},
+                                  a.unsafeIndex(0), b.unsafeIndex(0)))>;
+  return P::runST([&]<class S>(P::Token<S>) {
+    const std::int64_t na = a.length(), nb = b.length(), both = std::min(na, nb);
+    typename support::Vector<C>::Builder out(std::max(na, nb));
+    for (std::int64_t i = 0; i < both; ++i)
+      out.write(i, make(i, std::integral_constant<int, 2>{}, a.unsafeIndex(i), b.unsafeIndex(i)));
+    for (std::int64_t i = both; i < na; ++i)
+      out.write(i, make(i, std::integral_constant<int, 0>{}, a.unsafeIndex(i)));
+    for (std::int64_t i = both; i < nb; ++i)
+      out.write(i, make(i, std::integral_constant<int, 1>{}, b.unsafeIndex(i)));
+    return std::move(out).freeze();
+  });
+}
+
 }  // namespace detail
 
 // The alignment of va and vb with f over each These, as described at the top.
@@ -112,7 +150,11 @@ template <class A>
 struct Zipmesh<support::Vector<A>> {
   template <class G, class B>
   static auto alignWith(G g, const support::Vector<A>& a, const support::Vector<B>& b) {
-    return alignVectorWith(std::move(g), a, b);
+    return detail::alignVectorLoop(
+        [&g]<int Which>(std::int64_t, std::integral_constant<int, Which>, const auto&... cells) {
+          return detail::deferThese<These<A, B>, Which>(g, cells...);
+        },
+        a, b);
   }
 };
 template <class A>
@@ -178,13 +220,12 @@ struct ZipmeshWithIndex<support::Vector<A>> {
   using index_type = std::int64_t;
   template <class G, class B>
   static auto ialignWith(G g, const support::Vector<A>& a, const support::Vector<B>& b) {
-    auto aligned = alignVectorWith(detail::Identity{}, a, b);
-    using T = typename decltype(aligned)::value_type;
-    using R = detail::CallIndexedResult<G, std::int64_t, Lazy<T>>;
-    typename support::Vector<R>::Builder out(aligned.length());
-    for (std::int64_t i = 0; i < aligned.length(); ++i)
-      out.write(i, detail::deferCallIndexed(g, i, aligned.unsafeIndex(i)));
-    return std::move(out).freeze();
+    using T = These<A, B>;
+    return detail::alignVectorLoop(
+        [&g]<int Which>(std::int64_t i, std::integral_constant<int, Which>, const auto&... cells) {
+          return detail::deferThese<T, Which>(detail::AtIndex<G>{g, i}, cells...);
+        },
+        a, b);
   }
 };
 template <class A>
