@@ -24,7 +24,6 @@
 
 #include "Docwell/Render/Util/SimpleDocTree.hpp"
 #include "support/Capabilities.hpp"
-#include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
 #include "support/LazyList.hpp"
 
@@ -32,15 +31,10 @@ namespace Docwell::Render::Util::SimpleDocTree {
 
 namespace detail {
 
-// The annotations in pre-order, as pointers into t (valid while t is held).
+// The annotations in pre-order as a sequence for the shared folds.
 template <class A>
-std::vector<const A*> annotationPointers(const SimpleDocTree<A>& t) {
-  std::vector<const A*> out;
-  eachAnnotation(t, [&out](const A& a) {
-    out.push_back(&a);
-    return true;
-  });
-  return out;
+auto annotationsOf(const SimpleDocTree<A>& t) {
+  return [&t](auto visit) { eachAnnotation(t, std::move(visit)); };
 }
 
 template <class A, class F, class Z>
@@ -50,22 +44,6 @@ Z foldrFrom(const std::shared_ptr<const F>& f, const std::shared_ptr<const Z>& z
   auto later =
       support::Lazy<Z>::defer([f, z, as, i] { return foldrFrom<A, F, Z>(f, z, as, i + 1); });
   return Z((*f)((*as)[i], later));
-}
-
-[[noreturn]] inline void emptyStructure(const char* operation) {
-  throw support::FatalError(std::string(operation) + ": empty structure");
-}
-
-// The annotation that no later one displaces; `displaces(held, later)`.
-template <class A, class Displaces>
-A extreme(const SimpleDocTree<A>& t, Displaces displaces, const char* operation) {
-  const A* held = nullptr;
-  eachAnnotation(t, [&](const A& a) {
-    if (!held || displaces(*held, a)) held = &a;
-    return true;
-  });
-  if (!held) emptyStructure(operation);
-  return *held;
 }
 
 }  // namespace detail
@@ -80,33 +58,24 @@ template <class A, class C>
 // folded only when f forces it.
 template <class A, class F, class Z>
 [[nodiscard]] Z foldr(F f, Z z, const SimpleDocTree<A>& t) {
-  std::vector<A> as;
-  detail::eachAnnotation(t, [&as](const A& a) {
-    as.push_back(a);
-    return true;
-  });
-  return detail::foldrFrom<A, F, Z>(std::make_shared<const F>(std::move(f)),
-                                    std::make_shared<const Z>(std::move(z)),
-                                    std::make_shared<const std::vector<A>>(std::move(as)), 0);
+  return detail::foldrFrom<A, F, Z>(
+      std::make_shared<const F>(std::move(f)), std::make_shared<const Z>(std::move(z)),
+      std::make_shared<const std::vector<A>>(
+          Internal::detail::folds::values<A>(detail::annotationsOf(t))),
+      0);
 }
 
 // The same value with f(annotation, B), from the last annotation back.
 template <class A, class F, class Z>
 [[nodiscard]] Z foldrStrict(F f, Z z, const SimpleDocTree<A>& t) {
-  const std::vector<const A*> as = detail::annotationPointers(t);
-  for (auto it = as.rbegin(); it != as.rend(); ++it) z = Z(f(**it, std::move(z)));
-  return z;
+  return Internal::detail::folds::foldrStrict<A>(detail::annotationsOf(t), f, std::move(z));
 }
 
 // f(... f(f(z, a1), a2) ..., ak), each step computed before the next; foldl and
 // foldlStrict coincide.
 template <class A, class F, class Z>
 [[nodiscard]] Z foldlStrict(F f, Z z, const SimpleDocTree<A>& t) {
-  detail::eachAnnotation(t, [&](const A& a) {
-    z = Z(f(std::move(z), a));
-    return true;
-  });
-  return z;
+  return Internal::detail::folds::foldlStrict<A>(detail::annotationsOf(t), f, std::move(z));
 }
 template <class A, class F, class Z>
 [[nodiscard]] Z foldl(F f, Z z, const SimpleDocTree<A>& t) {
@@ -117,12 +86,7 @@ template <class A, class F, class Z>
 // foldMapStrict coincide, the tree being whole already.
 template <class M, class A, class F>
 [[nodiscard]] M foldMapStrict(F f, const SimpleDocTree<A>& t) {
-  M acc = support::Monoid<M>::mempty();
-  detail::eachAnnotation(t, [&](const A& a) {
-    acc = support::Monoid<M>::mappend(acc, M(f(a)));
-    return true;
-  });
-  return acc;
+  return Internal::detail::folds::foldMapStrict<M, A>(detail::annotationsOf(t), f);
 }
 template <class M, class A, class F>
 [[nodiscard]] M foldMap(F f, const SimpleDocTree<A>& t) {
@@ -138,93 +102,58 @@ template <class A>
 // f(a1, f(a2, ... f(ak-1, ak))); one annotation is returned without calling f.
 template <class A, class F>
 [[nodiscard]] A foldr1(F f, const SimpleDocTree<A>& t) {
-  const std::vector<const A*> as = detail::annotationPointers(t);
-  if (as.empty()) detail::emptyStructure("foldr1");
-  A acc = *as.back();
-  for (auto it = as.rbegin() + 1; it != as.rend(); ++it) acc = A(f(**it, std::move(acc)));
-  return acc;
+  return Internal::detail::folds::foldr1<A>(detail::annotationsOf(t), f);
 }
 
 // f(... f(f(a1, a2), a3) ..., ak); one annotation is returned without calling f.
 template <class A, class F>
 [[nodiscard]] A foldl1(F f, const SimpleDocTree<A>& t) {
-  std::optional<A> acc;
-  detail::eachAnnotation(t, [&](const A& a) {
-    if (acc)
-      acc.emplace(f(std::move(*acc), a));
-    else
-      acc.emplace(a);
-    return true;
-  });
-  if (!acc) detail::emptyStructure("foldl1");
-  return std::move(*acc);
+  return Internal::detail::folds::foldl1<A>(detail::annotationsOf(t), f);
 }
 
 // The annotations in pre-order.
 template <class A>
 [[nodiscard]] support::LazyList<A> toList(const SimpleDocTree<A>& t) {
-  std::vector<A> as;
-  detail::eachAnnotation(t, [&as](const A& a) {
-    as.push_back(a);
-    return true;
-  });
-  return support::LazyList<A>::fromVector(std::move(as));
+  return support::LazyList<A>::fromVector(
+      Internal::detail::folds::values<A>(detail::annotationsOf(t)));
 }
 
 // Whether t holds no STAnn node.
 template <class A>
 [[nodiscard]] bool null(const SimpleDocTree<A>& t) {
-  bool none = true;
-  detail::eachAnnotation(t, [&none](const A&) { return none = false; });
-  return none;
+  return Internal::detail::folds::null<A>(detail::annotationsOf(t));
 }
 
 // The number of STAnn nodes.
 template <class A>
 [[nodiscard]] std::int64_t length(const SimpleDocTree<A>& t) {
-  std::int64_t count = 0;
-  detail::eachAnnotation(t, [&count](const A&) {
-    ++count;
-    return true;
-  });
-  return count;
+  return Internal::detail::folds::length<A>(detail::annotationsOf(t));
 }
 
 // Whether some annotation equals x (the walk stops at the first match).
 template <class A>
 [[nodiscard]] bool elem(const std::type_identity_t<A>& x, const SimpleDocTree<A>& t) {
-  bool found = false;
-  detail::eachAnnotation(t, [&](const A& a) {
-    found = a == x;
-    return !found;
-  });
-  return found;
+  return Internal::detail::folds::elem<A>(detail::annotationsOf(t), x);
 }
 
-// The greatest annotation; of equal ones the earliest.
+// The greatest, resp. least, annotation; of equal ones the earliest.
 template <class A>
 [[nodiscard]] A maximum(const SimpleDocTree<A>& t) {
-  return detail::extreme(
-      t, [](const A& held, const A& later) { return !(held >= later); }, "maximum");
+  return Internal::detail::folds::maximum<A>(detail::annotationsOf(t));
 }
-
-// The least annotation; of equal ones the earliest.
 template <class A>
 [[nodiscard]] A minimum(const SimpleDocTree<A>& t) {
-  return detail::extreme(
-      t, [](const A& held, const A& later) { return !(held <= later); }, "minimum");
+  return Internal::detail::folds::minimum<A>(detail::annotationsOf(t));
 }
 
-// The annotations added up from A(0), left to right.
+// The annotations added up from A(0), resp. multiplied from A(1), left to right.
 template <class A>
 [[nodiscard]] A sum(const SimpleDocTree<A>& t) {
-  return foldlStrict([](A acc, const A& a) { return A(acc + a); }, A(0), t);
+  return Internal::detail::folds::sum<A>(detail::annotationsOf(t));
 }
-
-// The annotations multiplied from A(1), left to right.
 template <class A>
 [[nodiscard]] A product(const SimpleDocTree<A>& t) {
-  return foldlStrict([](A acc, const A& a) { return A(acc * a); }, A(1), t);
+  return Internal::detail::folds::product<A>(detail::annotationsOf(t));
 }
 
 // The effects of f on the annotations, in pre-order, combined with the context's
@@ -232,17 +161,9 @@ template <class A>
 // around the tree rebuilt with the new annotations in the same shape.
 template <class A, class F>
 [[nodiscard]] auto traverse(F f, const SimpleDocTree<A>& t) {
-  using GB = support::detail::ResultOf<F, A>;
-  using B = typename support::Applicative<GB>::value_type;
-  using Gathered = typename support::Applicative<GB>::template rebind<support::SnocList<B>>;
-  using Gather = support::Applicative<Gathered>;
-
-  Gathered acc = support::Applicative<GB>::pure(support::SnocList<B>{});
-  detail::eachAnnotation(t, [&](const A& a) {
-    acc = support::liftA2Lazy(support::detail::Snoc{}, acc, [&] { return f(a); });
-    return true;
-  });
-  return Gather::fmap(
+  using B = typename support::Applicative<support::detail::ResultOf<F, A>>::value_type;
+  auto acc = Internal::detail::folds::gather<A>(detail::annotationsOf(t), f);
+  return support::Applicative<decltype(acc)>::fmap(
       [shape = std::make_shared<const SimpleDocTree<A>>(t)](const support::SnocList<B>& gathered) {
         const std::vector<B> anns = gathered.toVector();
         std::size_t next = 0;
@@ -300,12 +221,8 @@ struct support::Foldable<Docwell::Render::Util::SimpleDocTree::SimpleDocTree<A>>
     return Docwell::Render::Util::SimpleDocTree::foldMap<M>(std::move(f), t);
   }
   static std::vector<A> toList(const Tree& t) {
-    std::vector<A> out;
-    Docwell::Render::Util::SimpleDocTree::detail::eachAnnotation(t, [&out](const A& a) {
-      out.push_back(a);
-      return true;
-    });
-    return out;
+    return Docwell::Internal::detail::folds::values<A>(
+        Docwell::Render::Util::SimpleDocTree::detail::annotationsOf(t));
   }
 };
 template <class A>
