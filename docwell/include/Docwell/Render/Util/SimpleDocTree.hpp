@@ -16,9 +16,12 @@
 
 #include <algorithm>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -63,10 +66,13 @@ struct SimpleDocTree {
       auto [from, to] = pending.back();
       pending.pop_back();
       to->children.reserve(from->children.size());
-      for (const SimpleDocTree& c : from->children) {
-        to->children.push_back(withoutSubtrees(c));
-        pending.emplace_back(&c, &to->children.back());
-      }
+      for (const SimpleDocTree& c : from->children)
+        to->children.emplace_back(c.kind, c.ch, c.number, c.text, c.ann,
+                                  std::vector<SimpleDocTree>());
+      // The first subtree is copied next: memory is taken in the order of the tree.
+      for (std::size_t i = from->children.size(); i-- > 0;)
+        if (!from->children[i].children.empty())
+          pending.emplace_back(&from->children[i], &to->children[i]);
     }
   }
   SimpleDocTree(SimpleDocTree&&) noexcept = default;
@@ -284,40 +290,42 @@ void eachAnnotation(const SimpleDocTree<A>& t, Visit visit) {
 
 // A value for every node from the values of its subtrees, subtrees first:
 // leaf(node) for STEmpty, STChar, STText and STLine; annotated(node, value of the
-// subtree) for STAnn; concat(node, values of the subtrees in order) for STConcat.
-// enter(node) is called for every STAnn and STConcat in pre-order, before any of its
-// subtrees is looked at.
+// subtree) for STAnn; concat(node, values) for STConcat, values a std::span of the
+// subtrees' values in order, which concat may move from. enter(node) is called for
+// every STAnn and STConcat in pre-order, before any of its subtrees is looked at.
+// Finished values wait on one shared stack, so a node costs no allocation of its own.
 template <class R, class A, class Enter, class Leaf, class Annotated, class Concat>
 R foldUp(const SimpleDocTree<A>& root, Enter enter, Leaf leaf, Annotated annotated, Concat concat) {
   struct Frame {
     const SimpleDocTree<A>* node;
-    std::vector<R> done;  // values of the subtrees finished so far
+    std::size_t first;  // where the values of its subtrees start in `values`
   };
   std::vector<Frame> stack;
+  std::vector<R> values;
   auto start = [&](const SimpleDocTree<A>& t) -> std::optional<R> {
     if (t.kind != TreeKind::STAnn && t.kind != TreeKind::STConcat) return leaf(t);
     enter(t);
-    stack.push_back(Frame{&t, {}});
-    stack.back().done.reserve(t.children.size());
+    stack.push_back(Frame{&t, values.size()});
     return std::nullopt;
   };
   std::optional<R> value = start(root);
   for (;;) {
     if (!value) {
-      Frame& top = stack.back();
-      if (top.done.size() < top.node->children.size()) {
-        value = start(top.node->children[top.done.size()]);
+      const Frame top = stack.back();
+      const std::size_t done = values.size() - top.first;
+      if (done < top.node->children.size()) {
+        value = start(top.node->children[done]);
         continue;
       }
-      Frame finished = std::move(top);
       stack.pop_back();
-      if (finished.node->kind == TreeKind::STAnn)
-        value.emplace(annotated(*finished.node, std::move(finished.done.front())));
+      if (top.node->kind == TreeKind::STAnn)
+        value.emplace(annotated(*top.node, std::move(values.back())));
       else
-        value.emplace(concat(*finished.node, std::move(finished.done)));
+        value.emplace(concat(*top.node, std::span<R>(values.data() + top.first, done)));
+      while (values.size() > top.first) values.pop_back();
     }
     if (stack.empty()) return std::move(*value);
-    stack.back().done.push_back(std::move(*value));
+    values.push_back(std::move(*value));
     value.reset();
   }
 }
@@ -390,7 +398,7 @@ template <support::IsMonoid Out, class A, class TextFn, class DecorateFn>
         }
       },
       [&](const SimpleDocTree<A>& t, Out sub) -> Out { return decorate(*t.ann, std::move(sub)); },
-      [](const SimpleDocTree<A>&, std::vector<Out> parts) {
+      [](const SimpleDocTree<A>&, std::span<Out> parts) {
         if (parts.empty()) return support::mempty<Out>();
         Out out = std::move(parts.front());  // taken over, not copied
         for (std::size_t i = 1; i < parts.size(); ++i) Util::detail::appendTo(out, parts[i]);
@@ -422,7 +430,7 @@ template <support::IsApplicative FOut, class A, class TextFn, class DecorateFn>
         }
       },
       [&](const SimpleDocTree<A>& t, FOut sub) -> FOut { return decorate(*t.ann, std::move(sub)); },
-      [&](const SimpleDocTree<A>&, std::vector<FOut> parts) {
+      [&](const SimpleDocTree<A>&, std::span<FOut> parts) {
         FOut out = support::pure<FOut>(support::mempty<Out>());
         for (const FOut& p : parts) out = support::liftA2(append, out, p);
         return out;
@@ -448,8 +456,9 @@ template <class A, class F, class B = typename std::invoke_result_t<F&, const A&
           sub = STAnn<B>(std::move(*it), std::move(sub));
         return sub;
       },
-      [](const SimpleDocTree<A>&, std::vector<SimpleDocTree<B>> xs) {
-        return STConcat<B>(std::move(xs));
+      [](const SimpleDocTree<A>&, std::span<SimpleDocTree<B>> xs) {
+        return STConcat<B>(std::vector<SimpleDocTree<B>>(std::make_move_iterator(xs.begin()),
+                                                         std::make_move_iterator(xs.end())));
       });
 }
 
