@@ -184,4 +184,34 @@ TEST(HtmlExamples, BothAgreeAndHtmlParserReadsBackThePlainText) {
   }
 }
 
+// renderTree writes what enclosing each region's rendered content in its tags gives,
+// for trees of any shape, and in linear time however deep the regions nest.
+TEST(HtmlExamples, TreeRendererOnTreesOfAnyShape) {
+  namespace U = Docwell::Render::Util::SimpleDocTree;
+  using H = Tr::SimpleHtml;
+  using T = U::SimpleDocTree<H>;
+  const H bold{H::Kind::Bold}, blue{H::Kind::Color, Tr::Color::Blue};
+  auto enclosed = [](const T& t) {
+    return U::renderSimplyDecorated<std::string>([](const std::string& x) { return x; },
+                                                 Tr::encloseInTagFor, t);
+  };
+  std::vector<T> parts;
+  parts.push_back(U::STAnn<H>(bold, U::STConcat<H>({})));
+  parts.push_back(U::STLine<H>(-2));
+  parts.push_back(U::STAnn<H>(blue, U::STAnn<H>(bold, U::STText<H>(9, "a<&b"))));
+  parts.push_back(U::STEmpty<H>());
+  parts.push_back(U::STConcat<H>({U::STChar<H>(U'c'), U::STLine<H>(3)}));
+  const T mixed = U::STConcat<H>(std::move(parts));
+  EXPECT_EQ(Tr::renderTree(mixed),
+            "<strong></strong>\n<span style=\"color: #00f\"><strong>a<&b</strong></span>c\n   ");
+  EXPECT_EQ(Tr::renderTree(mixed), enclosed(mixed));
+  T deep = U::STChar<H>(U'x');
+  for (int i = 0; i < 100000; ++i) deep = U::STAnn<H>(i % 2 ? bold : blue, std::move(deep));
+  const std::string html = Tr::renderTree(deep);
+  EXPECT_EQ(html.size(), 1 + 50000 * (std::string("<strong></strong>").size() +
+                                      std::string("<span style=\"color: #00f\"></span>").size()));
+  EXPECT_EQ(html.substr(0, 8), "<strong>");
+  EXPECT_EQ(html.substr(html.size() - 9), "</strong>");
+}
+
 }  // namespace

@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "Docwell/Internal/parts/AnnotationFolds.hpp"
 #include "Docwell/Internal/parts/Annotations.hpp"
 #include "Docwell/Internal/parts/Types.hpp"
 #include "support/Capabilities.hpp"
-#include "support/FatalError.hpp"
 #include "support/LazyList.hpp"
 
 namespace Docwell::Internal {
@@ -50,15 +50,10 @@ void eachAnnotation(const SimpleDocStream<A>& s, Visit visit) {
     if (!visit(annotationIn<A>(*n->head.ann))) return;
 }
 
-// The annotations in order, as pointers into s's cells (valid while s is held).
+// The annotations as a sequence for the shared folds.
 template <class A>
-std::vector<const A*> annotationPointers(const SimpleDocStream<A>& s) {
-  std::vector<const A*> out;
-  eachAnnotation(s, [&out](const A& a) {
-    out.push_back(&a);
-    return true;
-  });
-  return out;
+auto annotationsOf(const SimpleDocStream<A>& s) {
+  return [&s](auto visit) { eachAnnotation(s, std::move(visit)); };
 }
 
 template <class A, class F, class Z>
@@ -80,10 +75,6 @@ M foldMapFrom(const F& f, const core::StreamRef& s) {
                                  [&] { return foldMapFrom<M, A>(f, rest); });
 }
 
-[[noreturn]] inline void emptyStructure(const char* operation) {
-  throw support::FatalError(std::string(operation) + ": empty structure");
-}
-
 }  // namespace detail
 
 // f(a1, f(a2, ... f(ak, z))) with f(annotation, support::Lazy<B> rest); the rest is
@@ -97,20 +88,14 @@ template <class A, class F, class Z>
 // The same value with f(annotation, B), from the last annotation back.
 template <class A, class F, class Z>
 [[nodiscard]] Z foldrStrict(F f, Z z, const SimpleDocStream<A>& s) {
-  const std::vector<const A*> as = detail::annotationPointers(s);
-  for (auto it = as.rbegin(); it != as.rend(); ++it) z = Z(f(**it, std::move(z)));
-  return z;
+  return detail::folds::foldrStrict<A>(detail::annotationsOf(s), f, std::move(z));
 }
 
 // f(... f(f(z, a1), a2) ..., ak), each step computed before the next; foldl and
 // foldlStrict coincide.
 template <class A, class F, class Z>
 [[nodiscard]] Z foldlStrict(F f, Z z, const SimpleDocStream<A>& s) {
-  detail::eachAnnotation(s, [&](const A& a) {
-    z = Z(f(std::move(z), a));
-    return true;
-  });
-  return z;
+  return detail::folds::foldlStrict<A>(detail::annotationsOf(s), f, std::move(z));
 }
 template <class A, class F, class Z>
 [[nodiscard]] Z foldl(F f, Z z, const SimpleDocStream<A>& s) {
@@ -124,24 +109,14 @@ template <class M, class A, class F>
   if constexpr (support::HasLazyMappend<M>) {
     return detail::foldMapFrom<M, A>(f, s.core());
   } else {
-    M acc = support::Monoid<M>::mempty();
-    detail::eachAnnotation(s, [&](const A& a) {
-      acc = support::Monoid<M>::mappend(acc, M(f(a)));
-      return true;
-    });
-    return acc;
+    return detail::folds::foldMapStrict<M, A>(detail::annotationsOf(s), f);
   }
 }
 
 // ((mempty <> f(a1)) <> f(a2)) ..., each step computed before the next.
 template <class M, class A, class F>
 [[nodiscard]] M foldMapStrict(F f, const SimpleDocStream<A>& s) {
-  M acc = support::Monoid<M>::mempty();
-  detail::eachAnnotation(s, [&](const A& a) {
-    acc = support::Monoid<M>::mappend(acc, M(f(a)));
-    return true;
-  });
-  return acc;
+  return detail::folds::foldMapStrict<M, A>(detail::annotationsOf(s), f);
 }
 
 // The annotations combined in their own monoid.
@@ -153,26 +128,13 @@ template <class A>
 // f(a1, f(a2, ... f(ak-1, ak))); one annotation is returned without calling f.
 template <class A, class F>
 [[nodiscard]] A foldr1(F f, const SimpleDocStream<A>& s) {
-  const std::vector<const A*> as = detail::annotationPointers(s);
-  if (as.empty()) detail::emptyStructure("foldr1");
-  A acc = *as.back();
-  for (auto it = as.rbegin() + 1; it != as.rend(); ++it) acc = A(f(**it, std::move(acc)));
-  return acc;
+  return detail::folds::foldr1<A>(detail::annotationsOf(s), f);
 }
 
 // f(... f(f(a1, a2), a3) ..., ak); one annotation is returned without calling f.
 template <class A, class F>
 [[nodiscard]] A foldl1(F f, const SimpleDocStream<A>& s) {
-  std::optional<A> acc;
-  detail::eachAnnotation(s, [&](const A& a) {
-    if (acc)
-      acc.emplace(f(std::move(*acc), a));
-    else
-      acc.emplace(a);
-    return true;
-  });
-  if (!acc) detail::emptyStructure("foldl1");
-  return std::move(*acc);
+  return detail::folds::foldl1<A>(detail::annotationsOf(s), f);
 }
 
 // The annotations in order, read from the stream as the list is read.
@@ -203,52 +165,31 @@ template <class A>
 // Whether some annotation equals x (reads up to the first match).
 template <class A>
 [[nodiscard]] bool elem(const std::type_identity_t<A>& x, const SimpleDocStream<A>& s) {
-  bool found = false;
-  detail::eachAnnotation(s, [&](const A& a) {
-    found = a == x;
-    return !found;
-  });
-  return found;
+  return detail::folds::elem<A>(detail::annotationsOf(s), x);
 }
-
-namespace detail {
-// The annotation that no later one displaces; `displaces(held, later)`.
-template <class A, class Displaces>
-A extreme(const SimpleDocStream<A>& s, Displaces displaces, const char* operation) {
-  const A* held = nullptr;
-  eachAnnotation(s, [&](const A& a) {
-    if (!held || displaces(*held, a)) held = &a;
-    return true;
-  });
-  if (!held) emptyStructure(operation);
-  return *held;
-}
-}  // namespace detail
 
 // The greatest annotation; of equal ones the earliest.
 template <class A>
 [[nodiscard]] A maximum(const SimpleDocStream<A>& s) {
-  return detail::extreme(
-      s, [](const A& held, const A& later) { return !(held >= later); }, "maximum");
+  return detail::folds::maximum<A>(detail::annotationsOf(s));
 }
 
 // The least annotation; of equal ones the earliest.
 template <class A>
 [[nodiscard]] A minimum(const SimpleDocStream<A>& s) {
-  return detail::extreme(
-      s, [](const A& held, const A& later) { return !(held <= later); }, "minimum");
+  return detail::folds::minimum<A>(detail::annotationsOf(s));
 }
 
 // The annotations added up from A(0), left to right.
 template <class A>
 [[nodiscard]] A sum(const SimpleDocStream<A>& s) {
-  return foldlStrict([](A acc, const A& a) { return A(acc + a); }, A(0), s);
+  return detail::folds::sum<A>(detail::annotationsOf(s));
 }
 
 // The annotations multiplied from A(1), left to right.
 template <class A>
 [[nodiscard]] A product(const SimpleDocStream<A>& s) {
-  return foldlStrict([](A acc, const A& a) { return A(acc * a); }, A(1), s);
+  return detail::folds::product<A>(detail::annotationsOf(s));
 }
 
 // The element rebuilders of the traversal: SAnnPush of an annotation and a rest, and
@@ -282,12 +223,8 @@ struct support::Foldable<Docwell::Internal::SimpleDocStream<A>> {
     return Docwell::Internal::foldMap<M>(std::move(f), s);
   }
   static std::vector<A> toList(const Stream& s) {
-    std::vector<A> out;
-    Docwell::Internal::detail::eachAnnotation(s, [&out](const A& a) {
-      out.push_back(a);
-      return true;
-    });
-    return out;
+    namespace detail = Docwell::Internal::detail;
+    return detail::folds::values<A>(detail::annotationsOf(s));
   }
 };
 
@@ -300,23 +237,22 @@ struct support::Traversable<Docwell::Internal::SimpleDocStream<A>> {
   template <class F>
   static auto traverse(F f, const Docwell::Internal::SimpleDocStream<A>& s) {
     namespace DI = Docwell::Internal;
-    using GB = support::detail::ResultOf<F, A>;
-    using B = typename support::Applicative<GB>::value_type;
-    using Gathered = typename support::Applicative<GB>::template rebind<support::SnocList<B>>;
-    using Gather = support::Applicative<Gathered>;
-
-    Gathered acc = support::Applicative<GB>::pure(support::SnocList<B>{});
+    using B = typename support::Applicative<support::detail::ResultOf<F, A>>::value_type;
     std::vector<DI::core::Element> elements;
-    for (const auto* n = s.core().step(); n; n = n->tail.step()) {
-      elements.push_back(n->head);
-      const DI::StreamKind k = n->head.kind;
-      if (k == DI::StreamKind::SFail || k == DI::StreamKind::SEmpty) break;
-      if (k == DI::StreamKind::SAnnPush) {
-        elements.back().ann.reset();
-        const A& a = DI::annotationIn<A>(*n->head.ann);
-        acc = support::liftA2Lazy(support::detail::Snoc{}, acc, [&] { return f(a); });
+    // The pushes' annotations for the gathering; every element kept for the rebuild.
+    auto each = [&](auto visit) {
+      for (const auto* n = s.core().step(); n; n = n->tail.step()) {
+        elements.push_back(n->head);
+        const DI::StreamKind k = n->head.kind;
+        if (k == DI::StreamKind::SFail || k == DI::StreamKind::SEmpty) break;
+        if (k == DI::StreamKind::SAnnPush) {
+          elements.back().ann.reset();
+          visit(DI::annotationIn<A>(*n->head.ann));
+        }
       }
-    }
+    };
+    auto acc = DI::detail::folds::gather<A>(each, f);
+    using Gather = support::Applicative<decltype(acc)>;
     return Gather::fmap(
         [elements = std::move(elements)](const support::SnocList<B>& gathered) {
           const std::vector<B> anns = gathered.toVector();

@@ -35,7 +35,8 @@ inline constexpr detail::AnnotateWith<SimpleHtml, SimpleHtml::Kind::Headline> he
 // The opening tag of a, x, the closing tag of a.
 [[nodiscard]] std::string encloseInTagFor(const SimpleHtml& a, const std::string& x);
 
-// The HTML of a tree of any shape.
+// The HTML of a tree of any shape, written in one pass (linear however deep the
+// regions nest).
 [[nodiscard]] std::string renderTree(const Util::SimpleDocTree::SimpleDocTree<SimpleHtml>& t);
 
 // The HTML of s, by its tree form: a malformed stream raises the conversion's panic

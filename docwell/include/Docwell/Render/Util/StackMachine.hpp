@@ -8,6 +8,9 @@
 //   auto m = then(pushStyle<std::string>(bold), writeOutput<Style>(std::string("x")));
 //   auto [out, stack] = execStackMachine({}, m);   // out "x", stack {bold}
 //
+// Names: `<$` is replace, `<*>` is ap, `*>` / `<*` are thenRight / thenLeft, `>>=` is
+// bind, `>>` is then.
+//
 // A style stack is a std::vector whose back is the top, so push, pop and peek take
 // constant time.
 #pragma once
@@ -108,6 +111,12 @@ template <class Out, class Style, class R, class F, class R2 = std::invoke_resul
       });
 }
 
+// x in place of m's result; output and stack as m left them (`<$`).
+template <class Out, class Style, class R, class X>
+[[nodiscard]] StackMachine<Out, Style, X> replace(X x, StackMachine<Out, Style, R> m) {
+  return fmap([x = std::move(x)](R&&) { return x; }, std::move(m));
+}
+
 // Runs m, then k(result) from the stack m left; the outputs are combined at once.
 template <support::IsMonoid Out, class Style, class R, class K,
           class M2 = std::invoke_result_t<K&, R>>
@@ -119,11 +128,45 @@ template <support::IsMonoid Out, class Style, class R, class K,
   });
 }
 
-// Runs m1, then m2; the result is m2's.
+// Runs m1, then m2 from the stack m1 left; f of both results, the outputs combined at
+// once.
+template <support::IsMonoid Out, class Style, class R1, class R2, class F,
+          class R = std::invoke_result_t<F&, R1, R2>>
+[[nodiscard]] StackMachine<Out, Style, R> liftA2(F f, StackMachine<Out, Style, R1> m1,
+                                                 StackMachine<Out, Style, R2> m2) {
+  return StackMachine<Out, Style, R>(
+      [f = std::move(f), m1 = std::move(m1), m2 = std::move(m2)](std::vector<Style> st) mutable {
+        auto [x, w1, s1] = m1.run(std::move(st));
+        auto [y, w2, s2] = m2.run(std::move(s1));
+        return std::tuple{f(std::move(x), std::move(y)), support::mappend(w1, w2), std::move(s2)};
+      });
+}
+
+// Runs mf, then mx; mf's result (a function) applied to mx's (`<*>`).
+template <support::IsMonoid Out, class Style, class F, class X>
+[[nodiscard]] auto ap(StackMachine<Out, Style, F> mf, StackMachine<Out, Style, X> mx) {
+  return liftA2([](F&& f, X&& x) { return f(std::move(x)); }, std::move(mf), std::move(mx));
+}
+
+// Runs m1, then m2; m2's result (`*>`).
+template <support::IsMonoid Out, class Style, class R1, class R2>
+[[nodiscard]] StackMachine<Out, Style, R2> thenRight(StackMachine<Out, Style, R1> m1,
+                                                     StackMachine<Out, Style, R2> m2) {
+  return liftA2([](R1&&, R2&& y) { return std::move(y); }, std::move(m1), std::move(m2));
+}
+
+// Runs m1, then m2; m1's result (`<*`).
+template <support::IsMonoid Out, class Style, class R1, class R2>
+[[nodiscard]] StackMachine<Out, Style, R1> thenLeft(StackMachine<Out, Style, R1> m1,
+                                                    StackMachine<Out, Style, R2> m2) {
+  return liftA2([](R1&& x, R2&&) { return std::move(x); }, std::move(m1), std::move(m2));
+}
+
+// The monadic sequencing (`>>`): as thenRight.
 template <support::IsMonoid Out, class Style, class R1, class R2>
 [[nodiscard]] StackMachine<Out, Style, R2> then(StackMachine<Out, Style, R1> m1,
                                                 StackMachine<Out, Style, R2> m2) {
-  return bind(std::move(m1), [m2 = std::move(m2)](const R1&) { return m2; });
+  return thenRight(std::move(m1), std::move(m2));
 }
 
 namespace detail {
@@ -216,3 +259,34 @@ template <support::IsApplicative FOut, class A, class TextFn, class PushFn, clas
 }
 
 }  // namespace Docwell::Render::Util::StackMachine
+
+// The machine as a support functor and, for a monoid output, applicative.
+template <class Out, class Style, class R>
+struct support::Functor<Docwell::Render::Util::StackMachine::StackMachine<Out, Style, R>> {
+  template <class F>
+  static auto fmap(F f, const Docwell::Render::Util::StackMachine::StackMachine<Out, Style, R>& m) {
+    return Docwell::Render::Util::StackMachine::fmap(
+        [f = std::move(f)](R&& x) -> support::detail::ResultOf<F, R> { return std::invoke(f, x); },
+        m);
+  }
+};
+template <support::IsMonoid Out, class Style, class R>
+struct support::Applicative<Docwell::Render::Util::StackMachine::StackMachine<Out, Style, R>>
+    : support::Functor<Docwell::Render::Util::StackMachine::StackMachine<Out, Style, R>> {
+  using value_type = R;
+  template <class B>
+  using rebind = Docwell::Render::Util::StackMachine::StackMachine<Out, Style, B>;
+
+  template <class B>
+  static rebind<B> pure(B b) {
+    return Docwell::Render::Util::StackMachine::pure<Out, Style>(std::move(b));
+  }
+  template <class F, class B>
+  static auto liftA2(F f, const rebind<R>& m1, const rebind<B>& m2) {
+    return Docwell::Render::Util::StackMachine::liftA2(
+        [f = std::move(f)](R&& x, B&& y) -> support::detail::ResultOf<F, R, B> {
+          return std::invoke(f, x, y);
+        },
+        m1, m2);
+  }
+};
