@@ -2,8 +2,10 @@
 // sixteen bytes at a time for the bytes that need a look (quote, backslash, control
 // characters, non-ASCII); each non-ASCII sequence is checked where it is met, so the
 // text of every string is validated exactly once. Numbers of up to 18 digits become
-// Scientific values here; longer ones go to the scientific library's reader. Members
-// are put in key order by sorting their positions, so each moves once.
+// Scientific values here; longer ones go to the scientific library's reader. Until
+// its object or array ends, an item waits on the reader's stack as plain bytes (a
+// string as the place of its text, a number as its coefficient and exponent); each
+// is then built once, where it stays, in the node, members in key order.
 #include "Read.hpp"
 
 #include <algorithm>
@@ -51,9 +53,41 @@ int hexDigit(char c) {
   return -1;
 }
 
+// A string as read: its bytes in the text itself when it holds no escape, otherwise
+// its unescaped bytes in the reader's scratch buffer (by offset, as the buffer grows).
+struct TextRef {
+  std::size_t at;  // the address in the text, or the offset in the scratch buffer
+  std::size_t size;
+  bool inScratch;
+};
+
+// A value read but not yet built: its items wait on the reader's stack, in a plain
+// form that moves as bytes, until the object or array that holds them ends and they
+// are built where they stay, in its node. An object or array is already built and
+// held here by its node.
+struct Pending {
+  enum class Kind : std::uint8_t { Object, Array, String, Number, BigNumber, True, False, Null };
+  Kind kind;
+  bool inScratch;  // of a string
+  // Object, Array: the node (null when empty). String: as TextRef::at. Number: the
+  // coefficient. BigNumber: its index among the reader's long numbers.
+  std::uint64_t first;
+  // String: its size. Number: the exponent.
+  std::int64_t second;
+};
+
 class Reader {
  public:
-  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+    items_.reserve(64);
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  // Nodes still on the stack (of a text refused half way, or of a build that threw)
+  // are released.
+  ~Reader() {
+    for (Pending& it : items_) discard(it);
+  }
 
   std::optional<Value> read() {
     skipSpace();
@@ -66,10 +100,10 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == '}') {
             ++p_;
-            TrustedBuild::emplaceBack<0>(values_);
+            items_.push_back(Pending{Pending::Kind::Object, false, 0, 0});
             break;
           }
-          open_.push_back(Open{values_.size(), keys_.size(), true});
+          open_.push_back(openHere(true));
           if (!readKey()) return std::nullopt;
           continue;
         case '[':
@@ -77,26 +111,29 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == ']') {
             ++p_;
-            TrustedBuild::emplaceBack<1>(values_);
+            items_.push_back(Pending{Pending::Kind::Array, false, 0, 0});
             break;
           }
-          open_.push_back(Open{values_.size(), keys_.size(), false});
+          open_.push_back(openHere(false));
           continue;
         case '"': {
-          if (!readString(TrustedBuild::emplaceBack<2>(values_))) return std::nullopt;
+          TextRef t;
+          if (!readString(t)) return std::nullopt;
+          items_.push_back(
+              Pending{Pending::Kind::String, t.inScratch, t.at, static_cast<std::int64_t>(t.size)});
           break;
         }
         case 't':
           if (!readWord("true")) return std::nullopt;
-          TrustedBuild::emplaceBack<4>(values_, true);
+          items_.push_back(Pending{Pending::Kind::True, false, 0, 0});
           break;
         case 'f':
           if (!readWord("false")) return std::nullopt;
-          TrustedBuild::emplaceBack<4>(values_, false);
+          items_.push_back(Pending{Pending::Kind::False, false, 0, 0});
           break;
         case 'n':
           if (!readWord("null")) return std::nullopt;
-          values_.emplace_back();
+          items_.push_back(Pending{Pending::Kind::Null, false, 0, 0});
           break;
         default:
           if (!readNumber()) return std::nullopt;
@@ -107,7 +144,7 @@ class Reader {
         skipSpace();
         if (open_.empty()) {
           if (p_ != end_) return std::nullopt;
-          return std::move(values_.back());
+          return build(items_.back());
         }
         if (p_ == end_) return std::nullopt;
         const Open o = open_.back();
@@ -126,12 +163,19 @@ class Reader {
   }
 
  private:
-  // An object or array being read: where its values, and its keys, start on the stacks.
+  // An object or array being read: where its items, its keys, its unescaped texts and
+  // its long numbers start on the reader's stacks.
   struct Open {
-    std::size_t valueStart;
+    std::size_t itemStart;
     std::size_t keyStart;
+    std::size_t scratchStart;
+    std::size_t bigStart;
     bool isObject;
   };
+
+  Open openHere(bool isObject) const {
+    return Open{items_.size(), keys_.size(), scratch_.size(), bigs_.size(), isObject};
+  }
 
   void skipSpace() {
     while (p_ != end_ && isSpace(*p_)) ++p_;
@@ -148,8 +192,9 @@ class Reader {
   // A key, the colon and the white space up to its value.
   bool readKey() {
     if (p_ == end_ || *p_ != '"') return false;
-    keys_.emplace_back();
-    if (!readString(keys_.back())) return false;
+    TextRef k;
+    if (!readString(k)) return false;
+    keys_.push_back(k);
     skipSpace();
     if (p_ == end_ || *p_ != ':') return false;
     ++p_;
@@ -157,15 +202,16 @@ class Reader {
     return true;
   }
 
-  // The string whose opening quote is at p_, unescaped into `out`.
-  bool readString(std::string& out) {
+  // The string whose opening quote is at p_: where its unescaped bytes are.
+  bool readString(TextRef& out) {
     const char* const start = ++p_;
     for (;;) {
       p_ = skipPlain(p_, end_);
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        out.assign(start, p_);
+        out = TextRef{reinterpret_cast<std::size_t>(start), static_cast<std::size_t>(p_ - start),
+                      false};
         ++p_;
         return true;
       }
@@ -173,25 +219,32 @@ class Reader {
       if (c < 0x80 || !skipSequence()) return false;
     }
     // With escapes: the text is built piece by piece from here on.
-    out.assign(start, p_);
+    const std::size_t at = scratch_.size();
+    scratch_.append(start, p_);
     for (;;) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
+        out = TextRef{at, scratch_.size() - at, true};
         return true;
       }
       if (c == '\\') {
-        if (!readEscape(out)) return false;
+        if (!readEscape(scratch_)) return false;
       } else {
         const char* const sequence = p_;
         if (c < 0x80 || !skipSequence()) return false;
-        out.append(sequence, p_);
+        scratch_.append(sequence, p_);
       }
       const char* const run = p_;
       p_ = skipPlain(p_, end_);
-      out.append(run, p_);
+      scratch_.append(run, p_);
       if (p_ == end_) return false;
     }
+  }
+
+  std::string_view view(const TextRef& t) const {
+    const char* base = t.inScratch ? scratch_.data() + t.at : reinterpret_cast<const char*>(t.at);
+    return std::string_view(base, t.size);
   }
 
   // Passes the well-formed UTF-8 sequence of two to four bytes at p_.
@@ -290,39 +343,108 @@ class Reader {
     }
     if (small) {
       const auto c = static_cast<std::int64_t>(m);
-      TrustedBuild::emplaceBack<3>(values_, negative ? -c : c, exponent);
+      items_.push_back(Pending{Pending::Kind::Number, false,
+                               static_cast<std::uint64_t>(negative ? -c : c), exponent});
       return true;
     }
     std::optional<Data::Scientific::Scientific> x = Data::Scientific::readScientific(
         std::string_view(start, static_cast<std::size_t>(p_ - start)));
     if (!x) return false;
-    TrustedBuild::emplaceBack<3>(values_, std::move(*x));
+    bigs_.push_back(std::move(*x));
+    items_.push_back(Pending{Pending::Kind::BigNumber, false, bigs_.size() - 1, 0});
     return true;
   }
 
-  // Moves the items of the compound that ends here from the stacks into its node.
+  // The Value of a pending item, built in place wherever the caller puts it; the item
+  // gives up any node it held.
+  Value build(Pending& it) {
+    switch (it.kind) {
+      case Pending::Kind::Object: {
+        auto* node = reinterpret_cast<ObjectNode*>(std::exchange(it.first, 0));
+        return TrustedBuild::make<0>(support::Ref<const ObjectNode>::adopt(node));
+      }
+      case Pending::Kind::Array: {
+        auto* node = reinterpret_cast<ArrayNode*>(std::exchange(it.first, 0));
+        return TrustedBuild::make<1>(support::Ref<const ArrayNode>::adopt(node));
+      }
+      case Pending::Kind::String:
+        return TrustedBuild::make<2>(
+            view(TextRef{it.first, static_cast<std::size_t>(it.second), it.inScratch}));
+      case Pending::Kind::Number:
+        return TrustedBuild::make<3>(static_cast<std::int64_t>(it.first), it.second);
+      case Pending::Kind::BigNumber: return TrustedBuild::make<3>(std::move(bigs_[it.first]));
+      case Pending::Kind::True: return TrustedBuild::make<4>(true);
+      case Pending::Kind::False: return TrustedBuild::make<4>(false);
+      case Pending::Kind::Null: break;
+    }
+    return Value();
+  }
+
+  // Releases the node a pending item holds, if any.
+  static void discard(Pending& it) noexcept {
+    if (it.kind == Pending::Kind::Object || it.kind == Pending::Kind::Array) {
+      if (it.first == 0) return;
+      if (it.kind == Pending::Kind::Object)
+        (void)TrustedBuild::make<0>(support::Ref<const ObjectNode>::adopt(
+            reinterpret_cast<ObjectNode*>(std::exchange(it.first, 0))));
+      else
+        (void)TrustedBuild::make<1>(support::Ref<const ArrayNode>::adopt(
+            reinterpret_cast<ArrayNode*>(std::exchange(it.first, 0))));
+    }
+  }
+
+  // Frees a node under construction, with the items built into it so far, unless
+  // released first.
+  template <class B>
+  struct BodyGuard {
+    B* body;
+    ~BodyGuard() {
+      if (body) B::free(body, [](auto&) noexcept {});
+    }
+    B* release() noexcept { return std::exchange(body, nullptr); }
+  };
+
+  // Builds the items of the compound that ends here straight into its node, and
+  // leaves the node on the stack in their place.
   void close(const Open& o) {
-    const std::size_t count = values_.size() - o.valueStart;
-    Value* const values = values_.data() + o.valueStart;
+    const std::size_t count = items_.size() - o.itemStart;
+    Pending* const items = items_.data() + o.itemStart;
+    Pending made{};
     if (o.isObject) {
-      std::string* const keys = keys_.data() + o.keyStart;
-      sortKeys(keys, count);
-      ObjectNode* body = ObjectNode::allocate(count);
+      keyViews_.clear();
+      for (std::size_t i = 0; i < count; ++i) keyViews_.push_back(view(keys_[o.keyStart + i]));
+      sortKeys(keyViews_.data(), count);
+      BodyGuard<ObjectNode> guard{ObjectNode::allocate(count)};
+      ObjectNode* const body = guard.body;
+      Member* const slots = ObjectNode::Layout::of(body);
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t k = order_[i].index;
         // Of a repeated key, the value given last: the last of its run in the order.
-        if (i + 1 < count && keys[order_[i + 1].index] == keys[k]) continue;
-        body->emplace(std::move(keys[k]), std::move(values[k]));
+        if (i + 1 < count && keyViews_[order_[i + 1].index] == keyViews_[k]) {
+          discard(items[k]);
+          continue;
+        }
+        new (slots + body->count) Member{std::string(keyViews_[k]), build(items[k])};
+        ++body->count;
       }
-      keys_.resize(o.keyStart);
-      values_.resize(o.valueStart);
-      values_.push_back(TrustedBuild::adopt(body));
+      made = Pending{Pending::Kind::Object, false, reinterpret_cast<std::uint64_t>(guard.release()),
+                     0};
     } else {
-      ArrayNode* body = ArrayNode::allocate(count);
-      for (std::size_t i = 0; i < count; ++i) body->emplace(std::move(values[i]));
-      values_.resize(o.valueStart);
-      values_.push_back(TrustedBuild::adopt(body));
+      BodyGuard<ArrayNode> guard{ArrayNode::allocate(count)};
+      ArrayNode* const body = guard.body;
+      Value* const slots = ArrayNode::Layout::of(body);
+      for (std::size_t i = 0; i < count; ++i) {
+        new (slots + body->count) Value(build(items[i]));
+        ++body->count;
+      }
+      made =
+          Pending{Pending::Kind::Array, false, reinterpret_cast<std::uint64_t>(guard.release()), 0};
     }
+    items_.resize(o.itemStart);
+    keys_.resize(o.keyStart);
+    scratch_.resize(o.scratchStart);
+    bigs_.resize(o.bigStart);
+    items_.push_back(made);
   }
 
   // A key in the member order: its first eight bytes as a big-endian number (zeros
@@ -333,7 +455,7 @@ class Reader {
   };
 
   // order_ = the positions 0..count-1, stably sorted by the byte order of their keys.
-  void sortKeys(const std::string* keys, std::size_t count) {
+  void sortKeys(const std::string_view* keys, std::size_t count) {
     order_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       std::uint64_t word = 0;
@@ -358,10 +480,13 @@ class Reader {
 
   const char* p_;
   const char* const end_;
-  std::vector<Value> values_;      // finished values of the open compounds, in order
-  std::vector<std::string> keys_;  // keys of the open objects, in order
+  std::vector<Pending> items_;  // items of the open compounds, in order
+  std::vector<TextRef> keys_;   // keys of the open objects, in order
+  std::string scratch_;         // unescaped texts of the open compounds' strings and keys
+  std::vector<Data::Scientific::Scientific> bigs_;  // numbers of more than 18 digits
   std::vector<Open> open_;
-  std::vector<KeyOrder> order_;  // the member order of the object being closed
+  std::vector<std::string_view> keyViews_;  // the keys of the object being closed
+  std::vector<KeyOrder> order_;             // and their member order
 };
 
 }  // namespace
