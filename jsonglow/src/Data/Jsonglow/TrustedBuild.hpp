@@ -27,6 +27,8 @@ struct TrustedBuild {
   [[nodiscard]] static Value make(Args&&... args) {
     return Value(BuildKey(), std::in_place_index<I>, std::forward<Args>(args)...);
   }
+  // The representation, for the teardown that takes a value apart in place.
+  [[nodiscard]] static auto& rep(Value& v) noexcept { return v.rep_; }
   // The object or array of a node built in full (its keys as for sortedObject), or
   // the empty one for nullptr; the Value takes over the node's first reference.
   [[nodiscard]] static Value adopt(ObjectNode* body) noexcept {
