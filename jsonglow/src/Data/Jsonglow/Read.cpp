@@ -55,10 +55,20 @@ int hexDigit(char c) {
 
 // A string as read: its bytes in the text itself when it holds no escape, otherwise
 // its unescaped bytes in the reader's scratch buffer (by offset, as the buffer grows).
+// Two words, so that it travels in registers.
 struct TextRef {
-  std::size_t at;  // the address in the text, or the offset in the scratch buffer
-  std::size_t size;
-  bool inScratch;
+  std::uintptr_t at;           // the address in the text, or the offset in the scratch buffer
+  std::uint64_t sizeAndPlace;  // the size times two, plus one when in the scratch buffer
+
+  static TextRef inText(const char* p, std::size_t size) noexcept {
+    return TextRef{reinterpret_cast<std::uintptr_t>(p), std::uint64_t{size} << 1};
+  }
+  static TextRef inScratch(std::size_t offset, std::size_t size) noexcept {
+    return TextRef{offset, (std::uint64_t{size} << 1) | 1};
+  }
+  // What readString returns for a string it refuses.
+  static constexpr TextRef refused() noexcept { return TextRef{0, ~std::uint64_t{0}}; }
+  [[nodiscard]] bool ok() const noexcept { return sizeAndPlace != ~std::uint64_t{0}; }
 };
 
 // A value read but not yet built: its items wait on the reader's stack, in a plain
@@ -68,11 +78,10 @@ struct TextRef {
 struct Pending {
   enum class Kind : std::uint8_t { Object, Array, String, Number, BigNumber, True, False, Null };
   Kind kind;
-  bool inScratch;  // of a string
-  // Object, Array: the node (null when empty). String: as TextRef::at. Number: the
+  // Object, Array: the node (null when empty). String: TextRef::at. Number: the
   // coefficient. BigNumber: its index among the reader's long numbers.
   std::uint64_t first;
-  // String: its size. Number: the exponent.
+  // String: TextRef::sizeAndPlace. Number: the exponent.
   std::int64_t second;
 };
 
@@ -100,7 +109,7 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == '}') {
             ++p_;
-            items_.push_back(Pending{Pending::Kind::Object, false, 0, 0});
+            items_.push_back(Pending{Pending::Kind::Object, 0, 0});
             break;
           }
           open_.push_back(openHere(true));
@@ -111,29 +120,29 @@ class Reader {
           skipSpace();
           if (p_ != end_ && *p_ == ']') {
             ++p_;
-            items_.push_back(Pending{Pending::Kind::Array, false, 0, 0});
+            items_.push_back(Pending{Pending::Kind::Array, 0, 0});
             break;
           }
           open_.push_back(openHere(false));
           continue;
         case '"': {
-          TextRef t;
-          if (!readString(t)) return std::nullopt;
+          const TextRef t = readString();
+          if (!t.ok()) return std::nullopt;
           items_.push_back(
-              Pending{Pending::Kind::String, t.inScratch, t.at, static_cast<std::int64_t>(t.size)});
+              Pending{Pending::Kind::String, t.at, static_cast<std::int64_t>(t.sizeAndPlace)});
           break;
         }
         case 't':
           if (!readWord("true")) return std::nullopt;
-          items_.push_back(Pending{Pending::Kind::True, false, 0, 0});
+          items_.push_back(Pending{Pending::Kind::True, 0, 0});
           break;
         case 'f':
           if (!readWord("false")) return std::nullopt;
-          items_.push_back(Pending{Pending::Kind::False, false, 0, 0});
+          items_.push_back(Pending{Pending::Kind::False, 0, 0});
           break;
         case 'n':
           if (!readWord("null")) return std::nullopt;
-          items_.push_back(Pending{Pending::Kind::Null, false, 0, 0});
+          items_.push_back(Pending{Pending::Kind::Null, 0, 0});
           break;
         default:
           if (!readNumber()) return std::nullopt;
@@ -192,8 +201,8 @@ class Reader {
   // A key, the colon and the white space up to its value.
   bool readKey() {
     if (p_ == end_ || *p_ != '"') return false;
-    TextRef k;
-    if (!readString(k)) return false;
+    const TextRef k = readString();
+    if (!k.ok()) return false;
     keys_.push_back(k);
     skipSpace();
     if (p_ == end_ || *p_ != ':') return false;
@@ -203,20 +212,19 @@ class Reader {
   }
 
   // The string whose opening quote is at p_: where its unescaped bytes are.
-  bool readString(TextRef& out) {
+  TextRef readString() {
     const char* const start = ++p_;
     for (;;) {
       p_ = skipPlain(p_, end_);
-      if (p_ == end_) return false;
+      if (p_ == end_) return TextRef::refused();
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        out = TextRef{reinterpret_cast<std::size_t>(start), static_cast<std::size_t>(p_ - start),
-                      false};
+        const TextRef t = TextRef::inText(start, static_cast<std::size_t>(p_ - start));
         ++p_;
-        return true;
+        return t;
       }
       if (c == '\\') break;
-      if (c < 0x80 || !skipSequence()) return false;
+      if (c < 0x80 || !skipSequence()) return TextRef::refused();
     }
     // With escapes: the text is built piece by piece from here on.
     const std::size_t at = scratch_.size();
@@ -225,26 +233,26 @@ class Reader {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         ++p_;
-        out = TextRef{at, scratch_.size() - at, true};
-        return true;
+        return TextRef::inScratch(at, scratch_.size() - at);
       }
       if (c == '\\') {
-        if (!readEscape(scratch_)) return false;
+        if (!readEscape(scratch_)) return TextRef::refused();
       } else {
         const char* const sequence = p_;
-        if (c < 0x80 || !skipSequence()) return false;
+        if (c < 0x80 || !skipSequence()) return TextRef::refused();
         scratch_.append(sequence, p_);
       }
       const char* const run = p_;
       p_ = skipPlain(p_, end_);
       scratch_.append(run, p_);
-      if (p_ == end_) return false;
+      if (p_ == end_) return TextRef::refused();
     }
   }
 
-  std::string_view view(const TextRef& t) const {
-    const char* base = t.inScratch ? scratch_.data() + t.at : reinterpret_cast<const char*>(t.at);
-    return std::string_view(base, t.size);
+  std::string_view view(TextRef t) const {
+    const char* base =
+        (t.sizeAndPlace & 1) != 0 ? scratch_.data() + t.at : reinterpret_cast<const char*>(t.at);
+    return std::string_view(base, t.sizeAndPlace >> 1);
   }
 
   // Passes the well-formed UTF-8 sequence of two to four bytes at p_.
@@ -343,15 +351,15 @@ class Reader {
     }
     if (small) {
       const auto c = static_cast<std::int64_t>(m);
-      items_.push_back(Pending{Pending::Kind::Number, false,
-                               static_cast<std::uint64_t>(negative ? -c : c), exponent});
+      items_.push_back(
+          Pending{Pending::Kind::Number, static_cast<std::uint64_t>(negative ? -c : c), exponent});
       return true;
     }
     std::optional<Data::Scientific::Scientific> x = Data::Scientific::readScientific(
         std::string_view(start, static_cast<std::size_t>(p_ - start)));
     if (!x) return false;
     bigs_.push_back(std::move(*x));
-    items_.push_back(Pending{Pending::Kind::BigNumber, false, bigs_.size() - 1, 0});
+    items_.push_back(Pending{Pending::Kind::BigNumber, bigs_.size() - 1, 0});
     return true;
   }
 
@@ -369,7 +377,7 @@ class Reader {
       }
       case Pending::Kind::String:
         return TrustedBuild::make<2>(
-            view(TextRef{it.first, static_cast<std::size_t>(it.second), it.inScratch}));
+            view(TextRef{it.first, static_cast<std::uint64_t>(it.second)}));
       case Pending::Kind::Number:
         return TrustedBuild::make<3>(static_cast<std::int64_t>(it.first), it.second);
       case Pending::Kind::BigNumber: return TrustedBuild::make<3>(std::move(bigs_[it.first]));
@@ -427,8 +435,7 @@ class Reader {
         new (slots + body->count) Member{std::string(keyViews_[k]), build(items[k])};
         ++body->count;
       }
-      made = Pending{Pending::Kind::Object, false, reinterpret_cast<std::uint64_t>(guard.release()),
-                     0};
+      made = Pending{Pending::Kind::Object, reinterpret_cast<std::uint64_t>(guard.release()), 0};
     } else {
       BodyGuard<ArrayNode> guard{ArrayNode::allocate(count)};
       ArrayNode* const body = guard.body;
@@ -437,8 +444,7 @@ class Reader {
         new (slots + body->count) Value(build(items[i]));
         ++body->count;
       }
-      made =
-          Pending{Pending::Kind::Array, false, reinterpret_cast<std::uint64_t>(guard.release()), 0};
+      made = Pending{Pending::Kind::Array, reinterpret_cast<std::uint64_t>(guard.release()), 0};
     }
     items_.resize(o.itemStart);
     keys_.resize(o.keyStart);
