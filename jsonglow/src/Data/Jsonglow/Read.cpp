@@ -85,6 +85,26 @@ struct Pending {
   std::int64_t second;
 };
 
+// A key as read, with its first eight bytes as a big-endian number (zeros past its
+// end): the order of the prefixes is the order of the keys, unless they are equal.
+struct Key {
+  TextRef text;
+  std::uint64_t prefix;
+};
+
+// The prefix of `key`, whose bytes may be read up to `limit`.
+std::uint64_t keyPrefix(std::string_view key, const char* limit) {
+  std::uint64_t word = 0;
+  // Eight bytes in one load where there are eight to read, even past the key.
+  if (limit - key.data() >= 8)
+    std::memcpy(&word, key.data(), 8);
+  else
+    std::memcpy(&word, key.data(), std::min<std::size_t>(8, key.size()));
+  word = __builtin_bswap64(word);
+  if (key.size() >= 8) return word;
+  return key.empty() ? 0 : word & (~std::uint64_t{0} << (8 * (8 - key.size())));
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
@@ -203,7 +223,10 @@ class Reader {
     if (p_ == end_ || *p_ != '"') return false;
     const TextRef k = readString();
     if (!k.ok()) return false;
-    keys_.push_back(k);
+    // The first eight bytes are taken while they are at hand.
+    const std::string_view v = view(k);
+    const char* const limit = (k.sizeAndPlace & 1) != 0 ? scratch_.data() + scratch_.size() : end_;
+    keys_.push_back(Key{k, keyPrefix(v, limit)});
     skipSpace();
     if (p_ == end_ || *p_ != ':') return false;
     ++p_;
@@ -419,16 +442,18 @@ class Reader {
     Pending* const items = items_.data() + o.itemStart;
     Pending made{};
     if (o.isObject) {
+      const Key* const keys = keys_.data() + o.keyStart;
       keyViews_.clear();
-      for (std::size_t i = 0; i < count; ++i) keyViews_.push_back(view(keys_[o.keyStart + i]));
-      sortKeys(keyViews_.data(), count);
+      for (std::size_t i = 0; i < count; ++i) keyViews_.push_back(view(keys[i].text));
+      sortKeys(keys, keyViews_.data(), count);
       BodyGuard<ObjectNode> guard{ObjectNode::allocate(count)};
       ObjectNode* const body = guard.body;
       Member* const slots = ObjectNode::Layout::of(body);
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t k = order_[i].index;
         // Of a repeated key, the value given last: the last of its run in the order.
-        if (i + 1 < count && keyViews_[order_[i + 1].index] == keyViews_[k]) {
+        if (i + 1 < count && order_[i + 1].prefix == order_[i].prefix &&
+            keyViews_[order_[i + 1].index] == keyViews_[k]) {
           discard(items[k]);
           continue;
         }
@@ -453,24 +478,20 @@ class Reader {
     items_.push_back(made);
   }
 
-  // A key in the member order: its first eight bytes as a big-endian number (zeros
-  // past its end), which settles most comparisons, and where it was read.
+  // A key in the member order: its prefix, which settles most comparisons, and where
+  // it was read.
   struct KeyOrder {
     std::uint64_t prefix;
     std::size_t index;
   };
 
   // order_ = the positions 0..count-1, stably sorted by the byte order of their keys.
-  void sortKeys(const std::string_view* keys, std::size_t count) {
+  void sortKeys(const Key* keys, const std::string_view* views, std::size_t count) {
     order_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, keys[i].data(), std::min<std::size_t>(8, keys[i].size()));
-      order_[i] = KeyOrder{__builtin_bswap64(word), i};
-    }
-    auto less = [keys](const KeyOrder& a, const KeyOrder& b) {
+    for (std::size_t i = 0; i < count; ++i) order_[i] = KeyOrder{keys[i].prefix, i};
+    auto less = [views](const KeyOrder& a, const KeyOrder& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      return keys[a.index] < keys[b.index];
+      return views[a.index] < views[b.index];
     };
     if (count > 16) {
       std::stable_sort(order_.begin(), order_.end(), less);
@@ -487,7 +508,7 @@ class Reader {
   const char* p_;
   const char* const end_;
   std::vector<Pending> items_;  // items of the open compounds, in order
-  std::vector<TextRef> keys_;   // keys of the open objects, in order
+  std::vector<Key> keys_;       // keys of the open objects, in order
   std::string scratch_;         // unescaped texts of the open compounds' strings and keys
   std::vector<Data::Scientific::Scientific> bigs_;  // numbers of more than 18 digits
   std::vector<Open> open_;
