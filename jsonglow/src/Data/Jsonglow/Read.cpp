@@ -1,11 +1,12 @@
 // The fast reader of well-formed JSON text (see Read.hpp). Strings are scanned
 // sixteen bytes at a time for the bytes that need a look (quote, backslash, control
 // characters, non-ASCII); each non-ASCII sequence is checked where it is met, so the
-// text of every string is validated exactly once. Numbers of up to 18 digits become
-// Scientific values here; longer ones go to the scientific library's reader. Until
-// its object or array ends, an item waits on the reader's stack as plain bytes (a
-// string as the place of its text, a number as its coefficient and exponent); each
-// is then built once, where it stays, in the node, members in key order.
+// text of every string is validated exactly once. Numbers whose digits fit a machine
+// integer become Scientific values here; longer ones go to the scientific library's
+// reader. Until its object or array ends, an item waits on the reader's stack as
+// plain bytes (a string as the place of its text, a number as its coefficient and
+// exponent); each is then built once, where it stays, in the node, members in key
+// order.
 #include "Read.hpp"
 
 #include <algorithm>
@@ -341,11 +342,11 @@ class Reader {
     const bool negative = *p_ == '-';
     if (negative) ++p_;
     if (p_ == end_ || !isDigit(*p_)) return false;
-    std::uint64_t m = 0;  // the digits while there are at most 18 of them
+    std::uint64_t m = 0;  // the digits while there are at most 19 of them (below 2^64)
     std::size_t digits = 0;
     auto takeDigits = [&] {
       for (; p_ != end_ && isDigit(*p_); ++p_, ++digits)
-        if (digits < 18) m = m * 10 + static_cast<std::uint64_t>(*p_ - '0');
+        if (digits < 19) m = m * 10 + static_cast<std::uint64_t>(*p_ - '0');
     };
     if (*p_ == '0')
       ++p_, ++digits;
@@ -359,7 +360,7 @@ class Reader {
       takeDigits();
       exponent = -static_cast<std::int64_t>(digits - before);
     }
-    bool small = digits <= 18;
+    bool small = digits <= 19 && m <= static_cast<std::uint64_t>(INT64_MAX);
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
       ++p_;
       bool negativeExponent = false;
@@ -510,7 +511,7 @@ class Reader {
   std::vector<Pending> items_;  // items of the open compounds, in order
   std::vector<Key> keys_;       // keys of the open objects, in order
   std::string scratch_;         // unescaped texts of the open compounds' strings and keys
-  std::vector<Data::Scientific::Scientific> bigs_;  // numbers of more than 18 digits
+  std::vector<Data::Scientific::Scientific> bigs_;  // numbers too long for a machine integer
   std::vector<Open> open_;
   std::vector<std::string_view> keyViews_;  // the keys of the object being closed
   std::vector<KeyOrder> order_;             // and their member order
