@@ -47,6 +47,33 @@ const char* skipPlain(const char* p, const char* end) {
   return p;
 }
 
+#if defined(__SSE2__)
+// How many of the sixteen bytes in v, from the first, are decimal digits.
+unsigned leadingDigits(__m128i v) {
+  const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                      _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  return static_cast<unsigned>(__builtin_ctz(~static_cast<unsigned>(_mm_movemask_epi8(digit))));
+}
+#endif
+
+constexpr std::uint64_t powersOfTen[] = {1,      10,      100,      1000,     10000,
+                                         100000, 1000000, 10000000, 100000000};
+
+// The value of the first n (1 to 8) bytes of `chunk`, decimal digits loaded from text
+// (the first in the lowest byte): they are moved up behind '0's to make eight digits,
+// which are then combined in pairs, fours and eights by three multiplications.
+std::uint32_t eightDigits(std::uint64_t chunk, unsigned n) {
+  const std::uint64_t zeros = 0x3030303030303030;
+  if (n < 8) chunk = (chunk << (8 * (8 - n))) | (zeros >> (8 * n));
+  chunk -= zeros;
+  chunk = chunk * 10 + (chunk >> 8);
+  const std::uint64_t mask = 0x000000FF000000FF;
+  chunk = ((chunk & mask) * (100 + (1000000ULL << 32)) +
+           ((chunk >> 16) & mask) * (1 + (10000ULL << 32))) >>
+          32;
+  return static_cast<std::uint32_t>(chunk);
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -345,6 +372,27 @@ class Reader {
     std::uint64_t m = 0;  // the digits while there are at most 19 of them (below 2^64)
     std::size_t digits = 0;
     auto takeDigits = [&] {
+#if defined(__SSE2__)
+      // A run of digits that ends within the next sixteen bytes and keeps the count
+      // within 19 is converted without a loop.
+      if (end_ - p_ >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+        const unsigned run = leadingDigits(v);
+        if (run < 16 && digits + run <= 19) {
+          const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+          if (run <= 8) {
+            if (run != 0) m = m * powersOfTen[run] + eightDigits(low, run);
+          } else {
+            const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(v, 8)));
+            m = (m * powersOfTen[8] + eightDigits(low, 8)) * powersOfTen[run - 8] +
+                eightDigits(high, run - 8);
+          }
+          p_ += run;
+          digits += run;
+          return;
+        }
+      }
+#endif
       for (; p_ != end_ && isDigit(*p_); ++p_, ++digits)
         if (digits < 19) m = m * 10 + static_cast<std::uint64_t>(*p_ - '0');
     };
