@@ -121,12 +121,6 @@ class Teardown {
   static void prefetchText(const Value& v) noexcept {
     if (v.kind() == Value::Kind::String) __builtin_prefetch(v.asString().data());
   }
-  // The node's count and first items.
-  static void prefetchNode(const Node* c) noexcept {
-    __builtin_prefetch(c);
-    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-  }
-
   static constexpr std::size_t waitingCapacity = 256;
   // Children whose reference was held, not looked at yet.
   const Node* waiting_[waitingCapacity];
