@@ -537,17 +537,19 @@ class Reader {
   // order_ = the positions 0..count-1, stably sorted by the byte order of their keys.
   void sortKeys(const Key* keys, const std::string_view* views, std::size_t count) {
     order_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) order_[i] = KeyOrder{keys[i].prefix, i};
     auto less = [views](const KeyOrder& a, const KeyOrder& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
       return views[a.index] < views[b.index];
     };
     if (count > 16) {
+      for (std::size_t i = 0; i < count; ++i) order_[i] = KeyOrder{keys[i].prefix, i};
       std::stable_sort(order_.begin(), order_.end(), less);
       return;
     }
-    for (std::size_t i = 1; i < count; ++i) {
-      const KeyOrder x = order_[i];
+    // Each key is inserted as it is taken from `keys`: an entry just written is not
+    // read back whole before its stores have landed.
+    for (std::size_t i = 0; i < count; ++i) {
+      const KeyOrder x{keys[i].prefix, i};
       std::size_t j = i;
       for (; j > 0 && less(x, order_[j - 1]); --j) order_[j] = order_[j - 1];
       order_[j] = x;
