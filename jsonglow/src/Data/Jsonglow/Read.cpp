@@ -204,15 +204,16 @@ class Reader {
           return build(items_.back());
         }
         if (p_ == end_) return std::nullopt;
-        const Open o = open_.back();
+        const bool isObject = open_.back().isObject;
         if (*p_ == ',') {
           ++p_;
           skipSpace();
-          if (o.isObject && !readKey()) return std::nullopt;
+          if (isObject && !readKey()) return std::nullopt;
           break;
         }
-        if (*p_ != (o.isObject ? '}' : ']')) return std::nullopt;
+        if (*p_ != (isObject ? '}' : ']')) return std::nullopt;
         ++p_;
+        const Open o = open_.back();
         open_.pop_back();
         close(o);
       }
