@@ -56,9 +56,6 @@ unsigned leadingDigits(__m128i v) {
 }
 #endif
 
-constexpr std::uint64_t powersOfTen[] = {1,      10,      100,      1000,     10000,
-                                         100000, 1000000, 10000000, 100000000};
-
 // The value of the first n (1 to 8) bytes of `chunk`, decimal digits loaded from text
 // (the first in the lowest byte): they are moved up behind '0's to make eight digits,
 // which are then combined in pairs, fours and eights by three multiplications.

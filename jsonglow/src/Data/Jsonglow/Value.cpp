@@ -333,31 +333,12 @@ void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
   char buf[48];
   if (x.hasSmallCoefficient() && e <= 18) {
     // |c| < 2^63 and 10^e <= 10^18: the product fits 128 bits.
-    static constexpr std::int64_t pow10[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000,
-                                             10000000000000000,
-                                             100000000000000000,
-                                             1000000000000000000};
     const std::int64_t c = x.smallCoefficient();
     if (e == 0) {
       out.append(buf, detail::integerInto(buf, c));
       return;
     }
-    __int128 v = static_cast<__int128>(c) * pow10[e];
+    __int128 v = static_cast<__int128>(c) * static_cast<std::int64_t>(detail::powersOfTen[e]);
     const bool negative = v < 0;
     unsigned __int128 m =
         negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
