@@ -47,9 +47,10 @@ class Teardown {
       if (!spill_.empty()) {
         c = spill_.back();
         spill_.pop_back();
+        prefetchAhead();
       } else if (waitingCount_ != 0) {
         c = waiting_[--waitingCount_];
-        if (waitingCount_ != 0) prefetchNode(waiting_[waitingCount_ - 1]);
+        prefetchAhead();
       } else if (overflow_) {
         c = overflow_;
         overflow_ = c->teardownNext;
@@ -62,12 +63,26 @@ class Teardown {
     }
   }
 
+  // Fetches the node a few places below the top of the waiting stack (the spill on
+  // top of the room): the children of a wide node were fetched when put aside, long
+  // before their turn.
+  void prefetchAhead() const noexcept {
+    const std::size_t d = prefetchDistance;
+    if (spill_.size() >= d)
+      prefetchNode(spill_[spill_.size() - d]);
+    else if (waitingCount_ + spill_.size() >= d)
+      prefetchNode(waiting_[waitingCount_ + spill_.size() - d]);
+  }
+
   void takeApart(const Node* n) noexcept {
     if (n->shape == Node::Shape::Object) {
       auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
       const std::span<Member> items = o->items();
       for (std::size_t i = 0; i < items.size(); ++i) {
         // A long string's memory is read when it is freed: fetched a few items ahead.
+        // The items themselves twice as far ahead, so that their kinds are there then.
+        if (i + 2 * prefetchDistance < items.size())
+          prefetchKind(items[i + 2 * prefetchDistance].value);
         if (i + prefetchDistance < items.size()) {
           const Member& ahead = items[i + prefetchDistance];
           __builtin_prefetch(ahead.key.data());
@@ -82,6 +97,7 @@ class Teardown {
       auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
       const std::span<Value> items = a->items();
       for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 * prefetchDistance < items.size()) prefetchKind(items[i + 2 * prefetchDistance]);
         if (i + prefetchDistance < items.size()) prefetchText(items[i + prefetchDistance]);
         takeApart(items[i]);
       }
@@ -117,6 +133,10 @@ class Teardown {
         overflow_ = c;
       }
     }
+  }
+  // The line that holds the value's kind, its last byte.
+  static void prefetchKind(const Value& v) noexcept {
+    __builtin_prefetch(reinterpret_cast<const char*>(&v) + sizeof(Value) - 1);
   }
   static void prefetchText(const Value& v) noexcept {
     if (v.kind() == Value::Kind::String) __builtin_prefetch(v.asString().data());
