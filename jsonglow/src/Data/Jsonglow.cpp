@@ -283,20 +283,28 @@ class Writer {
           return;
         }
         sink_.put(isObject ? '{' : '[');
-        Frame f{node, 0, 0, order_.size(), level};
+        const std::size_t orderStart = order_.size();
+        std::size_t count;
         if (isObject) {
           const auto members = static_cast<const detail::ObjectNode*>(node)->items();
-          f.count = members.size();
+          count = members.size();
           if (sortMembers_) {
             for (const Member& m : members) order_.push_back(&m);
-            s_.pSort(std::span<const Member*>(order_).subspan(f.orderStart));
+            s_.pSort(std::span<const Member*>(order_).subspan(orderStart));
           }
         } else {
-          f.count = static_cast<const detail::ArrayNode*>(node)->count;
+          count = static_cast<const detail::ArrayNode*>(node)->count;
         }
-        for (std::size_t i = 0; i < std::min(f.count, detail::prefetchDistance); ++i)
+        // Filled in place: a frame built aside and copied in would be read back
+        // before its stores have landed.
+        Frame& f = stack_.emplace_back();
+        f.node = node;
+        f.next = 0;
+        f.count = count;
+        f.orderStart = orderStart;
+        f.level = level;
+        for (std::size_t i = 0; i < std::min(count, detail::prefetchDistance); ++i)
           prefetchItem(f, i, isObject);
-        stack_.push_back(f);
         return;
       }
       case Value::Kind::String: {

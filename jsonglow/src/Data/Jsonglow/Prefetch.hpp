@@ -13,10 +13,16 @@ namespace Data::Jsonglow::detail {
 // How many items ahead of the one being handled to fetch.
 inline constexpr std::size_t prefetchDistance = 4;
 
+// Starts loading a node's header and first items.
+inline void prefetchNode(const Node* n) noexcept {
+  __builtin_prefetch(n);
+  __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
+}
+
 // Starts loading the node of an object or array, or the text of a string.
 inline void prefetchBody(const Value& v) noexcept {
   if (const Node* n = v.node())
-    __builtin_prefetch(n);
+    prefetchNode(n);
   else if (v.kind() == Value::Kind::String)
     __builtin_prefetch(v.asString().data());
 }

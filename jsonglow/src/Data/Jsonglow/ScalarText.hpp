@@ -107,6 +107,36 @@ inline char* integerInto(char* p, std::int64_t i) noexcept {
 // zeros, "e" and an exponent of up to 20 characters.
 constexpr std::size_t maxSmallDecimalSize = 64;
 
+// 10^0 to 10^19, every power of ten below 2^64.
+inline constexpr std::uint64_t powersOfTen[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000,
+                                                10000000000000000000u};
+
+// How many decimal digits a (at least 1) has.
+inline std::int64_t decimalLength(std::uint64_t a) noexcept {
+  // The bit length times log10(2) is the length or one less.
+  const int bits = 64 - __builtin_clzll(a | 1);
+  const std::int64_t guess = (bits * 1233) >> 12;
+  return guess + (guess < 20 && a >= powersOfTen[guess] ? 1 : 0);
+}
+
 // The plain text of c x 10^e for a machine coefficient c (not 0, not INT64_MIN) and an
 // exponent e < 0, without a detour through the general formatter. With the digits of
 // |c| (trailing zeros dropped) read as 0.d1d2... x 10^E: for E in [0, 7] the fixed
@@ -116,36 +146,43 @@ inline char* smallDecimalInto(char* p, std::int64_t c, std::int64_t e) noexcept 
   std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
   std::int64_t zeros = 0;
   while (a % 10 == 0) a /= 10, ++zeros;
-  char digits[20] = {};
-  const std::int64_t k = std::to_chars(digits, digits + sizeof digits, a).ptr - digits;
+  const std::int64_t k = decimalLength(a);
   const std::int64_t point = k + zeros + e;  // E
-  auto copy = [&p, &digits](std::int64_t from, std::int64_t to) {
-    std::memcpy(p, digits + from, static_cast<std::size_t>(to - from));
-    p += to - from;
+  // The k digits from `at` on, with a point after the first `pointAfter` of them when
+  // that falls inside; returns the end. Written from the last digit back, straight
+  // into place.
+  auto digitsAt = [a, k](char* at, std::int64_t pointAfter) {
+    const bool inside = pointAfter > 0 && pointAfter < k;
+    char* const end = at + k + (inside ? 1 : 0);
+    char* q = end;
+    std::uint64_t x = a;
+    for (std::int64_t i = k; i > 0; --i) {
+      if (inside && i == pointAfter) *--q = '.';
+      *--q = static_cast<char>('0' + x % 10);
+      x /= 10;
+    }
+    return end;
   };
   if (point >= 0 && point <= 7) {
     if (point == 0) {
       *p++ = '0';
       *p++ = '.';
-      copy(0, k);
-    } else if (point >= k) {
-      copy(0, k);
-      for (std::int64_t i = k; i < point; ++i) *p++ = '0';
-      *p++ = '.';
-      *p++ = '0';
-    } else {
-      copy(0, point);
-      *p++ = '.';
-      copy(point, k);
+      return digitsAt(p, 0);
     }
+    if (point < k) return digitsAt(p, point);
+    p = digitsAt(p, 0);
+    for (std::int64_t i = k; i < point; ++i) *p++ = '0';
+    *p++ = '.';
+    *p++ = '0';
     return p;
   }
-  *p++ = digits[0];
-  *p++ = '.';
-  if (k == 1)
+  if (k == 1) {
+    *p++ = static_cast<char>('0' + a);
+    *p++ = '.';
     *p++ = '0';
-  else
-    copy(1, k);
+  } else {
+    p = digitsAt(p, 1);
+  }
   *p++ = 'e';
   return std::to_chars(p, p + 20, point - 1).ptr;
 }

@@ -21,13 +21,14 @@ struct TrustedBuild {
   [[nodiscard]] static Value object(std::vector<Member> members);
   // Every key must be valid UTF-8, and the keys strictly ascending.
   [[nodiscard]] static Value sortedObject(std::vector<Member> members);
-  // Appends to `values` the Value whose alternative I (the index of Value::Kind) is
-  // built in place from `args`, and returns that alternative.
+  // The Value whose alternative I (the index of Value::Kind) is built in place from
+  // `args`, unchecked.
   template <std::size_t I, class... Args>
-  static auto& emplaceBack(std::vector<Value>& values, Args&&... args) {
-    return *std::get_if<I>(
-        &values.emplace_back(BuildKey(), std::in_place_index<I>, std::forward<Args>(args)...).rep_);
+  [[nodiscard]] static Value make(Args&&... args) {
+    return Value(BuildKey(), std::in_place_index<I>, std::forward<Args>(args)...);
   }
+  // The representation, for the teardown that takes a value apart in place.
+  [[nodiscard]] static auto& rep(Value& v) noexcept { return v.rep_; }
   // The object or array of a node built in full (its keys as for sortedObject), or
   // the empty one for nullptr; the Value takes over the node's first reference.
   [[nodiscard]] static Value adopt(ObjectNode* body) noexcept {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,47 +22,139 @@ namespace detail {
 // ---------------------------------------------------------------------------------------
 // Teardown
 //
-// The last owner of a node detaches the children that it alone owns before deleting
-// it, and handles them in turn: a chain of a million nested arrays is freed in a loop.
+// The last owner of a node takes it apart and handles the children it held in turn:
+// a chain of a million nested arrays is freed in a loop. A child is only fetched when
+// put aside and looked at (is this the last reference?) when its turn comes, so the
+// waits on the memory of all the children of a node overlap instead of following one
+// another. Items are taken apart by their kind: a string or a number is destroyed, a
+// child's reference is taken over, and nothing else needs its destructor.
 // ---------------------------------------------------------------------------------------
 
-void destroyNode(const Node* root) noexcept {
-  const Node* pending = root;
-  root->teardownNext = nullptr;
-  while (pending) {
-    const Node* n = pending;
-    pending = n->teardownNext;
-    auto detach = [&pending](auto& rep) noexcept {
-      const Node* c = nullptr;
-      if (auto* o = std::get_if<0>(&rep))
-        c = o->release();
-      else if (auto* a = std::get_if<1>(&rep))
-        c = a->release();
-      // A count of one is ours: nobody else can change it, so no atomic update.
-      if (c && (c->unique() || c->releaseIsLast())) {
-        c->teardownNext = pending;
-        pending = c;
+namespace {
+
+class Teardown {
+ public:
+  // Frees `n`, whose last reference the caller held, and every node only it reached.
+  void run(const Node* n) noexcept {
+    for (; n; n = next()) takeApart(n);
+  }
+
+ private:
+  // The next node put aside whose last reference was held, or null when none is left.
+  const Node* next() noexcept {
+    for (;;) {
+      const Node* c;
+      if (!spill_.empty()) {
+        c = spill_.back();
+        spill_.pop_back();
+        prefetchAhead();
+      } else if (waitingCount_ != 0) {
+        c = waiting_[--waitingCount_];
+        prefetchAhead();
+      } else if (overflow_) {
+        c = overflow_;
+        overflow_ = c->teardownNext;
+        return c;
+      } else {
+        return nullptr;
       }
-    };
-    // The node is ours alone now, so its children may be taken apart.
-    if (n->shape == Node::Shape::Object) {
-      auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
-      const Member* const end = o->items().data() + o->count;
-      ObjectNode::free(o, [&detach, end](Member& m) noexcept {
-        if (static_cast<std::size_t>(end - &m) > prefetchDistance)
-          prefetchBody((&m + prefetchDistance)->value);
-        detach(m.value.rep_);
-      });
-    } else {
-      auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
-      const Value* const end = a->items().data() + a->count;
-      ArrayNode::free(a, [&detach, end](Value& e) noexcept {
-        if (static_cast<std::size_t>(end - &e) > prefetchDistance)
-          prefetchBody(*(&e + prefetchDistance));
-        detach(e.rep_);
-      });
+      // A count of one is ours: nobody else can change it, so no atomic update.
+      if (c->unique() || c->releaseIsLast()) return c;
     }
   }
+
+  // Fetches the node a few places below the top of the waiting stack (the spill on
+  // top of the room): the children of a wide node were fetched when put aside, long
+  // before their turn.
+  void prefetchAhead() const noexcept {
+    const std::size_t d = prefetchDistance;
+    if (spill_.size() >= d)
+      prefetchNode(spill_[spill_.size() - d]);
+    else if (waitingCount_ + spill_.size() >= d)
+      prefetchNode(waiting_[waitingCount_ + spill_.size() - d]);
+  }
+
+  void takeApart(const Node* n) noexcept {
+    if (n->shape == Node::Shape::Object) {
+      auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
+      const std::span<Member> items = o->items();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        // A long string's memory is read when it is freed: fetched a few items ahead.
+        // The items themselves twice as far ahead, so that their kinds are there then.
+        if (i + 2 * prefetchDistance < items.size())
+          prefetchKind(items[i + 2 * prefetchDistance].value);
+        if (i + prefetchDistance < items.size()) {
+          const Member& ahead = items[i + prefetchDistance];
+          __builtin_prefetch(ahead.key.data());
+          prefetchText(ahead.value);
+        }
+        std::destroy_at(&items[i].key);
+        takeApart(items[i].value);
+      }
+      o->~ObjectNode();
+      ::operator delete(o);
+    } else {
+      auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
+      const std::span<Value> items = a->items();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 * prefetchDistance < items.size()) prefetchKind(items[i + 2 * prefetchDistance]);
+        if (i + prefetchDistance < items.size()) prefetchText(items[i + prefetchDistance]);
+        takeApart(items[i]);
+      }
+      a->~ArrayNode();
+      ::operator delete(a);
+    }
+  }
+  // Ends the value's part in its node, whose memory is then freed without its
+  // destructor.
+  void takeApart(Value& v) noexcept {
+    auto& rep = TrustedBuild::rep(v);
+    switch (rep.index()) {
+      case 0: putAside(std::get<0>(rep).release()); return;
+      case 1: putAside(std::get<1>(rep).release()); return;
+      case 2: std::destroy_at(&std::get<2>(rep)); return;
+      case 3: std::destroy_at(&std::get<3>(rep)); return;
+      default: return;
+    }
+  }
+  void putAside(const Node* c) noexcept {
+    if (!c) return;
+    prefetchNode(c);
+    if (waitingCount_ < waitingCapacity) {
+      waiting_[waitingCount_++] = c;
+      return;
+    }
+    try {
+      spill_.push_back(c);
+    } catch (...) {
+      // Out of memory: looked at on the spot, and threaded through the node if ours.
+      if (c->unique() || c->releaseIsLast()) {
+        c->teardownNext = overflow_;
+        overflow_ = c;
+      }
+    }
+  }
+  // The line that holds the value's kind, its last byte.
+  static void prefetchKind(const Value& v) noexcept {
+    __builtin_prefetch(reinterpret_cast<const char*>(&v) + sizeof(Value) - 1);
+  }
+  static void prefetchText(const Value& v) noexcept {
+    if (v.kind() == Value::Kind::String) __builtin_prefetch(v.asString().data());
+  }
+  static constexpr std::size_t waitingCapacity = 256;
+  // Children whose reference was held, not looked at yet.
+  const Node* waiting_[waitingCapacity];
+  std::size_t waitingCount_ = 0;
+  std::vector<const Node*> spill_;  // the same, past the room above
+  // Children found to be ours when no memory was left to wait.
+  const Node* overflow_ = nullptr;
+};
+
+}  // namespace
+
+void destroyNode(const Node* root) noexcept {
+  Teardown t;  // not value-initialised: the waiting room needs no zeros
+  t.run(root);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -260,31 +353,12 @@ void encodeNumber(std::string& out, const Data::Scientific::Scientific& x) {
   char buf[48];
   if (x.hasSmallCoefficient() && e <= 18) {
     // |c| < 2^63 and 10^e <= 10^18: the product fits 128 bits.
-    static constexpr std::int64_t pow10[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000,
-                                             10000000000000000,
-                                             100000000000000000,
-                                             1000000000000000000};
     const std::int64_t c = x.smallCoefficient();
     if (e == 0) {
       out.append(buf, detail::integerInto(buf, c));
       return;
     }
-    __int128 v = static_cast<__int128>(c) * pow10[e];
+    __int128 v = static_cast<__int128>(c) * static_cast<std::int64_t>(detail::powersOfTen[e]);
     const bool negative = v < 0;
     unsigned __int128 m =
         negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);

@@ -46,8 +46,9 @@ struct Member;
 namespace detail {
 
 // The shared part of an object or array node. Teardown is iterative: the last owner
-// of a node unlinks the nodes its children own alone and threads them on a work list
-// through `teardownNext`, so no destructor recurses into a child.
+// of a node takes it apart and puts the nodes its children held on a work list, so no
+// destructor recurses into a child; `teardownNext` threads that list through the
+// nodes when no memory is left for it.
 struct Node : support::RefCounted {
   enum class Shape : std::uint8_t { Object, Array };
   explicit Node(Shape s) noexcept : shape(s) {}
@@ -134,7 +135,6 @@ class Value {
   [[nodiscard]] const detail::Node* node() const noexcept;
 
  private:
-  friend void detail::destroyNode(const detail::Node*) noexcept;
   friend struct detail::TrustedBuild;
   // Empty objects and arrays hold no node.
   using Rep =
