@@ -29,6 +29,7 @@
 #include "support/FatalError.hpp"
 #include "support/Hashable.hpp"
 #include "support/Lazy.hpp"
+#include "support/Pool.hpp"
 #include "support/Ref.hpp"
 
 namespace Data::HashMap::Internal {
@@ -115,7 +116,7 @@ struct Node : support::RefCounted {
   constexpr explicit Node(Kind k, bool sharesBlock = false) noexcept
       : kind(k), inBlock(sharesBlock) {}
   const Kind kind;
-  // Whether the node shares one allocation with its child array (see branch()).
+  // Whether the node leads the block of its child array (see branch()).
   const bool inBlock;
   // Frees a node by its kind (nodes carry no virtual table).
   static void destroyRef(const Node* n) noexcept;
@@ -146,6 +147,31 @@ struct CollisionNode final : Node<K, V> {
   Array::Array<Leaf<K, V>> entries;
 };
 
+// Leaves are many, small and of one size: they come from the size-class pool.
+template <class N, class... Args>
+[[nodiscard]] N* makeNode(Args&&... args) {
+  if constexpr (alignof(N) <= support::pool::granule) {
+    void* raw = support::pool::allocate(sizeof(N));
+    try {
+      return new (raw) N(std::forward<Args>(args)...);
+    } catch (...) {
+      support::pool::deallocate(raw, sizeof(N));
+      throw;
+    }
+  } else {
+    return new N(std::forward<Args>(args)...);
+  }
+}
+template <class N>
+void freeNode(const N* n) noexcept {
+  if constexpr (alignof(N) <= support::pool::granule) {
+    n->~N();
+    support::pool::deallocate(const_cast<N*>(n), sizeof(N));
+  } else {
+    delete n;
+  }
+}
+
 [[nodiscard]] constexpr bool isBranch(Kind k) noexcept {
   return k == Kind::BitmapIndexed || k == Kind::Full;
 }
@@ -160,12 +186,13 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
         delete branch;
         break;
       }
-      auto* block = support::SharedBlock::of(branch, alignof(BranchNode<K, V>));
-      branch->~BranchNode();  // lets go of the children, which may free them first
-      support::SharedBlock::leave(block);
+      // The child array's count covers the block: the node lets go of its hold
+      // only once it is destroyed, and the last release frees the block.
+      Array::Array<HashMap<K, V>> children = std::move(branch->children);
+      branch->~BranchNode();
       break;
     }
-    case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
+    case Kind::Leaf: freeNode(static_cast<const LeafNode<K, V>*>(n)); break;
     case Kind::Collision: delete static_cast<const CollisionNode<K, V>*>(n); break;
     case Kind::Empty: break;  // the shared empty node is never freed
   }
@@ -200,7 +227,7 @@ class HashMap {
     return HashMap(new detail::BranchNode<K, V>(Kind::BitmapIndexed, bitmap, std::move(children)));
   }
   [[nodiscard]] static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
-    return HashMap(new detail::LeafNode<K, V>(hash, std::move(entry)));
+    return HashMap(detail::makeNode<detail::LeafNode<K, V>>(hash, std::move(entry)));
   }
   [[nodiscard]] static HashMap Full(Children children) {
     assert(children.size() == maxChildren);
@@ -223,7 +250,6 @@ class HashMap {
     assert(std::popcount(bitmap) == n);
     auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
                                                  room > n ? room : n, std::move(fill));
-    built.block->join();
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
     return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true));
   }
