@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace support::pool {
 
@@ -85,12 +86,16 @@ struct Handover {
   ~Handover() {
     std::lock_guard<std::mutex> hold(shared.lock);
     for (std::size_t c = 1; c < classes; ++c) {
-      FreeBlock*& mine = lists.heads[c];
-      while (FreeBlock* b = mine) {
-        mine = b->next;
-        b->next = shared.heads[c];
-        shared.heads[c] = b;
+      FreeBlock* mine = std::exchange(lists.heads[c], nullptr);
+      if (mine == nullptr) continue;
+      // An empty spare list takes the whole list at once (the usual case, and the
+      // one of a program's last thread, whose lists may hold millions of blocks).
+      if (shared.heads[c] != nullptr) {
+        FreeBlock* last = mine;
+        while (last->next != nullptr) last = last->next;
+        last->next = shared.heads[c];
       }
+      shared.heads[c] = mine;
     }
     // The rest of the current chunk is left unused.
     lists.bump = lists.end = nullptr;

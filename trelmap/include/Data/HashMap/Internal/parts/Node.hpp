@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -132,10 +133,26 @@ struct BranchNode final : Node<K, V> {
   Array::Array<HashMap<K, V>> children;
 };
 
-template <class K, class V>
+// Whether a key's hash is the key itself (integers up to 64 bits): a Leaf of such a
+// key need not store its hash.
+template <class K>
+inline constexpr bool hashIsKey = std::integral<K> && sizeof(K) <= sizeof(Hash);
+
+template <class K, class V, bool derivedHash = hashIsKey<K>>
 struct LeafNode final : Node<K, V> {
   LeafNode(Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), hash(h), entry(std::move(e)) {}
+  [[nodiscard]] Hash storedHash() const noexcept { return hash; }
   Hash hash;
+  Leaf<K, V> entry;
+};
+
+// A Leaf whose hash is its key: 8 bytes smaller; the hash given must be the key's.
+template <class K, class V>
+struct LeafNode<K, V, true> final : Node<K, V> {
+  LeafNode([[maybe_unused]] Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), entry(std::move(e)) {
+    assert(h == storedHash());
+  }
+  [[nodiscard]] Hash storedHash() const noexcept { return Internal::hash(entry.key); }
   Leaf<K, V> entry;
 };
 
@@ -272,7 +289,7 @@ class HashMap {
   }
   // The hash of a Leaf or Collision node.
   [[nodiscard]] Hash hash() const noexcept {
-    if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).hash;
+    if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).storedHash();
     return as<detail::CollisionNode<K, V>>(Kind::Collision).hash;
   }
   [[nodiscard]] const Internal::Leaf<K, V>& leaf() const noexcept {
