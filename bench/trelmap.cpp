@@ -373,12 +373,9 @@ std::vector<std::pair<K, std::int64_t>> pairsOf(std::int64_t n) {
 // The bytes per entry are reported as the benchmark's time (one "nanosecond" per
 // byte), so that the ratio lines compare memory; the counter says the same plainly.
 // The pairs are made before the count starts.
-// The bytes held are the global allocator's live bytes with the size-class pool's
-// chunks counted by the blocks handed out of them, not as made (a chunk made earlier
-// may hold the new blocks, and a new chunk is mostly unused).
-std::int64_t bytesHeld() {
-  return bench::liveBytes.load() - support::pool::chunkBytesMade() + support::pool::bytesInUse();
-}
+// The bytes held are the global allocator's live bytes less the freed blocks that
+// the size-class pool keeps for reuse.
+std::int64_t bytesHeld() { return bench::liveBytes.load() - support::pool::bytesCached(); }
 
 template <class K, class Build>
 void memoryPerEntry(benchmark::State& state, Build build) {

@@ -1,37 +1,36 @@
-// support/Pool.hpp: small blocks by size class, without a per-block header.
+// support/Pool.hpp: small blocks by size class, kept for reuse on the thread that
+// frees them.
 //
-// Persistent structures make and drop many small nodes of a few sizes. The pool
-// hands out blocks of up to maxBytes bytes, rounded up to a multiple of 8, carved
-// from 64 KiB chunks; a freed block goes onto the freeing thread's list for its size
-// class and is handed out again from there. The caller gives the size back when it
-// frees a block.
+// Persistent structures make and drop many small nodes of a few sizes; an update
+// typically frees the blocks of the path it replaced and makes blocks of the same
+// sizes. The pool keeps freed blocks of up to maxBytes bytes (sizes rounded up to a
+// multiple of 8) on the freeing thread's list for their size class, up to
+// cacheBytes per class, and hands them out again, last freed first; other blocks
+// come from and go to operator new and delete. The caller gives the size back when
+// it frees a block.
 //
 //   void* p = support::pool::allocate(40);
 //   support::pool::deallocate(p, 40);
 //
-// Threads: each thread has lists of its own, so nothing is locked on the way in or
-// out; a block made on one thread may be freed on another (it then joins that
-// thread's lists). A thread that ends hands its lists to the spare lists, which the
-// next thread that runs out of room takes over. Chunks are never given back to the
-// system: the memory of freed blocks stays for later blocks.
+// Threads: each thread has lists of its own, so nothing is locked; a block made on
+// one thread may be freed on another. The lists are bounded so that the blocks of a
+// dropped structure mostly go back to the global allocator, which keeps later
+// allocations close together, and a thread that ends frees what its lists hold.
 //
-// Under AddressSanitizer allocate and deallocate go to operator new and delete, so
-// that every use after free and every leak of a block stays visible; take and give
-// are the pool itself in every build.
+// Under AddressSanitizer allocate and deallocate go straight to operator new and
+// delete, so that every use after free stays visible; take and give are the pool
+// itself in every build.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <new>
-#include <utility>
 
 namespace support::pool {
 
-inline constexpr std::size_t granule = 8;  // also the alignment of every block
+inline constexpr std::size_t granule = 8;
 inline constexpr std::size_t maxBytes = 512;
-inline constexpr std::size_t chunkBytes = std::size_t{64} << 10;
+inline constexpr std::size_t cacheBytes = std::size_t{64} << 10;
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool active = false;
@@ -57,116 +56,70 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-// One thread's lists and the rest of its current chunk. Trivially destructible, so
-// that reaching it costs no first-use check; the hand-over at thread end is a
-// separate object (Handover).
+// One thread's lists. Trivially destructible, so that reaching it costs no first-use
+// check; freeing what is left when the thread ends is a separate object (Release).
 struct Lists {
   FreeBlock* heads[classes];
-  char* bump;
-  char* end;
-  std::int64_t inUse;  // bytes handed out minus bytes given back on this thread
+  std::size_t bytes[classes];  // held in each list
+  std::int64_t cached;         // held in all of them
 };
 inline thread_local constinit Lists lists{};
 
-// What ended threads left, and every chunk ever made (linked through its first
-// block), so that they stay reachable.
-struct Shared {
-  std::mutex lock;
-  FreeBlock* heads[classes]{};
-  FreeBlock* chunks = nullptr;
-  std::atomic<std::int64_t> chunkBytes{0};
-};
-inline constinit Shared shared{};
-
-// Gives the ending thread's lists to the spare lists.
-struct Handover {
-  Handover() noexcept {}
-  Handover(const Handover&) = delete;
-  Handover& operator=(const Handover&) = delete;
-  ~Handover() {
-    std::lock_guard<std::mutex> hold(shared.lock);
-    for (std::size_t c = 1; c < classes; ++c) {
-      FreeBlock* mine = std::exchange(lists.heads[c], nullptr);
-      if (mine == nullptr) continue;
-      // An empty spare list takes the whole list at once (the usual case, and the
-      // one of a program's last thread, whose lists may hold millions of blocks).
-      if (shared.heads[c] != nullptr) {
-        FreeBlock* last = mine;
-        while (last->next != nullptr) last = last->next;
-        last->next = shared.heads[c];
-      }
-      shared.heads[c] = mine;
+inline void freeAll() noexcept {
+  for (std::size_t c = 1; c < classes; ++c) {
+    while (FreeBlock* b = lists.heads[c]) {
+      lists.heads[c] = b->next;
+      ::operator delete(b);
     }
-    // The rest of the current chunk is left unused.
-    lists.bump = lists.end = nullptr;
+    lists.bytes[c] = 0;
   }
+  lists.cached = 0;
+}
+
+struct Release {
+  Release() noexcept {}
+  Release(const Release&) = delete;
+  Release& operator=(const Release&) = delete;
+  ~Release() { freeAll(); }
   void arm() noexcept {}
 };
-inline thread_local Handover handover;
-
-// The slow path: the spare lists if they have a block of this class, else room cut
-// from the current chunk or a new one.
-[[nodiscard]] inline void* refill(std::size_t c) {
-  const std::size_t bytes = c * granule;
-  handover.arm();  // this thread now holds pool memory: hand it over at its end
-  if (static_cast<std::size_t>(lists.end - lists.bump) >= bytes) {
-    void* p = lists.bump;
-    lists.bump += bytes;
-    return p;
-  }
-  {
-    std::lock_guard<std::mutex> hold(shared.lock);
-    if (FreeBlock* b = shared.heads[c]) {
-      // Take the whole spare list of this class.
-      shared.heads[c] = nullptr;
-      lists.heads[c] = b->next;
-      return b;
-    }
-  }
-  char* chunk = static_cast<char*>(::operator new(chunkBytes));
-  {
-    std::lock_guard<std::mutex> hold(shared.lock);
-    auto* link = reinterpret_cast<FreeBlock*>(chunk);
-    link->next = shared.chunks;
-    shared.chunks = link;
-  }
-  shared.chunkBytes.fetch_add(static_cast<std::int64_t>(chunkBytes), std::memory_order_relaxed);
-  lists.bump = chunk + granule + bytes;  // the first granule is the chunk's link
-  lists.end = chunk + chunkBytes;
-  return chunk + granule;
-}
+inline thread_local Release release;
 
 }  // namespace detail
 
-// A block of `bytes` (1 to maxBytes) from the calling thread's lists.
+// A block of `bytes` (1 to maxBytes): the last one of its class freed on this
+// thread, else a new one.
 [[nodiscard]] inline void* take(std::size_t bytes) {
   const std::size_t c = detail::classOf(bytes);
   auto& lists = detail::lists;
-  lists.inUse += static_cast<std::int64_t>(c * granule);
   if (detail::FreeBlock* b = lists.heads[c]) {
     lists.heads[c] = b->next;
+    lists.bytes[c] -= c * granule;
+    lists.cached -= static_cast<std::int64_t>(c * granule);
     return b;
   }
-  try {
-    return detail::refill(c);
-  } catch (...) {
-    lists.inUse -= static_cast<std::int64_t>(c * granule);
-    throw;
-  }
+  return ::operator new(c* granule);
 }
 
-// Gives back a block that take(bytes) handed out, the same bytes given.
+// Gives back a block that take(bytes) handed out, the same bytes given: kept on this
+// thread's list while that holds less than cacheBytes, else freed.
 inline void give(void* p, std::size_t bytes) noexcept {
   const std::size_t c = detail::classOf(bytes);
   auto& lists = detail::lists;
-  lists.inUse -= static_cast<std::int64_t>(c * granule);
+  if (lists.bytes[c] >= cacheBytes) {
+    ::operator delete(p);
+    return;
+  }
+  if (lists.cached == 0) detail::release.arm();  // free the lists when the thread ends
   auto* b = static_cast<detail::FreeBlock*>(p);
   b->next = lists.heads[c];
   lists.heads[c] = b;
+  lists.bytes[c] += c * granule;
+  lists.cached += static_cast<std::int64_t>(c * granule);
 }
 
-// A block of `bytes` bytes, aligned to granule: from the pool when it is active and
-// the size is at most maxBytes, else from operator new.
+// A block of `bytes` bytes: through the pool when it is active and the size is at
+// most maxBytes, else from operator new.
 [[nodiscard]] inline void* allocate(std::size_t bytes) {
   if (active && bytes <= maxBytes) return take(bytes);
   return ::operator new(bytes);
@@ -178,11 +131,8 @@ inline void deallocate(void* p, std::size_t bytes) noexcept {
     ::operator delete(p);
 }
 
-// Counters for measuring memory: the bytes of the blocks this thread holds (taken
-// here minus given back here), and the bytes of all chunks made so far.
-[[nodiscard]] inline std::int64_t bytesInUse() noexcept { return detail::lists.inUse; }
-[[nodiscard]] inline std::int64_t chunkBytesMade() noexcept {
-  return detail::shared.chunkBytes.load(std::memory_order_relaxed);
-}
+// The bytes of the freed blocks this thread keeps for reuse (they are still held
+// from operator new).
+[[nodiscard]] inline std::int64_t bytesCached() noexcept { return detail::lists.cached; }
 
 }  // namespace support::pool
