@@ -29,7 +29,6 @@
 #include "Data/HashMap/Internal/Strict.hpp"
 #include "Data/HashSet/Internal.hpp"
 #include "Ratios.hpp"
-#include "support/Pool.hpp"
 
 #ifdef BENCH_HAVE_IMMER
 #include <immer/map.hpp>
@@ -373,19 +372,15 @@ std::vector<std::pair<K, std::int64_t>> pairsOf(std::int64_t n) {
 // The bytes per entry are reported as the benchmark's time (one "nanosecond" per
 // byte), so that the ratio lines compare memory; the counter says the same plainly.
 // The pairs are made before the count starts.
-// The bytes held are the global allocator's live bytes less the freed blocks that
-// the size-class pool keeps for reuse.
-std::int64_t bytesHeld() { return bench::liveBytes.load() - support::pool::bytesCached(); }
-
 template <class K, class Build>
 void memoryPerEntry(benchmark::State& state, Build build) {
   const std::int64_t n = state.range(0);
   const auto pairs = pairsOf<K>(n);
   double perEntry = 0;
   for (auto _ : state) {
-    const std::int64_t before = bytesHeld();
+    const std::int64_t before = bench::liveBytes.load();
     auto m = build(pairs);
-    perEntry = static_cast<double>(bytesHeld() - before) / static_cast<double>(n);
+    perEntry = static_cast<double>(bench::liveBytes.load() - before) / static_cast<double>(n);
     benchmark::DoNotOptimize(m);
     state.SetIterationTime(perEntry * 1e-9);
   }

@@ -40,7 +40,6 @@
 #include "support/Capabilities.hpp"
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
-#include "support/Pool.hpp"
 #include "support/Ref.hpp"
 #include "support/Show.hpp"
 
@@ -117,7 +116,7 @@ class Storage final : public support::RefCounted {
     const std::size_t storageAt = support::alignUp(ownerSize, alignof(Storage));
     assert(storageAt <= 0xffff);
     char* raw = static_cast<char*>(
-        allocateBlock(support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity)));
+        ::operator new(support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity)));
     return {raw, new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt),
                                                static_cast<std::uint16_t>(capacity))};
   }
@@ -126,14 +125,8 @@ class Storage final : public support::RefCounted {
     Storage* self = const_cast<Storage*>(s);
     std::destroy_n(self->slots(), self->length);
     const std::uint16_t blockOffset = self->blockOffset_;
-    if (blockOffset == 0) {
-      self->~Storage();
-      ::operator delete(self);
-      return;
-    }
-    const std::size_t bytes = blockOffset + Layout::offset + sizeof(Slot) * self->capacity_;
     self->~Storage();
-    freeBlock(reinterpret_cast<char*>(self) - blockOffset, bytes);
+    ::operator delete(reinterpret_cast<char*>(self) - blockOffset);
   }
 
   Slot* slots() noexcept { return Layout::of(this); }
@@ -146,20 +139,6 @@ class Storage final : public support::RefCounted {
  private:
   Storage(std::int64_t n, std::uint16_t blockOffset, std::uint16_t capacity) noexcept
       : blockOffset_(blockOffset), capacity_(capacity), length(n) {}
-
-  // Blocks led by an owner come from the size-class pool (they are small, and made
-  // and dropped often); the sizes of a block of its own may change (shrink).
-  static constexpr bool pooled = alignof(Slot) <= support::pool::granule;
-  [[nodiscard]] static void* allocateBlock(std::size_t bytes) {
-    if constexpr (pooled) return support::pool::allocate(bytes);
-    return ::operator new(bytes);
-  }
-  static void freeBlock(void* p, [[maybe_unused]] std::size_t bytes) noexcept {
-    if constexpr (pooled)
-      support::pool::deallocate(p, bytes);
-    else
-      ::operator delete(p);
-  }
 
   // Both fit beside the count, so that the header takes 16 bytes.
   std::uint16_t blockOffset_;  // from the start of the block; 0: a block of its own

@@ -30,7 +30,6 @@
 #include "support/FatalError.hpp"
 #include "support/Hashable.hpp"
 #include "support/Lazy.hpp"
-#include "support/Pool.hpp"
 #include "support/Ref.hpp"
 
 namespace Data::HashMap::Internal {
@@ -164,31 +163,6 @@ struct CollisionNode final : Node<K, V> {
   Array::Array<Leaf<K, V>> entries;
 };
 
-// Leaves are many, small and of one size: they come from the size-class pool.
-template <class N, class... Args>
-[[nodiscard]] N* makeNode(Args&&... args) {
-  if constexpr (alignof(N) <= support::pool::granule) {
-    void* raw = support::pool::allocate(sizeof(N));
-    try {
-      return new (raw) N(std::forward<Args>(args)...);
-    } catch (...) {
-      support::pool::deallocate(raw, sizeof(N));
-      throw;
-    }
-  } else {
-    return new N(std::forward<Args>(args)...);
-  }
-}
-template <class N>
-void freeNode(const N* n) noexcept {
-  if constexpr (alignof(N) <= support::pool::granule) {
-    n->~N();
-    support::pool::deallocate(const_cast<N*>(n), sizeof(N));
-  } else {
-    delete n;
-  }
-}
-
 [[nodiscard]] constexpr bool isBranch(Kind k) noexcept {
   return k == Kind::BitmapIndexed || k == Kind::Full;
 }
@@ -209,7 +183,7 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
       branch->~BranchNode();
       break;
     }
-    case Kind::Leaf: freeNode(static_cast<const LeafNode<K, V>*>(n)); break;
+    case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
     case Kind::Collision: delete static_cast<const CollisionNode<K, V>*>(n); break;
     case Kind::Empty: break;  // the shared empty node is never freed
   }
@@ -244,7 +218,7 @@ class HashMap {
     return HashMap(new detail::BranchNode<K, V>(Kind::BitmapIndexed, bitmap, std::move(children)));
   }
   [[nodiscard]] static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
-    return HashMap(detail::makeNode<detail::LeafNode<K, V>>(hash, std::move(entry)));
+    return HashMap(new detail::LeafNode<K, V>(hash, std::move(entry)));
   }
   [[nodiscard]] static HashMap Full(Children children) {
     assert(children.size() == maxChildren);
