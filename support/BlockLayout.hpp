@@ -1,7 +1,7 @@
 // The layout of the blocks that hold a header followed by a run of slots: the one
 // place where the suite's arrays (boxed arrays, node arrays and the arrays built on
-// them) turn an element count into a byte count, find their slots, share a block
-// between two objects, and construct slots in order.
+// them) turn an element count into a byte count, find their slots, and construct
+// slots in order.
 //
 //   using Layout = support::SlotsAfter<Header, E>;
 //   void* raw = ::operator new(Layout::bytes(n));   // then Layout::of(header)[i]
@@ -11,7 +11,6 @@
 // of wrapping around to a small block that the elements are then written past.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -45,29 +44,6 @@ struct SlotsAfter {
   }
   [[nodiscard]] static E* of(H* header) noexcept {
     return std::launder(reinterpret_cast<E*>(reinterpret_cast<char*>(header) + offset));
-  }
-};
-
-// One allocation shared by several objects (a node and the array of its children),
-// so that reaching one of them brings the other into the cache. It starts with a
-// count of the objects still alive in it; the last one to leave frees it.
-struct SharedBlock {
-  std::atomic<std::uint32_t> users{1};
-
-  void join() noexcept { users.fetch_add(1, std::memory_order_relaxed); }
-  static void leave(SharedBlock* b) noexcept {
-    if (b->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      b->~SharedBlock();
-      ::operator delete(b);
-    }
-  }
-  // Where the first object, of the given alignment, starts after the count.
-  [[nodiscard]] static constexpr std::size_t objectOffset(std::size_t align) noexcept {
-    return alignUp(sizeof(SharedBlock), align);
-  }
-  [[nodiscard]] static SharedBlock* of(const void* object, std::size_t align) noexcept {
-    return std::launder(reinterpret_cast<SharedBlock*>(
-        const_cast<char*>(static_cast<const char*>(object)) - objectOffset(align)));
   }
 };
 

@@ -172,6 +172,47 @@ std::string shapeOf(const Map& m) {
   return "?";
 }
 
+// What a child array holds: each child's shape and size, in slot order.
+std::string contentsOf(const Map::Children& children) {
+  std::string out;
+  for (const auto& child : children)
+    out += shapeOf(child) + "#" + std::to_string(size(child)) + " ";
+  return out;
+}
+
+// A branch made by the walks shares one block with its child array, and the array's
+// count keeps the block: an array held after its branch is gone (the map updated
+// given up, then dropped) must keep its children, and while it is held the branch
+// must not be changed in place.
+TEST(Differential, ChildArraysOutliveTheirBranches) {
+  std::mt19937 rng(1612);
+  std::uniform_int_distribution<int> anyKey(0, 95), anyOp(0, 2), anyValue(-1000, 1000);
+  Map m;
+  std::unordered_map<int, int> ref;
+  std::vector<std::pair<Map::Children, std::string>> held;
+  for (int step = 0; step < 3000; ++step) {
+    const int id = anyKey(rng);
+    if (anyOp(rng) < 2) {
+      const int v = anyValue(rng);
+      m = insert(denseKeyOf(id), v, std::move(m));
+      ref[id] = v;
+    } else {
+      m = delete_(denseKeyOf(id), std::move(m));
+      ref.erase(id);
+    }
+    if (step % 41 == 0 && (m.kind() == Kind::BitmapIndexed || m.kind() == Kind::Full)) {
+      const Map& inner = m.children()[0];
+      const Map& branch =
+          inner.kind() == Kind::BitmapIndexed || inner.kind() == Kind::Full ? inner : m;
+      held.emplace_back(branch.children(), contentsOf(branch.children()));
+    }
+  }
+  expectSnapshots({{m, ref}}, denseKeyOf, 96);
+  m = Map();
+  ASSERT_GT(held.size(), 10u);
+  for (const auto& [children, contents] : held) EXPECT_EQ(contentsOf(children), contents);
+}
+
 // fromList sorts its pairs into trie order and makes every node once; the result
 // must be what inserting the pairs one by one gives: the same nodes, the same key
 // objects and values (the later of two equal keys, unless it brings the very value

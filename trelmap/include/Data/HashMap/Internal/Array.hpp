@@ -99,59 +99,53 @@ class Storage final : public support::RefCounted {
   [[nodiscard]] static Storage* allocate(std::int64_t n) {
     return new (::operator new(Layout::bytes(n))) Storage(n, 0, 0);
   }
-  // A shared block holding room for an owner object (size and alignment given),
-  // then a storage of n unconstructed slots, with room for `capacity` (at least n)
-  // slots in all. The block counts the storage alone until the owner is
-  // constructed and joins it.
+  // A block that starts with room for an owner object (size and alignment given)
+  // and goes on with a storage of n unconstructed slots, with room for `capacity`
+  // (at least n, at most 65535) slots in all. The owner, once constructed, holds a
+  // reference to the storage for as long as it lives, so the storage's count
+  // covers the whole block: its last release frees the block, after the owner is
+  // gone.
   struct Shared {
-    support::SharedBlock* block;
     void* owner;
     Storage* storage;
   };
   [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign,
                                             std::int64_t n, std::int64_t capacity) {
-    assert(ownerAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && n <= capacity);
-    const std::size_t ownerAt = support::SharedBlock::objectOffset(ownerAlign);
-    const std::size_t storageAt = ownerAt + storageAfter(ownerSize);
-    assert(ownerAt % alignof(Storage) == 0);
+    assert(ownerAlign <= alignof(Storage) && n <= capacity && capacity <= 0xffff);
+    (void)ownerAlign;
+    const std::size_t storageAt = support::alignUp(ownerSize, alignof(Storage));
+    assert(storageAt <= 0xffff);
     char* raw = static_cast<char*>(
         ::operator new(support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity)));
-    auto* block = new (raw) support::SharedBlock();
-    return {block, raw + ownerAt,
-            new (raw + storageAt) Storage(n, static_cast<std::uint32_t>(storageAt),
-                                          static_cast<std::uint32_t>(capacity))};
+    return {raw, new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt),
+                                               static_cast<std::uint16_t>(capacity))};
   }
 
   static void destroyRef(const Storage* s) noexcept {
     Storage* self = const_cast<Storage*>(s);
     std::destroy_n(self->slots(), self->length);
-    const std::uint32_t blockOffset = self->blockOffset_;
+    const std::uint16_t blockOffset = self->blockOffset_;
     self->~Storage();
-    if (blockOffset == 0)
-      ::operator delete(self);
-    else
-      support::SharedBlock::leave(std::launder(
-          reinterpret_cast<support::SharedBlock*>(reinterpret_cast<char*>(self) - blockOffset)));
+    ::operator delete(reinterpret_cast<char*>(self) - blockOffset);
   }
 
   Slot* slots() noexcept { return Layout::of(this); }
   [[nodiscard]] const Slot* slots() const noexcept { return const_cast<Storage*>(this)->slots(); }
 
-  std::int64_t length;
-  // The slots the block has room for: length or more in a shared block, which a
-  // walk may fill in place; 0 for a block of its own (never grown).
+  // The slots the block has room for: length or more in a block led by an owner,
+  // which a walk may fill in place; 0 for a block of its own (never grown).
   [[nodiscard]] std::int64_t capacity() const noexcept { return capacity_; }
 
  private:
-  Storage(std::int64_t n, std::uint32_t blockOffset, std::uint32_t capacity) noexcept
-      : length(n), blockOffset_(blockOffset), capacity_(capacity) {}
-  // Where the storage starts, from its owner.
-  [[nodiscard]] static constexpr std::size_t storageAfter(std::size_t ownerSize) noexcept {
-    return support::alignUp(ownerSize, alignof(Storage));
-  }
+  Storage(std::int64_t n, std::uint16_t blockOffset, std::uint16_t capacity) noexcept
+      : blockOffset_(blockOffset), capacity_(capacity), length(n) {}
 
-  std::uint32_t blockOffset_;  // from the shared block it lives in; 0: a block of its own
-  std::uint32_t capacity_;
+  // Both fit beside the count, so that the header takes 16 bytes.
+  std::uint16_t blockOffset_;  // from the start of the block; 0: a block of its own
+  std::uint16_t capacity_;
+
+ public:
+  std::int64_t length;
 };
 
 }  // namespace detail
@@ -294,13 +288,12 @@ template <class T>
   return detail::slotOf<T>(std::move(x));
 }
 
-// An array built as build() does, in one support::SharedBlock after room for the
-// object that will hold it (its size and alignment given), with room for
-// `capacity` slots in all. The block counts the array alone: the owner, once
-// constructed in its room, joins the block, and leaves it when it is destroyed.
+// An array built as build() does, in one block after room for the object that will
+// own it (its size and alignment given), with room for `capacity` slots in all. The
+// owner, once constructed in its room, must hold the array until it is destroyed:
+// the array's last release frees the block.
 template <class T>
 struct BuiltAfterOwner {
-  support::SharedBlock* block;
   void* owner;
   Array<T> array;
 };
@@ -309,7 +302,7 @@ template <class T, class Fill>
                                                  std::int64_t n, std::int64_t capacity, Fill fill) {
   auto shared = detail::Storage<T>::allocateAfter(ownerSize, ownerAlign, n, capacity);
   Array<T> array(detail::fillInto<T>(shared.storage, n, fill));
-  return {shared.block, shared.owner, std::move(array)};
+  return {shared.owner, std::move(array)};
 }
 // ---------------------------------------------------------------------------
 // Access and queries

@@ -76,18 +76,20 @@ class Iterator {
   using Children = typename HashMap<K, V>::Children;
   using Entries = typename HashMap<K, V>::Entries;
 
-  // A branch on the way to the current entry: its children and the next slot.
+  // A branch on the way to the current entry: its next slot and the end of its
+  // slots. A branch's slots are read in place; a slot never written raises
+  // undefinedElem as reading it through the array does.
   struct Frame {
-    const Children* children;
-    std::int64_t next;
+    const HashMap<K, V>* next;
+    const HashMap<K, V>* end;
   };
   // Children this many slots ahead are asked into the cache before they are visited:
   // siblings sit in blocks of their own, so their addresses are known long before
   // their contents are needed.
   static constexpr std::int64_t lookahead = 4;
 
-  static void prefetch(const Children& c, std::int64_t i) noexcept {
-    if (i < c.size()) __builtin_prefetch(c.storage()->slots()[i].address());
+  static void prefetch(const Frame& f, std::int64_t ahead) noexcept {
+    if (ahead < f.end - f.next) __builtin_prefetch(f.next[ahead].address());
   }
 
   // Down to the first entry below t.
@@ -108,13 +110,21 @@ class Iterator {
         case Kind::BitmapIndexed:
         case Kind::Full: {
           const Children& c = t->children();
-          for (std::int64_t i = 1; i <= lookahead; ++i) prefetch(c, i);
-          stack_[depth_++] = {&c, 1};
-          t = &c[0];
+          const HashMap<K, V>* slots = c.storage()->slots();
+          Frame& f = stack_[depth_++];
+          f = {slots + 1, slots + c.size()};
+          for (std::int64_t i = 0; i < lookahead; ++i) prefetch(f, i);
+          t = written(slots);
           break;
         }
       }
     }
+  }
+
+  static const HashMap<K, V>* written(const HashMap<K, V>* slot) {
+    if (slot->address() == nullptr) [[unlikely]]
+      Array::undefinedElem();
+    return slot;
   }
 
   void advance() {
@@ -127,9 +137,9 @@ class Iterator {
     }
     while (depth_ > 0) {
       Frame& top = stack_[depth_ - 1];
-      if (top.next < top.children->size()) {
-        prefetch(*top.children, top.next + lookahead);
-        descend(&(*top.children)[top.next++]);
+      if (top.next != top.end) {
+        prefetch(top, lookahead);
+        descend(written(top.next++));
         return;
       }
       --depth_;

@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -115,7 +116,7 @@ struct Node : support::RefCounted {
   constexpr explicit Node(Kind k, bool sharesBlock = false) noexcept
       : kind(k), inBlock(sharesBlock) {}
   const Kind kind;
-  // Whether the node shares one allocation with its child array (see branch()).
+  // Whether the node leads the block of its child array (see branch()).
   const bool inBlock;
   // Frees a node by its kind (nodes carry no virtual table).
   static void destroyRef(const Node* n) noexcept;
@@ -131,10 +132,26 @@ struct BranchNode final : Node<K, V> {
   Array::Array<HashMap<K, V>> children;
 };
 
-template <class K, class V>
+// Whether a key's hash is the key itself (integers up to 64 bits): a Leaf of such a
+// key need not store its hash.
+template <class K>
+inline constexpr bool hashIsKey = std::integral<K> && sizeof(K) <= sizeof(Hash);
+
+template <class K, class V, bool derivedHash = hashIsKey<K>>
 struct LeafNode final : Node<K, V> {
   LeafNode(Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), hash(h), entry(std::move(e)) {}
+  [[nodiscard]] Hash storedHash() const noexcept { return hash; }
   Hash hash;
+  Leaf<K, V> entry;
+};
+
+// A Leaf whose hash is its key: 8 bytes smaller; the hash given must be the key's.
+template <class K, class V>
+struct LeafNode<K, V, true> final : Node<K, V> {
+  LeafNode([[maybe_unused]] Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), entry(std::move(e)) {
+    assert(h == storedHash());
+  }
+  [[nodiscard]] Hash storedHash() const noexcept { return Internal::hash(entry.key); }
   Leaf<K, V> entry;
 };
 
@@ -160,9 +177,10 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
         delete branch;
         break;
       }
-      auto* block = support::SharedBlock::of(branch, alignof(BranchNode<K, V>));
-      branch->~BranchNode();  // lets go of the children, which may free them first
-      support::SharedBlock::leave(block);
+      // The child array's count covers the block: the node lets go of its hold
+      // only once it is destroyed, and the last release frees the block.
+      Array::Array<HashMap<K, V>> children = std::move(branch->children);
+      branch->~BranchNode();
       break;
     }
     case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
@@ -223,7 +241,6 @@ class HashMap {
     assert(std::popcount(bitmap) == n);
     auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
                                                  room > n ? room : n, std::move(fill));
-    built.block->join();
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
     return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true));
   }
@@ -246,7 +263,7 @@ class HashMap {
   }
   // The hash of a Leaf or Collision node.
   [[nodiscard]] Hash hash() const noexcept {
-    if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).hash;
+    if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).storedHash();
     return as<detail::CollisionNode<K, V>>(Kind::Collision).hash;
   }
   [[nodiscard]] const Internal::Leaf<K, V>& leaf() const noexcept {
