@@ -31,7 +31,8 @@ Con gadt(std::vector<const char*> names, const std::vector<const char*>& fs, con
   return GadtC{std::move(ns), fields(fs), ty(result)};
 }
 
-TyVarBndrSpec spec(const char* name, const char* kind = nullptr) {
+// A binder of a forall: plain, or with the kind written.
+TyVarBndrSpec forallV(const char* name, const char* kind = nullptr) {
   if (!kind) return PlainTV<Specificity>{nm(name), SpecifiedSpec};
   return KindedTV<Specificity>{nm(name), SpecifiedSpec, ty(kind)};
 }
@@ -98,12 +99,12 @@ TEST(NormalizeCon, GeneralisedConstructors) {
       {gadt({"K"}, {"VarT b"}, "AppT (ConT S) (VarT b)"), "K [] [] [VarT a] NormalConstructor"},
       // forall b. Show b => b -> T b: the written context after the equalities,
       // renamed too.
-      {ForallC{{spec("b")},
+      {ForallC{{forallV("b")},
                {ty("AppT (ConT Show) (VarT b)")},
                gadt({"K"}, {"VarT b"}, "AppT (ConT T) (VarT b)")},
        "K [] [AppT (ConT Show) (VarT a)] [VarT a] NormalConstructor"},
       // forall c. b -> c -> T Int: the implicit b before the explicit c.
-      {ForallC{{spec("c")}, {}, gadt({"K"}, {"VarT b", "VarT c"}, "AppT (ConT T) (ConT Int)")},
+      {ForallC{{forallV("c")}, {}, gadt({"K"}, {"VarT b", "VarT c"}, "AppT (ConT T) (ConT Int)")},
        "K [PlainTV b_1 (),PlainTV c_2 ()] [AppT (AppT EqualityT (VarT a)) (ConT Int)] "
        "[VarT b_1,VarT c_2] NormalConstructor"},
       // Record syntax: selectors in field order, no fixity asked.
@@ -158,7 +159,7 @@ TEST(NormalizeCon, QuantifiedConstructorsAndVariants) {
   const Con nested = ForallC{
       {KindedTV<Specificity>{nm("a"), InferredSpec, ty("StarT")}},
       {ty("AppT (ConT Show) (VarT a)")},
-      ForallC{{spec("b")},
+      ForallC{{forallV("b")},
               {ty("AppT (ConT Eq) (VarT b)")},
               NormalC{nm("K"),
                       {{{SourceUnpack, SourceStrict}, ty("VarT a")}, {lazyBang, ty("VarT b")}}}}};
@@ -202,7 +203,7 @@ TEST(NormalizeCon, QuantifiedConstructorsAndVariants) {
 }
 
 TEST(NormalizeCon, ReifiedFlagKindsPlainConstructorVariables) {
-  const Con k = ForallC{{spec("e", "ConT Bool")},
+  const Con k = ForallC{{forallV("e", "ConT Bool")},
                         {},
                         gadt({"K"}, {"VarT b", "VarT c", "VarT e"}, "AppT (ConT T) (VarT b)")};
   InMemoryQuasi written = fixture(), reified = fixture();
@@ -227,7 +228,7 @@ TEST(NormalizeCon, KindClosure) {
       PlainTV<Unit>{nm("k"), unit},
       KindedTV<Unit>{nm("f"), unit, ty("AppT (AppT ArrowT (VarT k)) StarT")}};
   const std::vector<Type> pArgs{ty("SigT (VarT f) (AppT (AppT ArrowT (VarT k)) StarT)")};
-  const Con mkP = ForallC{{spec("g", "AppT (AppT ArrowT (VarT j)) StarT")},
+  const Con mkP = ForallC{{forallV("g", "AppT (AppT ArrowT (VarT j)) StarT")},
                           {},
                           gadt({"MkP"}, {"AppT (VarT g) (ConT Int)", "AppT (ConT Proxy) (VarT j)"},
                                "AppT (ConT P) (VarT g)")};
@@ -237,7 +238,7 @@ TEST(NormalizeCon, KindClosure) {
   // Regression: a hand-built variable whose kind mentions itself (a :: a) finishes.
   const std::vector<TyVarBndrUnit> selfVars{KindedTV<Unit>{nm("a"), unit, ty("VarT a")}};
   const Con self =
-      ForallC{{spec("b", "VarT b")}, {}, gadt({"K"}, {"VarT b"}, "AppT (ConT T) (VarT b)")};
+      ForallC{{forallV("b", "VarT b")}, {}, gadt({"K"}, {"VarT b"}, "AppT (ConT T) (VarT b)")};
   EXPECT_EQ(summary(detail::normalizeConFor(q, false, nm("T"), selfVars, tArgs, self)),
             "K [] [] [VarT a] NormalConstructor");
 
