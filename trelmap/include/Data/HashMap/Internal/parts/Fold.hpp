@@ -57,7 +57,7 @@ class Iterator {
   [[nodiscard]] reference operator*() const noexcept { return *entry_; }
   pointer operator->() const noexcept { return entry_; }
   // The full hash of the current entry, as its node stores it.
-  [[nodiscard]] Hash hash() const noexcept { return hash_; }
+  [[nodiscard]] Hash hash() const noexcept { return holder_->hash(); }
 
   Iterator& operator++() {
     advance();
@@ -92,33 +92,39 @@ class Iterator {
     if (ahead < f.end - f.next) __builtin_prefetch(f.next[ahead].address());
   }
 
-  // Down to the first entry below t.
+  // Down to the first entry below t. Leaves come first: nearly every slot the walk
+  // visits holds one.
   void descend(const HashMap<K, V>* t) {
     for (;;) {
-      switch (t->kind()) {
-        case Kind::Empty: entry_ = nullptr; return;
-        case Kind::Leaf:
-          entry_ = &t->leaf();
-          hash_ = t->hash();
-          return;
-        case Kind::Collision:
-          bucket_ = &t->entries();
-          bucketNext_ = 1;
-          entry_ = &(*bucket_)[0];
-          hash_ = t->hash();
-          return;
-        case Kind::BitmapIndexed:
-        case Kind::Full: {
-          const Children& c = t->children();
-          const HashMap<K, V>* slots = c.storage()->slots();
-          Frame& f = stack_[depth_++];
-          f = {slots + 1, slots + c.size()};
-          for (std::int64_t i = 0; i < lookahead; ++i) prefetch(f, i);
-          t = written(slots);
-          break;
-        }
+      const Kind k = t->kind();
+      if (k == Kind::Leaf) [[likely]] {
+        enter(t);
+        return;
       }
+      if (detail::isBranch(k)) {
+        const Children& c = t->children();
+        const HashMap<K, V>* slots = c.storage()->slots();
+        Frame& f = stack_[depth_++];
+        f = {slots + 1, slots + c.size()};
+        for (std::int64_t i = 0; i < lookahead; ++i) prefetch(f, i);
+        t = written(slots);
+        continue;
+      }
+      if (k == Kind::Collision) {
+        bucket_ = &t->entries();
+        bucketNext_ = 1;
+        entry_ = &(*bucket_)[0];
+        holder_ = t;
+      } else {
+        entry_ = nullptr;  // the empty map
+      }
+      return;
     }
+  }
+
+  void enter(const HashMap<K, V>* leaf) noexcept {
+    entry_ = &leaf->leaf();
+    holder_ = leaf;
   }
 
   static const HashMap<K, V>* written(const HashMap<K, V>* slot) {
@@ -153,7 +159,8 @@ class Iterator {
   const Entries* bucket_ = nullptr;
   std::int64_t bucketNext_ = 0;
   const Leaf<K, V>* entry_ = nullptr;
-  Hash hash_ = 0;
+  // The Leaf or Collision node that holds the current entry.
+  const HashMap<K, V>* holder_ = nullptr;
 };
 
 // A map is a range of its entries (found by argument-dependent lookup, so
