@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Data/Jsonglow.hpp"
@@ -131,6 +132,43 @@ TEST(Parse, RefusesMalformedTextWithItsPosition) {
                 "Data.Jsonglow.parse: byte " + std::to_string(c.offset) + ": " + c.problem);
     }
   }
+}
+
+// The reader carves small nodes from shared chunks and gives large ones blocks of
+// their own: values kept from a document read that way stay whole after the document
+// and their neighbours are gone, whichever thread lets them go last; a text refused
+// half way frees what it built (the sanitizers check both).
+TEST(Parse, KeepsPartsOfADocumentAfterItGoes) {
+  std::string text = "[";
+  for (int i = 0; i < 3000; ++i)
+    text += "{\"i\":" + std::to_string(i) + ",\"xs\":[" + std::to_string(i) + ",[true]]},";
+  text += "[";
+  for (int i = 0; i < 1000; ++i) text += std::to_string(i) + ",";
+  text += "0]]";
+  const auto expectedItem = [](int i) {
+    return Value::Object({{"i", num(i)}, {"xs", Value::Array({num(i), Value::Array({Value::Bool(true)})})}});
+  };
+  std::vector<Value> kept;
+  {
+    const Value doc = parse(text);
+    const auto items = doc.asArray();
+    ASSERT_EQ(items.size(), 3001u);
+    kept = {items[0], items[1500], items[2999].asObject()[1].value, items[3000]};
+  }
+  EXPECT_EQ(kept[0], expectedItem(0));
+  EXPECT_EQ(kept[1], expectedItem(1500));
+  EXPECT_EQ(kept[2], expectedItem(2999).asObject()[1].value);
+  ASSERT_EQ(kept[3].asArray().size(), 1001u);
+  EXPECT_EQ(kept[3].asArray()[999], num(999));
+  // The last holders go on other threads, two at once.
+  std::thread a([mine = std::vector<Value>(kept.begin(), kept.begin() + 2)] {});
+  std::thread b([mine = std::vector<Value>(kept.begin() + 2, kept.end())] {});
+  kept.clear();
+  a.join();
+  b.join();
+
+  text.back() = ',';  // the outer array no longer ends
+  EXPECT_THROW((void)parse(text), ParseError);
 }
 
 // Escapes, multi-byte characters and bad bytes at every offset of a string, so that

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Chunks.hpp"
 #include "ScalarText.hpp"
 #include "TrustedBuild.hpp"
 #include "support/Utf8.hpp"
@@ -482,6 +483,13 @@ class Reader {
     B* release() noexcept { return std::exchange(body, nullptr); }
   };
 
+  // A node with room for `count` items: carved from the reader's chunks when small.
+  template <class B>
+  B* newBody(std::size_t count) {
+    if (void* block = carver_.carve(B::bytes(count))) return B::carvedAt(block);
+    return B::allocate(count);
+  }
+
   // Builds the items of the compound that ends here straight into its node, and
   // leaves the node on the stack in their place.
   void close(const Open& o) {
@@ -493,7 +501,7 @@ class Reader {
       keyViews_.clear();
       for (std::size_t i = 0; i < count; ++i) keyViews_.push_back(view(keys[i].text));
       sortKeys(keys, keyViews_.data(), count);
-      BodyGuard<ObjectNode> guard{ObjectNode::allocate(count)};
+      BodyGuard<ObjectNode> guard{newBody<ObjectNode>(count)};
       ObjectNode* const body = guard.body;
       Member* const slots = ObjectNode::Layout::of(body);
       for (std::size_t i = 0; i < count; ++i) {
@@ -509,7 +517,7 @@ class Reader {
       }
       made = Pending{Pending::Kind::Object, reinterpret_cast<std::uint64_t>(guard.release()), 0};
     } else {
-      BodyGuard<ArrayNode> guard{ArrayNode::allocate(count)};
+      BodyGuard<ArrayNode> guard{newBody<ArrayNode>(count)};
       ArrayNode* const body = guard.body;
       Value* const slots = ArrayNode::Layout::of(body);
       for (std::size_t i = 0; i < count; ++i) {
@@ -556,6 +564,7 @@ class Reader {
 
   const char* p_;
   const char* const end_;
+  Carver carver_;               // where the small nodes' blocks come from
   std::vector<Pending> items_;  // items of the open compounds, in order
   std::vector<Key> keys_;       // keys of the open objects, in order
   std::string scratch_;         // unescaped texts of the open compounds' strings and keys

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Data/Jsonglow.hpp"
+#include "Chunks.hpp"
 #include "Data/Scientific/Utils.hpp"
 #include "Prefetch.hpp"
 #include "ScalarText.hpp"
@@ -37,6 +38,7 @@ class Teardown {
   // Frees `n`, whose last reference the caller held, and every node only it reached.
   void run(const Node* n) noexcept {
     for (; n; n = next()) takeApart(n);
+    if (chunk_) releaseChunk(chunk_, chunkFreed_);
   }
 
  private:
@@ -91,8 +93,7 @@ class Teardown {
         std::destroy_at(&items[i].key);
         takeApart(items[i].value);
       }
-      o->~ObjectNode();
-      ::operator delete(o);
+      freeBlock(o);
     } else {
       auto* a = const_cast<ArrayNode*>(static_cast<const ArrayNode*>(n));
       const std::span<Value> items = a->items();
@@ -101,9 +102,26 @@ class Teardown {
         if (i + prefetchDistance < items.size()) prefetchText(items[i + prefetchDistance]);
         takeApart(items[i]);
       }
-      a->~ArrayNode();
-      ::operator delete(a);
+      freeBlock(a);
     }
+  }
+  // Destroys a node whose items are gone and frees its block. Nodes are mostly freed
+  // several in a row from one chunk: the chunk's count is given back once for them.
+  template <class B>
+  void freeBlock(B* b) noexcept {
+    const bool carved = b->carved;
+    b->~B();
+    if (!carved) {
+      ::operator delete(b);
+      return;
+    }
+    Chunk* const c = chunkOf(b);
+    if (c != chunk_) {
+      if (chunk_) releaseChunk(chunk_, chunkFreed_);
+      chunk_ = c;
+      chunkFreed_ = 0;
+    }
+    ++chunkFreed_;
   }
   // Ends the value's part in its node, whose memory is then freed without its
   // destructor.
@@ -148,9 +166,20 @@ class Teardown {
   std::vector<const Node*> spill_;  // the same, past the room above
   // Children found to be ours when no memory was left to wait.
   const Node* overflow_ = nullptr;
+  // The chunk of the last carved node freed, and how many of its nodes were freed
+  // since its count was last given back.
+  Chunk* chunk_ = nullptr;
+  std::uint32_t chunkFreed_ = 0;
 };
 
 }  // namespace
+
+void freeBlock(void* block, bool carved) noexcept {
+  if (carved)
+    releaseChunk(chunkOf(block), 1);
+  else
+    ::operator delete(block);
+}
 
 void destroyNode(const Node* root) noexcept {
   Teardown t;  // not value-initialised: the waiting room needs no zeros

@@ -8,7 +8,8 @@
 // The text is one JSON value (RFC 8259) with optional white space around it, in UTF-8.
 // Numbers are kept exactly as written: "1.50" is 150 x 10^-2 and "1e400" is 1 x 10^400,
 // with no detour through floating point. Objects follow the model: a repeated key
-// keeps its last value.
+// keeps its last value. Small objects and arrays are built in shared 64 KiB blocks: a
+// part kept from a parsed document keeps the blocks of its objects and arrays alive.
 #pragma once
 
 #include <cstddef>

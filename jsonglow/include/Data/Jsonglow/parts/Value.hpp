@@ -51,12 +51,17 @@ namespace detail {
 // nodes when no memory is left for it.
 struct Node : support::RefCounted {
   enum class Shape : std::uint8_t { Object, Array };
-  explicit Node(Shape s) noexcept : shape(s) {}
+  Node(Shape s, bool inChunk) noexcept : shape(s), carved(inChunk) {}
   const Shape shape;
+  // Whether the node's block was carved from one of the reader's shared chunks
+  // rather than allocated on its own.
+  const bool carved;
   mutable const Node* teardownNext = nullptr;
 };
 
 void destroyNode(const Node* root) noexcept;
+// Frees the block of a node already destroyed, carved or not.
+void freeBlock(void* block, bool carved) noexcept;
 
 // An object's or array's node and its items, in one block.
 template <class Item>
@@ -159,10 +164,15 @@ template <class Item>
 struct Body final : Node {
   using Layout = support::SlotsAfter<Body, Item>;
 
-  // A node with room for `capacity` items and none yet.
+  // A node with room for `capacity` items and none yet, in a block of its own.
   [[nodiscard]] static Body* allocate(std::size_t capacity) {
-    void* raw = ::operator new(Layout::bytes(static_cast<std::int64_t>(capacity)));
-    return new (raw) Body();
+    void* raw = ::operator new(bytes(capacity));
+    return new (raw) Body(false);
+  }
+  // The same in a block of bytes(capacity) bytes carved from a chunk.
+  [[nodiscard]] static Body* carvedAt(void* block) noexcept { return new (block) Body(true); }
+  [[nodiscard]] static std::size_t bytes(std::size_t capacity) {
+    return Layout::bytes(static_cast<std::int64_t>(capacity));
   }
   template <class... Args>
   void emplace(Args&&... args) noexcept {
@@ -180,15 +190,17 @@ struct Body final : Node {
       last(x);
       x.~Item();
     }
+    const bool carved = b->carved;
     b->~Body();
-    ::operator delete(b);
+    freeBlock(b, carved);
   }
   static void destroyRef(const Body* p) noexcept { destroyNode(p); }
 
   std::size_t count = 0;
 
  private:
-  Body() noexcept : Node(std::is_same_v<Item, Member> ? Shape::Object : Shape::Array) {}
+  explicit Body(bool carved) noexcept
+      : Node(std::is_same_v<Item, Member> ? Shape::Object : Shape::Array, carved) {}
 };
 
 }  // namespace detail
