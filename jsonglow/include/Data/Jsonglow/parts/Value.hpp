@@ -51,7 +51,7 @@ namespace detail {
 // nodes when no memory is left for it.
 struct Node : support::RefCounted {
   enum class Shape : std::uint8_t { Object, Array };
-  Node(Shape s, bool inChunk) noexcept : shape(s), carved(inChunk) {}
+  Node(Shape s, bool carvedBlock) noexcept : shape(s), carved(carvedBlock) {}
   const Shape shape;
   // Whether the node's block was carved from one of the reader's shared chunks
   // rather than allocated on its own.
@@ -157,9 +157,9 @@ struct Member {
 
 namespace detail {
 
-// The node, then `count` items in the same allocation: one allocation per object or
-// array. Built by allocate and emplace, in order; only moves go in, so building
-// never throws once the block is there.
+// The node, then `count` items in one block: a block of its own, or one the reader
+// carved from a shared chunk. Built by allocate (or carvedAt) and emplace, in order;
+// only moves go in, so building never throws once the block is there.
 template <class Item>
 struct Body final : Node {
   using Layout = support::SlotsAfter<Body, Item>;

@@ -57,7 +57,7 @@ class Iterator {
   [[nodiscard]] reference operator*() const noexcept { return *entry_; }
   pointer operator->() const noexcept { return entry_; }
   // The full hash of the current entry, as its node stores it.
-  [[nodiscard]] Hash hash() const noexcept { return holder_->hash(); }
+  [[nodiscard]] Hash hash() const noexcept { return detail::storedHash(*holder_); }
 
   Iterator& operator++() {
     advance();
@@ -114,7 +114,7 @@ class Iterator {
         bucket_ = &t->entries();
         bucketNext_ = 1;
         entry_ = &(*bucket_)[0];
-        holder_ = t;
+        holder_ = nodeOf(t);
       } else {
         entry_ = nullptr;  // the empty map
       }
@@ -124,7 +124,12 @@ class Iterator {
 
   void enter(const HashMap<K, V>* leaf) noexcept {
     entry_ = &leaf->leaf();
-    holder_ = leaf;
+    holder_ = nodeOf(leaf);
+  }
+  // The node itself, not the handle: the root's handle is the caller's, and may
+  // change while the node lives on.
+  static const detail::Node<K, V>* nodeOf(const HashMap<K, V>* t) noexcept {
+    return static_cast<const detail::Node<K, V>*>(t->address());
   }
 
   static const HashMap<K, V>* written(const HashMap<K, V>* slot) {
@@ -160,7 +165,7 @@ class Iterator {
   std::int64_t bucketNext_ = 0;
   const Leaf<K, V>* entry_ = nullptr;
   // The Leaf or Collision node that holds the current entry.
-  const HashMap<K, V>* holder_ = nullptr;
+  const detail::Node<K, V>* holder_ = nullptr;
 };
 
 // A map is a range of its entries (found by argument-dependent lookup, so

@@ -189,6 +189,14 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
   }
 }
 
+// The hash of a Leaf or Collision node.
+template <class K, class V>
+[[nodiscard]] Hash storedHash(const Node<K, V>& n) noexcept {
+  if (n.kind == Kind::Leaf) return static_cast<const LeafNode<K, V>&>(n).storedHash();
+  assert(n.kind == Kind::Collision);
+  return static_cast<const CollisionNode<K, V>&>(n).hash;
+}
+
 // The one Empty node of a map type: constant-initialised, never freed.
 template <class K, class V>
 inline constinit Node<K, V> emptyNode{Kind::Empty};
@@ -262,10 +270,7 @@ class HashMap {
     return static_cast<const detail::BranchNode<K, V>&>(*node_).bitmap;
   }
   // The hash of a Leaf or Collision node.
-  [[nodiscard]] Hash hash() const noexcept {
-    if (kind() == Kind::Leaf) return as<detail::LeafNode<K, V>>(Kind::Leaf).storedHash();
-    return as<detail::CollisionNode<K, V>>(Kind::Collision).hash;
-  }
+  [[nodiscard]] Hash hash() const noexcept { return detail::storedHash(*node_); }
   [[nodiscard]] const Internal::Leaf<K, V>& leaf() const noexcept {
     return as<detail::LeafNode<K, V>>(Kind::Leaf).entry;
   }
