@@ -121,6 +121,15 @@ class Storage final : public support::RefCounted {
                                                static_cast<std::uint16_t>(capacity))};
   }
 
+  // The slots of the storage in a block that allocateAfter made for an owner of
+  // `ownerSize` bytes at `owner`: found from the owner's address, without reading
+  // the storage.
+  [[nodiscard]] static const Slot* slotsAfter(const void* owner, std::size_t ownerSize) noexcept {
+    const std::size_t storageAt = support::alignUp(ownerSize, alignof(Storage));
+    return std::launder(reinterpret_cast<const Slot*>(static_cast<const char*>(owner) + storageAt +
+                                                      Layout::offset));
+  }
+
   static void destroyRef(const Storage* s) noexcept {
     Storage* self = const_cast<Storage*>(s);
     std::destroy_n(self->slots(), self->length);

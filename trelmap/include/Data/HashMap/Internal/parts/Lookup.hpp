@@ -29,17 +29,23 @@ struct Found {
 
 // The walk, with the key's hash given. Allocates nothing. The branch levels run in
 // a loop of their own and the node at the end is told apart once, so that the
-// branches the processor predicts do not depend on the kinds met on the way.
+// branches the processor predicts do not depend on the kinds met on the way. A Full
+// branch that leads the block of its children is passed without reading it.
 template <class K, class V>
 [[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k,
                                                 const HashMap<K, V>& m) {
   const HashMap<K, V>* t = &m;
-  Kind kind = t->kind();
-  for (Shift s = 0; detail::isBranch(kind); s += bitsPerSubkey) {
+  Kind kind;
+  for (Shift s = 0;; s += bitsPerSubkey) {
+    if (const HashMap<K, V>* c = t->fullChild(index(h, s))) {
+      t = c;
+      continue;
+    }
+    kind = t->kind();
+    if (!detail::isBranch(kind)) break;
     const Bitmap b = t->branchBitmap(), bit = mask(h, s);
     if ((b & bit) == 0) return {};
     t = &t->children()[sparseIndex(b, bit)];
-    kind = t->kind();
   }
   if (kind == Kind::Leaf) {
     const auto& leaf = t->leaf();

@@ -218,7 +218,7 @@ class HashMap {
   using Entries = Array::Array<Internal::Leaf<K, V>>;
 
   // The empty map.
-  HashMap() noexcept : node_(support::Ref<const Node>::share(&detail::emptyNode<K, V>)) {}
+  HashMap() noexcept : HashMap(&detail::emptyNode<K, V>) { detail::emptyNode<K, V>.retain(); }
 
   // Node builders.
   [[nodiscard]] static HashMap BitmapIndexed(Bitmap bitmap, Children children) {
@@ -250,7 +250,19 @@ class HashMap {
     auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
                                                  room > n ? room : n, std::move(fill));
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
-    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true));
+    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true),
+                   k == Kind::Full);
+  }
+
+  // The child for hash chunk c of a Full branch that leads the block of its
+  // children, or null for any other node: found without reading the node.
+  [[nodiscard]] const HashMap* fullChild(std::int64_t c) const {
+    if (!node_.fullInBlock()) return nullptr;
+    const HashMap& child =
+        Children::Storage::slotsAfter(node_.get(), sizeof(detail::BranchNode<K, V>))[c];
+    if (!child.node_) [[unlikely]]
+      Array::undefinedElem();
+    return &child;
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
@@ -332,7 +344,8 @@ class HashMap {
   friend struct Array::UnwrittenSlot<HashMap>;
   struct Unwritten {};
   explicit HashMap(Unwritten) noexcept {}
-  explicit HashMap(const Node* fresh) noexcept : node_(support::Ref<const Node>::adopt(fresh)) {}
+  explicit HashMap(const Node* fresh, bool fullInBlock = false) noexcept
+      : node_(NodeRef::adopt(fresh, fullInBlock)) {}
 
   template <class N>
   [[nodiscard]] const N& as([[maybe_unused]] Kind k) const noexcept {
@@ -340,7 +353,46 @@ class HashMap {
     return static_cast<const N&>(*node_);
   }
 
-  support::Ref<const Node> node_;  // null only in an array slot not written yet
+  // The node and one bit about it that a walk wants before it reads the node: set
+  // for a Full branch that leads the block of its children, whose slot for chunk c
+  // is then found from the node's address alone. support::Ref with the bit kept in
+  // the pointer's lowest bit (nodes are aligned to at least 4), which Ref itself
+  // cannot hold.
+  class NodeRef {
+   public:
+    NodeRef() noexcept = default;
+    NodeRef(const NodeRef& o) noexcept : bits_(o.bits_) {
+      if (const Node* p = o.get()) p->retain();
+    }
+    NodeRef(NodeRef&& o) noexcept : bits_(std::exchange(o.bits_, 0)) {}
+    NodeRef& operator=(NodeRef o) noexcept {
+      std::swap(bits_, o.bits_);
+      return *this;
+    }
+    ~NodeRef() {
+      if (const Node* p = get(); p && p->releaseIsLast()) Node::destroyRef(p);
+    }
+    // Takes over the reference the caller owns.
+    static NodeRef adopt(const Node* p, bool fullInBlock) noexcept {
+      NodeRef r;
+      r.bits_ = reinterpret_cast<std::uintptr_t>(p) | (fullInBlock ? 1 : 0);
+      return r;
+    }
+    [[nodiscard]] const Node* get() const noexcept {
+      return reinterpret_cast<const Node*>(bits_ & ~std::uintptr_t{1});
+    }
+    [[nodiscard]] bool fullInBlock() const noexcept { return (bits_ & 1) != 0; }
+    const Node& operator*() const noexcept { return *get(); }
+    const Node* operator->() const noexcept { return get(); }
+    explicit operator bool() const noexcept { return bits_ != 0; }
+    friend bool operator==(const NodeRef& a, const NodeRef& b) noexcept { return a.bits_ == b.bits_; }
+
+   private:
+    std::uintptr_t bits_ = 0;
+  };
+  static_assert(alignof(Node) >= 2);
+
+  NodeRef node_;  // null only in an array slot not written yet
 };
 
 }  // namespace Data::HashMap::Internal
