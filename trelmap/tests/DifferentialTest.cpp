@@ -213,6 +213,44 @@ TEST(Differential, ChildArraysOutliveTheirBranches) {
   for (const auto& [children, contents] : held) EXPECT_EQ(contentsOf(children), contents);
 }
 
+// The same trie with every branch made again by the public builders, each child
+// array in a block of its own.
+Map rebuiltApart(const Map& m) {
+  if (m.kind() != Kind::BitmapIndexed && m.kind() != Kind::Full) return m;
+  std::vector<Map> children;
+  for (const Map& c : m.children()) children.push_back(rebuiltApart(c));
+  auto array = Data::HashMap::Internal::Array::fromList(static_cast<std::int64_t>(children.size()),
+                                                        std::move(children));
+  return m.kind() == Kind::Full ? Map::Full(std::move(array))
+                                : Map::BitmapIndexed(m.bitmap(), std::move(array));
+}
+
+// Lookups pass Full branches that lead their block without reading them, and read
+// every other branch: the same maps in both layouts, and mixed (one layout above the
+// other), find the same entries.
+TEST(Differential, LookupsAgreeThroughBranchesOfEitherLayout) {
+  std::mt19937 rng(2412);
+  std::uniform_int_distribution<int> anyKey(0, 2999);
+  Map m;
+  std::unordered_map<int, int> ref;
+  for (int i = 0; i < 2000; ++i) {
+    const int id = anyKey(rng);
+    m = insert(keyOf(id), i, std::move(m));
+    ref[id] = i;
+  }
+  ASSERT_EQ(m.kind(), Kind::Full);
+  const Map apart = rebuiltApart(m);
+  // A root in its block over children apart, and a root apart over children in
+  // their blocks.
+  Map blockOverApart = m;
+  for (std::int64_t i = 0; i < 32; ++i)
+    blockOverApart = detail::branchUpdated(blockOverApart, i, rebuiltApart(m.children()[i]));
+  const Map apartOverBlock = Map::Full(Data::HashMap::Internal::Array::fromList(
+      32, std::vector<Map>(m.children().begin(), m.children().end())));
+  expectSnapshots({{m, ref}, {apart, ref}, {blockOverApart, ref}, {apartOverBlock, ref}}, keyOf,
+                  3000);
+}
+
 // fromList sorts its pairs into trie order and makes every node once; the result
 // must be what inserting the pairs one by one gives: the same nodes, the same key
 // objects and values (the later of two equal keys, unless it brings the very value
