@@ -334,7 +334,8 @@ class HashMap {
     branch.bitmap &= ~bit;
   }
 
-  // Where the node lives, for cache hints only (null in a slot not written yet).
+  // Where the node lives (null in a slot not written yet): for cache hints, and for
+  // walks that keep a node rather than its handle.
   [[nodiscard]] const void* address() const noexcept { return node_.get(); }
 
   // Whether two maps are the very same node.
