@@ -86,6 +86,34 @@ inline char* quoteInto(char* p, std::string_view text) noexcept {
     p = escapeInto(p + plain, static_cast<unsigned char>(q[plain]));
     q += plain + 1;
   }
+  // Most keys and many strings are shorter than sixteen bytes: the rest, from 4 to
+  // 15 bytes, is checked and copied whole as two overlapping pieces when nothing in
+  // it needs an escape.
+  const auto rest = static_cast<std::size_t>(end - q);
+  if (rest >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, q, 8);
+    std::memcpy(&tail, end - 8, 8);
+    if (specialBytes(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
+                     false) == 0) {
+      std::memcpy(p, &head, 8);
+      std::memcpy(p + rest - 8, &tail, 8);
+      p += rest;
+      q = end;
+    }
+  } else if (rest >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, q, 4);
+    std::memcpy(&tail, end - 4, 4);
+    const std::uint64_t both = (std::uint64_t{tail} << 32) | head;
+    // Only the low eight lanes hold text; the zeros above them would count as controls.
+    if ((specialBytes(_mm_cvtsi64_si128(static_cast<long long>(both)), false) & 0xFF) == 0) {
+      std::memcpy(p, &head, 4);
+      std::memcpy(p + rest - 4, &tail, 4);
+      p += rest;
+      q = end;
+    }
+  }
 #endif
   for (; q != end; ++q) {
     const auto c = static_cast<unsigned char>(*q);
@@ -137,6 +165,24 @@ inline std::int64_t decimalLength(std::uint64_t a) noexcept {
   return guess + (guess < 20 && a >= powersOfTen[guess] ? 1 : 0);
 }
 
+// Writes the k decimal digits of a at p, two at a time from the last.
+inline void digitsInto(char* p, std::uint64_t a, std::int64_t k) noexcept {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* q = p + k;
+  while (a >= 100) {
+    q -= 2;
+    std::memcpy(q, pairs + 2 * (a % 100), 2);
+    a /= 100;
+  }
+  if (a >= 10)
+    std::memcpy(q - 2, pairs + 2 * a, 2);
+  else
+    q[-1] = static_cast<char>('0' + a);
+}
+
 // The plain text of c x 10^e for a machine coefficient c (not 0, not INT64_MIN) and an
 // exponent e < 0, without a detour through the general formatter. With the digits of
 // |c| (trailing zeros dropped) read as 0.d1d2... x 10^E: for E in [0, 7] the fixed
@@ -152,16 +198,11 @@ inline char* smallDecimalInto(char* p, std::int64_t c, std::int64_t e) noexcept 
   // that falls inside; returns the end. Written from the last digit back, straight
   // into place.
   auto digitsAt = [a, k](char* at, std::int64_t pointAfter) {
-    const bool inside = pointAfter > 0 && pointAfter < k;
-    char* const end = at + k + (inside ? 1 : 0);
-    char* q = end;
-    std::uint64_t x = a;
-    for (std::int64_t i = k; i > 0; --i) {
-      if (inside && i == pointAfter) *--q = '.';
-      *--q = static_cast<char>('0' + x % 10);
-      x /= 10;
-    }
-    return end;
+    digitsInto(at, a, k);
+    if (pointAfter <= 0 || pointAfter >= k) return at + k;
+    std::memmove(at + pointAfter + 1, at + pointAfter, static_cast<std::size_t>(k - pointAfter));
+    at[pointAfter] = '.';
+    return at + k + 1;
   };
   if (point >= 0 && point <= 7) {
     if (point == 0) {

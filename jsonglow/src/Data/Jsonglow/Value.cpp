@@ -88,7 +88,7 @@ class Teardown {
         if (i + prefetchDistance < items.size()) {
           const Member& ahead = items[i + prefetchDistance];
           __builtin_prefetch(ahead.key.data());
-          prefetchText(ahead.value);
+          prefetchBody(ahead.value);
         }
         std::destroy_at(&items[i].key);
         takeApart(items[i].value);
@@ -99,7 +99,7 @@ class Teardown {
       const std::span<Value> items = a->items();
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (i + 2 * prefetchDistance < items.size()) prefetchKind(items[i + 2 * prefetchDistance]);
-        if (i + prefetchDistance < items.size()) prefetchText(items[i + prefetchDistance]);
+        if (i + prefetchDistance < items.size()) prefetchBody(items[i + prefetchDistance]);
         takeApart(items[i]);
       }
       freeBlock(a);
@@ -155,9 +155,6 @@ class Teardown {
   // The line that holds the value's kind, its last byte.
   static void prefetchKind(const Value& v) noexcept {
     __builtin_prefetch(reinterpret_cast<const char*>(&v) + sizeof(Value) - 1);
-  }
-  static void prefetchText(const Value& v) noexcept {
-    if (v.kind() == Value::Kind::String) __builtin_prefetch(v.asString().data());
   }
   static constexpr std::size_t waitingCapacity = 256;
   // Children whose reference was held, not looked at yet.
