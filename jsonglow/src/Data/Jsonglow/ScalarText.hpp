@@ -165,22 +165,20 @@ inline std::int64_t decimalLength(std::uint64_t a) noexcept {
   return guess + (guess < 20 && a >= powersOfTen[guess] ? 1 : 0);
 }
 
-// Writes the k decimal digits of a at p, two at a time from the last.
+// Writes the last k decimal digits of a at p, with leading zeros where a has fewer,
+// two at a time from the last.
 inline void digitsInto(char* p, std::uint64_t a, std::int64_t k) noexcept {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   char* q = p + k;
-  while (a >= 100) {
+  for (; k >= 2; k -= 2) {
     q -= 2;
     std::memcpy(q, pairs + 2 * (a % 100), 2);
     a /= 100;
   }
-  if (a >= 10)
-    std::memcpy(q - 2, pairs + 2 * a, 2);
-  else
-    q[-1] = static_cast<char>('0' + a);
+  if (k == 1) q[-1] = static_cast<char>('0' + a % 10);
 }
 
 // The plain text of c x 10^e for a machine coefficient c (not 0, not INT64_MIN) and an
@@ -195,13 +193,16 @@ inline char* smallDecimalInto(char* p, std::int64_t c, std::int64_t e) noexcept 
   const std::int64_t k = decimalLength(a);
   const std::int64_t point = k + zeros + e;  // E
   // The k digits from `at` on, with a point after the first `pointAfter` of them when
-  // that falls inside; returns the end. Written from the last digit back, straight
-  // into place.
+  // that falls inside (the digits on either side written apart); returns the end.
   auto digitsAt = [a, k](char* at, std::int64_t pointAfter) {
-    digitsInto(at, a, k);
-    if (pointAfter <= 0 || pointAfter >= k) return at + k;
-    std::memmove(at + pointAfter + 1, at + pointAfter, static_cast<std::size_t>(k - pointAfter));
+    if (pointAfter <= 0 || pointAfter >= k) {
+      digitsInto(at, a, k);
+      return at + k;
+    }
+    const std::uint64_t scale = powersOfTen[k - pointAfter];
+    digitsInto(at, a / scale, pointAfter);
     at[pointAfter] = '.';
+    digitsInto(at + pointAfter + 1, a % scale, k - pointAfter);
     return at + k + 1;
   };
   if (point >= 0 && point <= 7) {
