@@ -5,7 +5,8 @@
 // that holds them all, several times over, in one array.
 //
 // Three operations for each text: Parse (text to each library's own value), Print
-// (that value to indented text, four spaces) and ParsePrint (both in a row). The
+// (that value to indented text, four spaces) and ParsePrint (both in a row); and the
+// same three again with jsonglow and RapidJSON timed in turn ("Paired"). The
 // peers run as they are by default: RapidJSON keeps numbers as doubles, does not
 // check UTF-8 and keeps members in the order read; nlohmann keeps doubles and sorts
 // keys. jsonglow checks UTF-8, keeps every number exactly and writes sorted keys.
@@ -16,6 +17,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -146,6 +148,47 @@ void BM_ParsePrint(benchmark::State& state, const std::string& input) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(t.size()));
 }
 
+// jsonglow and RapidJSON in turn within each iteration, each timed on its own, the
+// order swapped every iteration. This machine's speed drifts by up to 2x over seconds,
+// so times taken side by side give a steadier ratio than the runs above, which time
+// each library seconds apart. The counter is the ratio of the two summed times; the
+// iteration time is the pair's.
+enum class Work { Parse, Print, ParsePrint };
+
+template <class Lib>
+double timeOnce(Work w, const std::string& t, const typename Lib::Doc& d) {
+  const auto start = std::chrono::steady_clock::now();
+  switch (w) {
+    case Work::Parse: {
+      typename Lib::Doc fresh = Lib::parse(t);
+      benchmark::DoNotOptimize(&fresh);
+      break;
+    }
+    case Work::Print: benchmark::DoNotOptimize(Lib::print(d)); break;
+    case Work::ParsePrint: benchmark::DoNotOptimize(Lib::print(Lib::parse(t))); break;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Paired(benchmark::State& state, Work w, const std::string& input) {
+  const std::string& t = text(input);
+  const Jsonglow::Doc ours = Jsonglow::parse(t);
+  const Rapid::Doc theirs = Rapid::parse(t);
+  double oursTotal = 0, theirsTotal = 0;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    if (oursFirst) {
+      oursTotal += timeOnce<Jsonglow>(w, t, ours);
+      theirsTotal += timeOnce<Rapid>(w, t, theirs);
+    } else {
+      theirsTotal += timeOnce<Rapid>(w, t, theirs);
+      oursTotal += timeOnce<Jsonglow>(w, t, ours);
+    }
+    oursFirst = !oursFirst;
+  }
+  state.counters["jsonglow/rapidjson"] = oursTotal / theirsTotal;
+}
+
 template <class Lib>
 void registerLibrary(const char* lib, const std::string& input) {
   const std::string suffix = std::string("/") + lib + "/" + input;
@@ -168,6 +211,14 @@ const bool registered = [] {
     registerLibrary<Rapid>("rapidjson", input);
     registerLibrary<Nlohmann>("nlohmann", input);
   }
+  for (const std::string& input : inputs)
+    for (auto [name, w] : {std::pair{"Parse", Work::Parse}, std::pair{"Print", Work::Print},
+                           std::pair{"ParsePrint", Work::ParsePrint}})
+      benchmark::RegisterBenchmark(("Paired " + std::string(name) + "/" + input).c_str(),
+                                   BM_Paired, w, input)
+          ->Unit(benchmark::kMillisecond)
+          ->MinWarmUpTime(0.2)
+          ->MinTime(2);
   return true;
 }();
 
