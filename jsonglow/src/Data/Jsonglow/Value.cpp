@@ -24,10 +24,10 @@ namespace detail {
 // Teardown
 //
 // The last owner of a node takes it apart and handles the children it held in turn:
-// a chain of a million nested arrays is freed in a loop. A child is only fetched when
-// put aside and looked at (is this the last reference?) when its turn comes, so the
-// waits on the memory of all the children of a node overlap instead of following one
-// another. Items are taken apart by their kind: a string or a number is destroyed, a
+// a chain of a million nested arrays is freed in a loop. A child is fetched a few
+// items before it is put aside and looked at (is this the last reference?) only when
+// its turn comes, so the waits on the memory of all the children of a node overlap
+// instead of following one another. Items are taken apart by their kind: a string or a number is destroyed, a
 // child's reference is taken over, and nothing else needs its destructor.
 // ---------------------------------------------------------------------------------------
 
@@ -81,7 +81,8 @@ class Teardown {
       auto* o = const_cast<ObjectNode*>(static_cast<const ObjectNode*>(n));
       const std::span<Member> items = o->items();
       for (std::size_t i = 0; i < items.size(); ++i) {
-        // A long string's memory is read when it is freed: fetched a few items ahead.
+        // A long string's memory is read when it is freed, a child node's when it is
+        // put aside: both fetched a few items ahead.
         // The items themselves twice as far ahead, so that their kinds are there then.
         if (i + 2 * prefetchDistance < items.size())
           prefetchKind(items[i + 2 * prefetchDistance].value);
