@@ -146,7 +146,8 @@ TEST(Parse, KeepsPartsOfADocumentAfterItGoes) {
   for (int i = 0; i < 1000; ++i) text += std::to_string(i) + ",";
   text += "0]]";
   const auto expectedItem = [](int i) {
-    return Value::Object({{"i", num(i)}, {"xs", Value::Array({num(i), Value::Array({Value::Bool(true)})})}});
+    return Value::Object(
+        {{"i", num(i)}, {"xs", Value::Array({num(i), Value::Array({Value::Bool(true)})})}});
   };
   std::vector<Value> kept;
   {

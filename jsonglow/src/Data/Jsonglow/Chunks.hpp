@@ -67,7 +67,8 @@ class Carver {
  private:
   // Far above the number of blocks a chunk can hold.
   static constexpr std::uint32_t hold = std::uint32_t{1} << 30;
-  static constexpr std::size_t firstBlock = support::alignUp(sizeof(Chunk), alignof(std::max_align_t));
+  static constexpr std::size_t firstBlock =
+      support::alignUp(sizeof(Chunk), alignof(std::max_align_t));
 
   void enter() {
     void* raw = ::operator new(chunkBytes, std::align_val_t{chunkBytes});

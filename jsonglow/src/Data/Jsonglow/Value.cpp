@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Data/Jsonglow.hpp"
 #include "Chunks.hpp"
+#include "Data/Jsonglow.hpp"
 #include "Data/Scientific/Utils.hpp"
 #include "Prefetch.hpp"
 #include "ScalarText.hpp"
@@ -27,8 +27,9 @@ namespace detail {
 // a chain of a million nested arrays is freed in a loop. A child is fetched a few
 // items before it is put aside and looked at (is this the last reference?) only when
 // its turn comes, so the waits on the memory of all the children of a node overlap
-// instead of following one another. Items are taken apart by their kind: a string or a number is destroyed, a
-// child's reference is taken over, and nothing else needs its destructor.
+// instead of following one another. Items are taken apart by their kind: a string or a
+// number is destroyed, a child's reference is taken over, and nothing else needs its
+// destructor.
 // ---------------------------------------------------------------------------------------
 
 namespace {

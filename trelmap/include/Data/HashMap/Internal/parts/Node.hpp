@@ -386,7 +386,9 @@ class HashMap {
     const Node& operator*() const noexcept { return *get(); }
     const Node* operator->() const noexcept { return get(); }
     explicit operator bool() const noexcept { return bits_ != 0; }
-    friend bool operator==(const NodeRef& a, const NodeRef& b) noexcept { return a.bits_ == b.bits_; }
+    friend bool operator==(const NodeRef& a, const NodeRef& b) noexcept {
+      return a.bits_ == b.bits_;
+    }
 
    private:
     std::uintptr_t bits_ = 0;
