@@ -357,7 +357,7 @@ class HashMap {
   // The node and one bit about it that a walk wants before it reads the node: set
   // for a Full branch that leads the block of its children, whose slot for chunk c
   // is then found from the node's address alone. support::Ref with the bit kept in
-  // the pointer's lowest bit (nodes are aligned to at least 4), which Ref itself
+  // the pointer's lowest bit (free, as nodes are at least 2-aligned), which Ref itself
   // cannot hold.
   class NodeRef {
    public:
