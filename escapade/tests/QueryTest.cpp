@@ -43,10 +43,21 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// Reads the probe's result file, taking off its last line, "took MICROSECONDS", into
+// `took`; a file without that line is given whole.
+std::string probeResult(const std::string& path, Clock::duration& took) {
+  std::string result = slurp(path);
+  const std::size_t line = result.rfind("took ");
+  if (line == std::string::npos || (line > 0 && result[line - 1] != '\n')) return result;
+  took = std::chrono::microseconds(std::strtoll(result.c_str() + line + 5, nullptr, 10));
+  result.erase(line);
+  return result;
+}
+
 struct ProbeRun {
-  std::string output;  // what the probe sent to its terminal
-  std::string result;  // what it wrote to its result file
-  Clock::duration requestToExit{};
+  std::string output;      // what the probe sent to its terminal
+  std::string result;      // what it wrote to its result file, less its timing
+  Clock::duration took{};  // how long the probe's question took, by the probe's clock
 };
 
 // Runs `escapade_probe mode` on a new pseudo-terminal. `typeAhead` is sent before the
@@ -66,7 +77,7 @@ ProbeRun runProbe(const char* mode, const std::string& request, const std::strin
   if (pid < 0) return run;
   escapade_test::writeAll(master, typeAhead);
   const auto deadline = Clock::now() + 5s;
-  std::optional<Clock::time_point> requested;
+  bool requested = false;
   for (;;) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -81,14 +92,13 @@ ProbeRun runProbe(const char* mode, const std::string& request, const std::strin
     if (n <= 0) break;  // EIO: the probe has closed its terminal
     run.output.append(buf, static_cast<std::size_t>(n));
     if (!requested && run.output.find(request) != std::string::npos) {
-      requested = Clock::now();
+      requested = true;
       escapade_test::writeAll(master, reply);
     }
   }
   ::waitpid(pid, nullptr, 0);
-  if (requested) run.requestToExit = Clock::now() - *requested;
   ::close(master);
-  if (run.result.empty()) run.result = slurp(resultPath);
+  if (run.result.empty()) run.result = probeResult(resultPath, run.took);
   return run;
 }
 
@@ -116,7 +126,7 @@ TEST(Queries, AnsweredUnderAPseudoTerminal) {
   for (const Case& c : cases) {
     const ProbeRun run = runProbe(c.mode, c.request, c.reply);
     EXPECT_EQ(run.result, c.result + "\nmodes same\n") << c.mode << " " << c.reply.substr(1);
-    EXPECT_LT(run.requestToExit, 450ms) << c.mode << ": waited for more than the answer";
+    EXPECT_LT(run.took, 450ms) << c.mode << ": waited for more than the answer";
   }
 }
 
@@ -139,8 +149,8 @@ TEST(Queries, SilenceGivesAbsentAfterHalfASecondWithModesRestored) {
   for (const auto& [mode, request] : cases) {
     const ProbeRun run = runProbe(mode, request, "");
     EXPECT_EQ(run.result, "absent\nmodes same\n") << mode;
-    EXPECT_GE(run.requestToExit, 450ms) << mode;
-    EXPECT_LT(run.requestToExit, 2s) << mode;
+    EXPECT_GE(run.took, 450ms) << mode;
+    EXPECT_LT(run.took, 2s) << mode;
   }
 }
 
@@ -195,7 +205,8 @@ TEST(Queries, EndToEndUnderTmux) {
     std::this_thread::sleep_for(50ms);
   const std::string state = tmux(scratch, "display-message -p '#{pane_title}|#{alternate_on}'");
   tmux(scratch, "kill-server");
-  EXPECT_EQ(slurp(result), "cursor 5 10 size 24 80\nmodes same\n");
+  Clock::duration took{};
+  EXPECT_EQ(probeResult(result, took), "cursor 5 10 size 24 80\nmodes same\n");
   EXPECT_EQ(state, "escapade-probe|1\n");
 }
 

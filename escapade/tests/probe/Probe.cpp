@@ -1,7 +1,10 @@
 // tests/probe/Probe.cpp: a small program the terminal tests run with a pseudo-terminal or
 // a tmux pane as its standard input and output. It asks one question of its terminal and
-// writes what it got, and whether the terminal's modes came back unchanged, to the file
-// named by its second argument (the terminal itself carries only the requests).
+// writes what it got, whether the terminal's modes came back unchanged, and how long the
+// question took in microseconds, to the file named by its second argument (the terminal
+// itself carries only the requests). The probe times the question itself so that the
+// tests' bounds leave out starting and ending the process, which a loaded machine or a
+// sanitizer's exit checks can stretch past the query's own time-out.
 //
 //   escapade_probe cursor|foreground|background|size RESULT   one query
 //   escapade_probe session RESULT   move the cursor to (5, 10), ask for it, set the title
@@ -10,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
   std::string result;
   termios before{}, after{};
   ::tcgetattr(STDIN_FILENO, &before);
+  const auto start = std::chrono::steady_clock::now();
   try {
     if (mode == "cursor") {
       result = show(ansi::getCursorPosition());
@@ -66,8 +71,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     result = std::string("error ") + e.what();
   }
+  const auto took = std::chrono::steady_clock::now() - start;
   ::tcgetattr(STDIN_FILENO, &after);
   result += sameModes(before, after) ? "\nmodes same\n" : "\nmodes changed\n";
+  result += "took " +
+            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(took).count()) +
+            "\n";
   std::FILE* out = std::fopen(argv[2], "w");
   if (out == nullptr) return 3;
   std::fputs(result.c_str(), out);
