@@ -222,7 +222,7 @@ struct Frame {
 class Writer {
  public:
   Writer(std::string& out, const PState& s, bool sortMembers)
-      : out_(out), s_(s), sortMembers_(sortMembers), lines_(s.pNewline) {}
+      : out_(out), s_(s), sortMembers_(sortMembers), lines_(s.pItemSep + s.pNewline) {}
 
   void write(const Value& root) {
     begin(root, s_.pLevel);
@@ -236,9 +236,8 @@ class Writer {
         stack_.pop_back();
         continue;
       }
-      if (f.next != 0) sink_.put(s_.pItemSep);
       const std::int64_t inner = f.level + 1;
-      sink_.put(lineStart(inner));
+      sink_.put(f.next != 0 ? separatedLineStart(inner) : lineStart(inner));
       // An item's node or text lies elsewhere in memory: it is fetched while the items
       // before it are written.
       if (f.next + detail::prefetchDistance < f.count)
@@ -353,12 +352,17 @@ class Writer {
     sink_.put(scratch_);
   }
 
-  // pNewline, then pIndent `level` times: a prefix of one buffer that holds them for
-  // the deepest level so far.
+  // pNewline, then pIndent `level` times; separatedLineStart puts pItemSep before
+  // them. Both are parts of one buffer that holds them for the deepest level so far,
+  // so an item's separator and line start go out in one piece.
   std::string_view lineStart(std::int64_t level) {
+    return separatedLineStart(level).substr(s_.pItemSep.size());
+  }
+  std::string_view separatedLineStart(std::int64_t level) {
     const auto times = level > 0 ? static_cast<std::size_t>(level) : std::size_t{0};
     if (times > linesDepth_) deepenLines(times);
-    return std::string_view(lines_.data(), s_.pNewline.size() + times * s_.pIndent.size());
+    return std::string_view(lines_.data(),
+                            s_.pItemSep.size() + s_.pNewline.size() + times * s_.pIndent.size());
   }
   void deepenLines(std::size_t times) {
     const std::size_t width = s_.pIndent.size();
@@ -373,7 +377,7 @@ class Writer {
   Sink sink_;
   const PState& s_;
   const bool sortMembers_;
-  std::string lines_;           // pNewline and pIndent repeated
+  std::string lines_;           // pItemSep, pNewline and pIndent repeated
   std::size_t linesDepth_ = 0;  // how many times lines_ holds pIndent
   std::vector<Frame> stack_;
   std::vector<const Member*> order_;
