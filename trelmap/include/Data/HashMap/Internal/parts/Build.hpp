@@ -62,7 +62,8 @@ using ValueOf =
 // Builds a map from a list of entries in one pass, with the shape, buckets and
 // survivors that inserting them in order from the empty map gives: the trie's shape
 // depends only on the set of hashes, so the entries are sorted into trie order (by
-// their chunks from shift 0 down, partitioned in place level by level) and every
+// their chunks from shift 0 down, partitioned in place level by level, a run of a
+// few entries by insertion sort) and every
 // node is made once, at its final size. Within one full hash the entries are put
 // back in list order and merged as insertion would (see bucket). Leaves are made
 // right after the branch that holds them, so a walk over the map reads memory
@@ -99,18 +100,13 @@ class BulkBuild {
   [[nodiscard]] HashMap<K, V> subtree(std::size_t lo, std::size_t hi, Shift s) {
     if (hi - lo == 1)
       return HashMap<K, V>::Leaf(order_[lo].h, std::move(entries_[order_[lo].listed]));
+    if (hi - lo <= fewEntries) return fewSubtree(lo, hi, s);
     std::size_t counts[maxChildren] = {};
     for (std::size_t i = lo; i < hi; ++i) ++counts[index(order_[i].h, s)];
     Bitmap bitmap = 0;
     for (int c = 0; c < maxChildren; ++c)
       if (counts[c] != 0) bitmap |= Bitmap{1} << c;
-    if (std::popcount(bitmap) == 1) {
-      const Hash h = order_[lo].h;
-      bool oneHash = true;
-      for (std::size_t i = lo + 1; i < hi && oneHash; ++i) oneHash = order_[i].h == h;
-      if (oneHash) return bucket(lo, hi);
-      return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
-    }
+    if (std::popcount(bitmap) == 1) return oneChunk(lo, hi, s, bitmap);
     std::size_t starts[maxChildren + 1];
     starts[0] = lo;
     for (int c = 0; c < maxChildren; ++c) starts[c + 1] = starts[c] + counts[c];
@@ -121,6 +117,42 @@ class BulkBuild {
             if (counts[c] != 0)
               support::slots::put(slots, made,
                                   subtree(starts[c], starts[c + 1], s + bitsPerSubkey));
+        });
+  }
+
+  // The node for entries that all share their chunk at shift s: a bucket when they
+  // share the full hash, else a branch of one child.
+  [[nodiscard]] HashMap<K, V> oneChunk(std::size_t lo, std::size_t hi, Shift s, Bitmap bitmap) {
+    const Hash h = order_[lo].h;
+    bool oneHash = true;
+    for (std::size_t i = lo + 1; i < hi && oneHash; ++i) oneHash = order_[i].h == h;
+    if (oneHash) return bucket(lo, hi);
+    return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
+  }
+
+  // subtree for a few entries: they are sorted by their chunk at shift s in place
+  // and each run of one chunk becomes a child, which for the small nodes near the
+  // leaves (most nodes) costs less than counting over all 32 chunks.
+  static constexpr std::size_t fewEntries = 16;
+  [[nodiscard]] HashMap<K, V> fewSubtree(std::size_t lo, std::size_t hi, Shift s) {
+    for (std::size_t i = lo + 1; i < hi; ++i) {
+      const Placed here = order_[i];
+      const auto c = index(here.h, s);
+      std::size_t j = i;
+      for (; j > lo && index(order_[j - 1].h, s) > c; --j) order_[j] = order_[j - 1];
+      order_[j] = here;
+    }
+    Bitmap bitmap = 0;
+    for (std::size_t i = lo; i < hi; ++i) bitmap |= mask(order_[i].h, s);
+    if (std::popcount(bitmap) == 1) return oneChunk(lo, hi, s, bitmap);
+    return HashMap<K, V>::branch(
+        bitmap, std::popcount(bitmap), [&](auto* slots, std::int64_t& made) {
+          for (std::size_t a = lo, b; a < hi; a = b) {
+            const auto c = index(order_[a].h, s);
+            b = a + 1;
+            while (b < hi && index(order_[b].h, s) == c) ++b;
+            support::slots::put(slots, made, subtree(a, b, s + bitsPerSubkey));
+          }
         });
   }
 
