@@ -63,11 +63,10 @@ using ValueOf =
 // survivors that inserting them in order from the empty map gives: the trie's shape
 // depends only on the set of hashes, so the entries are sorted into trie order (by
 // their chunks from shift 0 down, partitioned in place level by level, a run of a
-// few entries by insertion sort) and every
-// node is made once, at its final size. Within one full hash the entries are put
-// back in list order and merged as insertion would (see bucket). Leaves are made
-// right after the branch that holds them, so a walk over the map reads memory
-// mostly in order.
+// few entries by insertion sort) and every node is made once, at its final size.
+// Within one full hash the entries are put back in list order and merged as
+// insertion would (see bucket). Leaves are made right after the branch that holds
+// them, so a walk over the map reads memory mostly in order.
 template <class K, class V>
 class BulkBuild {
  public:
