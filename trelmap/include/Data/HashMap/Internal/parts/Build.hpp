@@ -62,8 +62,8 @@ using ValueOf =
 // Builds a map from a list of entries in one pass, with the shape, buckets and
 // survivors that inserting them in order from the empty map gives: the trie's shape
 // depends only on the set of hashes, so the entries are sorted into trie order (by
-// their chunks from shift 0 down, partitioned in place level by level, a run of a
-// few entries by insertion sort) and every node is made once, at its final size.
+// their chunks from shift 0 down, partitioned level by level, a run of a few entries
+// by insertion sort in place) and every node is made once, at its final size.
 // Within one full hash the entries are put back in list order and merged as
 // insertion would (see bucket). Leaves are made right after the branch that holds
 // them, so a walk over the map reads memory mostly in order.
@@ -156,19 +156,15 @@ class BulkBuild {
   }
 
   // Moves every entry of order_[starts[0], starts[32]) into the run of its chunk
-  // at shift s, in place: each misplaced entry is swapped into the next free place of
-  // its own run until the place at hand gets an entry that belongs there.
+  // at shift s: one pass copies each entry to the next free place of its run in a
+  // scratch vector (reused by every level), and the runs are copied back.
   void partition(const std::size_t (&starts)[maxChildren + 1], Shift s) {
     std::size_t next[maxChildren];
     std::copy(starts, starts + maxChildren, next);
-    for (int c = 0; c < maxChildren; ++c) {
-      while (next[c] < starts[c + 1]) {
-        Placed& here = order_[next[c]];
-        for (auto d = index(here.h, s); d != c; d = index(here.h, s))
-          std::swap(here, order_[next[d]++]);
-        ++next[c];
-      }
-    }
+    if (scratch_.size() < order_.size()) scratch_.resize(order_.size());
+    const std::size_t lo = starts[0], hi = starts[maxChildren];
+    for (std::size_t i = lo; i < hi; ++i) scratch_[next[index(order_[i].h, s)]++] = order_[i];
+    std::copy(scratch_.data() + lo, scratch_.data() + hi, order_.data() + lo);
   }
 
   // The entries of one full hash, put back in list order and merged as insertion
@@ -209,6 +205,7 @@ class BulkBuild {
 
   std::vector<Placed> order_;
   std::vector<Leaf<K, V>> entries_;  // in list order
+  std::vector<Placed> scratch_;      // partition's, as long as order_ once used
 };
 
 // Room for the list's entries, when the list knows its length.
