@@ -62,11 +62,10 @@ using ValueOf =
 // Builds a map from a list of entries in one pass, with the shape, buckets and
 // survivors that inserting them in order from the empty map gives: the trie's shape
 // depends only on the set of hashes, so the entries are sorted into trie order (by
-// their chunks from shift 0 down, partitioned level by level, a run of a few entries
-// by insertion sort in place) and every node is made once, at its final size.
-// Within one full hash the entries are put back in list order and merged as
-// insertion would (see bucket). Leaves are made right after the branch that holds
-// them, so a walk over the map reads memory mostly in order.
+// their chunks from shift 0 down, level by level: see sortByChunk) and every node is
+// made once, at its final size. Within one full hash the entries are put back in
+// list order and merged as insertion would (see bucket). Leaves are made right after
+// the branch that holds them, so a walk over the map reads memory mostly in order.
 template <class K, class V>
 class BulkBuild {
  public:
@@ -99,51 +98,14 @@ class BulkBuild {
   [[nodiscard]] HashMap<K, V> subtree(std::size_t lo, std::size_t hi, Shift s) {
     if (hi - lo == 1)
       return HashMap<K, V>::Leaf(order_[lo].h, std::move(entries_[order_[lo].listed]));
-    if (hi - lo <= fewEntries) return fewSubtree(lo, hi, s);
-    std::size_t counts[maxChildren] = {};
-    for (std::size_t i = lo; i < hi; ++i) ++counts[index(order_[i].h, s)];
-    Bitmap bitmap = 0;
-    for (int c = 0; c < maxChildren; ++c)
-      if (counts[c] != 0) bitmap |= Bitmap{1} << c;
-    if (std::popcount(bitmap) == 1) return oneChunk(lo, hi, s, bitmap);
-    std::size_t starts[maxChildren + 1];
-    starts[0] = lo;
-    for (int c = 0; c < maxChildren; ++c) starts[c + 1] = starts[c] + counts[c];
-    partition(starts, s);
-    return HashMap<K, V>::branch(
-        bitmap, std::popcount(bitmap), [&](auto* slots, std::int64_t& made) {
-          for (int c = 0; c < maxChildren; ++c)
-            if (counts[c] != 0)
-              support::slots::put(slots, made,
-                                  subtree(starts[c], starts[c + 1], s + bitsPerSubkey));
-        });
-  }
-
-  // The node for entries that all share their chunk at shift s: a bucket when they
-  // share the full hash, else a branch of one child.
-  [[nodiscard]] HashMap<K, V> oneChunk(std::size_t lo, std::size_t hi, Shift s, Bitmap bitmap) {
-    const Hash h = order_[lo].h;
-    bool oneHash = true;
-    for (std::size_t i = lo + 1; i < hi && oneHash; ++i) oneHash = order_[i].h == h;
-    if (oneHash) return bucket(lo, hi);
-    return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
-  }
-
-  // subtree for a few entries: they are sorted by their chunk at shift s in place
-  // and each run of one chunk becomes a child, which for the small nodes near the
-  // leaves (most nodes) costs less than counting over all 32 chunks.
-  static constexpr std::size_t fewEntries = 16;
-  [[nodiscard]] HashMap<K, V> fewSubtree(std::size_t lo, std::size_t hi, Shift s) {
-    for (std::size_t i = lo + 1; i < hi; ++i) {
-      const Placed here = order_[i];
-      const auto c = index(here.h, s);
-      std::size_t j = i;
-      for (; j > lo && index(order_[j - 1].h, s) > c; --j) order_[j] = order_[j - 1];
-      order_[j] = here;
+    const Bitmap bitmap = sortByChunk(lo, hi, s);
+    if (std::popcount(bitmap) == 1) {
+      const Hash h = order_[lo].h;
+      bool oneHash = true;
+      for (std::size_t i = lo + 1; i < hi && oneHash; ++i) oneHash = order_[i].h == h;
+      if (oneHash) return bucket(lo, hi);
+      return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
     }
-    Bitmap bitmap = 0;
-    for (std::size_t i = lo; i < hi; ++i) bitmap |= mask(order_[i].h, s);
-    if (std::popcount(bitmap) == 1) return oneChunk(lo, hi, s, bitmap);
     return HashMap<K, V>::branch(
         bitmap, std::popcount(bitmap), [&](auto* slots, std::int64_t& made) {
           for (std::size_t a = lo, b; a < hi; a = b) {
@@ -155,16 +117,39 @@ class BulkBuild {
         });
   }
 
-  // Moves every entry of order_[starts[0], starts[32]) into the run of its chunk
-  // at shift s: one pass copies each entry to the next free place of its run in a
-  // scratch vector (reused by every level), and the runs are copied back.
-  void partition(const std::size_t (&starts)[maxChildren + 1], Shift s) {
-    std::size_t next[maxChildren];
-    std::copy(starts, starts + maxChildren, next);
-    if (scratch_.size() < order_.size()) scratch_.resize(order_.size());
-    const std::size_t lo = starts[0], hi = starts[maxChildren];
+  // Sorts order_[lo, hi) by the entries' chunks at shift s and gives the chunks met.
+  // A few entries (most nodes lie near the leaves and are small) are sorted by
+  // insertion in place; more are counted per chunk and copied in one pass to the next
+  // free place of their chunk's run in scratch_, and back. Entries that all share
+  // one chunk are left as they are.
+  static constexpr std::size_t fewEntries = 16;
+  [[nodiscard]] Bitmap sortByChunk(std::size_t lo, std::size_t hi, Shift s) {
+    Bitmap bitmap = 0;
+    if (hi - lo <= fewEntries) {
+      for (std::size_t i = lo; i < hi; ++i) {
+        const Placed here = order_[i];
+        const auto c = index(here.h, s);
+        std::size_t j = i;
+        for (; j > lo && index(order_[j - 1].h, s) > c; --j) order_[j] = order_[j - 1];
+        order_[j] = here;
+        bitmap |= mask(here.h, s);
+      }
+      return bitmap;
+    }
+    std::size_t next[maxChildren] = {};
+    for (std::size_t i = lo; i < hi; ++i) ++next[index(order_[i].h, s)];
+    // Each count becomes where its chunk's run starts in scratch_: the next free place.
+    for (std::size_t c = 0, start = 0; c < maxChildren; ++c) {
+      const std::size_t count = next[c];
+      if (count != 0) bitmap |= Bitmap{1} << c;
+      next[c] = start;
+      start += count;
+    }
+    if (std::popcount(bitmap) == 1) return bitmap;
+    if (scratch_.size() < hi - lo) scratch_.resize(hi - lo);
     for (std::size_t i = lo; i < hi; ++i) scratch_[next[index(order_[i].h, s)]++] = order_[i];
-    std::copy(scratch_.data() + lo, scratch_.data() + hi, order_.data() + lo);
+    std::copy(scratch_.data(), scratch_.data() + (hi - lo), order_.data() + lo);
+    return bitmap;
   }
 
   // The entries of one full hash, put back in list order and merged as insertion
@@ -205,7 +190,7 @@ class BulkBuild {
 
   std::vector<Placed> order_;
   std::vector<Leaf<K, V>> entries_;  // in list order
-  std::vector<Placed> scratch_;      // partition's, as long as order_ once used
+  std::vector<Placed> scratch_;      // sortByChunk's: the longest run it scattered
 };
 
 // Room for the list's entries, when the list knows its length.
