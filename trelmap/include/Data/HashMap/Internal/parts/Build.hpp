@@ -190,7 +190,7 @@ class BulkBuild {
 
   std::vector<Placed> order_;
   std::vector<Leaf<K, V>> entries_;  // in list order
-  std::vector<Placed> scratch_;      // sortByChunk's: the longest run it scattered
+  std::vector<Placed> scratch_;      // sortByChunk's: as long as the longest range it scattered
 };
 
 // Room for the list's entries, when the list knows its length.
