@@ -292,6 +292,63 @@ TEST(Differential, FromListBuildsWhatInsertionBuilds) {
   }
 }
 
+// fromList makes a branch's lone entries in the branch's own block, beside its
+// sub-branches and buckets; such a Leaf may be shared by other maps, so the block
+// must stay until the branch and every Leaf made in it are gone, in whatever order
+// they go. Maps derived from the built one (persistently, and given up, which
+// changes the derived map's own branches in place) and Leaves held on their own must
+// keep their contents after the built map is dropped.
+TEST(Differential, LeavesMadeInTheirBranchBlockOutliveIt) {
+  std::mt19937 rng(1712);
+  for (int round = 0; round < 24; ++round) {
+    std::uniform_int_distribution<int> anyKey(0, 95), anyOp(0, 9), anyValue(-1000, 1000);
+    std::vector<std::pair<fixture::Key, int>> pairs;
+    std::unordered_map<int, int> ref;
+    for (int i = 0; i < 20 + round * 3; ++i) {
+      const int id = anyKey(rng), v = anyValue(rng);
+      pairs.emplace_back(denseKeyOf(id), v);
+      ref[id] = v;
+    }
+    Map built = fromList(pairs);
+    std::vector<std::pair<Map, std::pair<int, int>>> leaves;
+    std::vector<const Map*> todo{&built};
+    while (!todo.empty()) {
+      const Map* t = todo.back();
+      todo.pop_back();
+      if (t->kind() == Kind::Leaf) leaves.push_back({*t, {t->leaf().key.id, *t->leaf().value}});
+      if (t->kind() == Kind::BitmapIndexed || t->kind() == Kind::Full)
+        for (const Map& c : t->children()) todo.push_back(&c);
+    }
+    Snapshots kept{{built, ref}};
+    Map m = built;
+    for (int step = 0; step < 150; ++step) {
+      const int id = anyKey(rng), op = anyOp(rng);
+      if (op < 3) {
+        const int v = anyValue(rng);
+        m = insert(denseKeyOf(id), v, std::move(m));
+        ref[id] = v;
+      } else if (op < 7) {
+        m = delete_(denseKeyOf(id), std::move(m));
+        ref.erase(id);
+      } else {
+        kept.emplace_back(m, ref);
+      }
+    }
+    kept.emplace_back(std::move(m), ref);
+    built = Map();
+    kept.erase(kept.begin());  // the built map's last holder
+    std::shuffle(kept.begin(), kept.end(), rng);
+    while (!kept.empty()) {
+      expectSnapshots(kept, denseKeyOf, 96);
+      kept.pop_back();
+    }
+    for (const auto& [leaf, entry] : leaves) {
+      EXPECT_EQ(leaf.leaf().key.id, entry.first);
+      EXPECT_EQ(*leaf.leaf().value, entry.second);
+    }
+  }
+}
+
 using Ref = std::unordered_map<int, int>;
 
 Map randomMap(std::mt19937& rng, int n) {

@@ -85,6 +85,61 @@ struct SlotOps<T> {
   [[nodiscard]] static const T& get(const Slot& s) noexcept { return s; }
 };
 
+// The count of a block that holds tenants besides its storage (see Tenants): one
+// for the storage while it lives and one for each tenant. The last release frees the
+// block, which starts `fromStart` bytes before the count.
+struct BlockCount {
+  mutable std::atomic<std::uint32_t> holders{1};
+  std::uint32_t fromStart;
+
+  static void release(const BlockCount* c) noexcept {
+    if (c->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    const std::uint32_t fromStart = c->fromStart;
+    char* block = reinterpret_cast<char*>(const_cast<BlockCount*>(c)) - fromStart;
+    c->~BlockCount();
+    ::operator delete(block);
+  }
+};
+
+// The room after the slots of a block for its tenants: objects the owner makes
+// together with the block, which others may come to hold and which may outlive the
+// storage. Each tenant holds the block until it leaves (see leaveBlock), so the block
+// is freed only when its storage and every tenant are gone.
+class Tenants {
+ public:
+  Tenants() noexcept = default;
+  Tenants(BlockCount* count, char* room, std::size_t bytes) noexcept
+      : count_(count), next_(room), end_(room + bytes) {}
+
+  // Where the next tenant of `bytes` bytes goes: null when there is no room for it.
+  [[nodiscard]] void* next(std::size_t bytes) const noexcept {
+    return count_ && static_cast<std::size_t>(end_ - next_) >= bytes ? next_ : nullptr;
+  }
+  // The distance from the next tenant back to the block's count, which the tenant
+  // keeps and passes to leaveBlock when it goes.
+  [[nodiscard]] std::uint16_t distance() const noexcept {
+    return static_cast<std::uint16_t>(next_ - reinterpret_cast<char*>(count_));
+  }
+  // Counts the tenant of `bytes` bytes just constructed at next(bytes).
+  void admit(std::size_t bytes) noexcept {
+    // The block is not shared yet: a plain update of the count will do.
+    count_->holders.store(count_->holders.load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
+    next_ += bytes;
+  }
+
+ private:
+  BlockCount* count_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+// What a tenant at `tenant`, destroyed already, does last: lets go of its block.
+inline void leaveBlock(const void* tenant, std::uint16_t distance) noexcept {
+  BlockCount::release(std::launder(reinterpret_cast<const BlockCount*>(
+      static_cast<const char*>(tenant) - distance)));
+}
+
 // The storage: a counted header followed by `length` slots.
 template <class T>
 class Storage final : public support::RefCounted {
@@ -101,26 +156,40 @@ class Storage final : public support::RefCounted {
   }
   // A block that starts with room for an owner object (size and alignment given)
   // and goes on with a storage of n unconstructed slots, with room for `capacity`
-  // (at least n, at most 65535) slots in all. The owner, once constructed, holds a
-  // reference to the storage for as long as it lives, so the storage's count
-  // covers the whole block: its last release frees the block, after the owner is
-  // gone.
+  // (at least n, at most 65535) slots in all, and then, when `tenantBytes` is not 0,
+  // with a BlockCount and that many bytes of room for tenants aligned to
+  // `tenantAlign` (at most 65535 bytes from the count). The owner, once constructed,
+  // holds a reference to the storage for as long as it lives, so the storage's
+  // count covers the owner: its last release frees the block, after the owner is
+  // gone (or, with tenants, lets go of the block's count).
   struct Shared {
     void* owner;
     Storage* storage;
+    Tenants tenants;
   };
   [[nodiscard]] static Shared allocateAfter(std::size_t ownerSize, std::size_t ownerAlign,
-                                            std::int64_t n, std::int64_t capacity) {
+                                            std::int64_t n, std::int64_t capacity,
+                                            std::size_t tenantBytes = 0,
+                                            std::size_t tenantAlign = 1) {
     assert(ownerAlign <= alignof(Storage) && n <= capacity && capacity <= 0xffff);
+    assert(tenantAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     (void)ownerAlign;
     const std::size_t storageAt = support::alignUp(ownerSize, alignof(Storage));
-    assert(storageAt <= 0xffff);
-    char* raw = static_cast<char*>(
-        ::operator new(support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity)));
-    return {raw, new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt),
-                                               static_cast<std::uint16_t>(capacity))};
+    assert(storageAt <= 0xfffe);
+    const std::size_t slotsEnd =
+        support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity);
+    const std::size_t countAt = support::alignUp(slotsEnd, alignof(BlockCount));
+    const std::size_t roomAt = support::alignUp(countAt + sizeof(BlockCount), tenantAlign);
+    assert(tenantBytes == 0 || roomAt - countAt + tenantBytes <= 0xffff);
+    char* raw = static_cast<char*>(::operator new(tenantBytes == 0 ? slotsEnd : roomAt + tenantBytes));
+    // The lowest bit of the storage's offset (a multiple of 8) marks a block with a count.
+    auto* storage = new (raw + storageAt)
+        Storage(n, static_cast<std::uint16_t>(storageAt | (tenantBytes == 0 ? 0 : 1)),
+                static_cast<std::uint16_t>(capacity));
+    if (tenantBytes == 0) return {raw, storage, {}};
+    auto* count = new (raw + countAt) BlockCount{.fromStart = static_cast<std::uint32_t>(countAt)};
+    return {raw, storage, Tenants(count, raw + roomAt, tenantBytes)};
   }
-
   // The slots of the storage in a block that allocateAfter made for an owner of
   // `ownerSize` bytes at `owner`: found from the owner's address, without reading
   // the storage.
@@ -134,8 +203,13 @@ class Storage final : public support::RefCounted {
     Storage* self = const_cast<Storage*>(s);
     std::destroy_n(self->slots(), self->length);
     const std::uint16_t blockOffset = self->blockOffset_;
+    char* block = reinterpret_cast<char*>(self) - (blockOffset & ~1u);
+    const BlockCount* count = (blockOffset & 1) == 0 ? nullptr : self->blockCount();
     self->~Storage();
-    ::operator delete(reinterpret_cast<char*>(self) - blockOffset);
+    if (count)
+      BlockCount::release(count);
+    else
+      ::operator delete(block);
   }
 
   Slot* slots() noexcept { return Layout::of(this); }
@@ -149,8 +223,16 @@ class Storage final : public support::RefCounted {
   Storage(std::int64_t n, std::uint16_t blockOffset, std::uint16_t capacity) noexcept
       : blockOffset_(blockOffset), capacity_(capacity), length(n) {}
 
+  // The count of a block with tenants: right after the room for the slots.
+  [[nodiscard]] const BlockCount* blockCount() noexcept {
+    const std::uintptr_t slotsEnd = reinterpret_cast<std::uintptr_t>(slots() + capacity_);
+    return std::launder(reinterpret_cast<const BlockCount*>(
+        support::alignUp(slotsEnd, alignof(BlockCount))));
+  }
+
   // Both fit beside the count, so that the header takes 16 bytes.
-  std::uint16_t blockOffset_;  // from the start of the block; 0: a block of its own
+  std::uint16_t blockOffset_;  // from the start of the block (0: a block of its own),
+                               // plus 1 when the block has tenants and a BlockCount
   std::uint16_t capacity_;
 
  public:
@@ -311,6 +393,25 @@ template <class T, class Fill>
                                                  std::int64_t n, std::int64_t capacity, Fill fill) {
   auto shared = detail::Storage<T>::allocateAfter(ownerSize, ownerAlign, n, capacity);
   Array<T> array(detail::fillInto<T>(shared.storage, n, fill));
+  return {shared.owner, std::move(array)};
+}
+
+// Tenants of a block and how one leaves it (see detail::Tenants).
+using detail::leaveBlock;
+using detail::Tenants;
+
+// As buildAfterOwner, with `tenantBytes` bytes of room after the slots for tenants
+// (aligned to `tenantAlign`) that `fill(Slot* slots, std::int64_t& made, Tenants& room)`
+// makes as it goes.
+template <class T, class Fill>
+[[nodiscard]] BuiltAfterOwner<T> buildAfterOwnerWithTenants(std::size_t ownerSize,
+                                                            std::size_t ownerAlign, std::int64_t n,
+                                                            std::size_t tenantBytes,
+                                                            std::size_t tenantAlign, Fill fill) {
+  auto shared =
+      detail::Storage<T>::allocateAfter(ownerSize, ownerAlign, n, n, tenantBytes, tenantAlign);
+  auto fillWithRoom = [&](auto* slots, std::int64_t& made) { fill(slots, made, shared.tenants); };
+  Array<T> array(detail::fillInto<T>(shared.storage, n, fillWithRoom));
   return {shared.owner, std::move(array)};
 }
 // ---------------------------------------------------------------------------

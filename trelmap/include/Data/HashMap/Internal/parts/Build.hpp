@@ -106,13 +106,29 @@ class BulkBuild {
       if (oneHash) return bucket(lo, hi);
       return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
     }
-    return HashMap<K, V>::branch(
-        bitmap, std::popcount(bitmap), [&](auto* slots, std::int64_t& made) {
-          for (std::size_t a = lo, b; a < hi; a = b) {
-            const auto c = index(order_[a].h, s);
-            b = a + 1;
-            while (b < hi && index(order_[b].h, s) == c) ++b;
-            support::slots::put(slots, made, subtree(a, b, s + bitsPerSubkey));
+    // Where each chunk's run starts; a run of one entry is a Leaf, made in the
+    // branch's block.
+    std::size_t starts[maxChildren + 1];
+    std::int64_t runs = 0, leaves = 0;
+    for (std::size_t a = lo; a < hi; ++runs) {
+      starts[runs] = a;
+      const auto c = index(order_[a].h, s);
+      std::size_t b = a + 1;
+      while (b < hi && index(order_[b].h, s) == c) ++b;
+      leaves += b - a == 1;
+      a = b;
+    }
+    starts[runs] = hi;
+    return HashMap<K, V>::branchWithLeaves(
+        bitmap, runs, leaves, [&](auto* slots, std::int64_t& made, Array::Tenants& room) {
+          for (std::int64_t r = 0; r < runs; ++r) {
+            const std::size_t a = starts[r], b = starts[r + 1];
+            if (b - a == 1)
+              support::slots::put(slots, made,
+                                  HashMap<K, V>::Leaf(room, order_[a].h,
+                                                      std::move(entries_[order_[a].listed])));
+            else
+              support::slots::put(slots, made, subtree(a, b, s + bitsPerSubkey));
           }
         });
   }

@@ -113,11 +113,15 @@ namespace detail {
 
 template <class K, class V>
 struct Node : support::RefCounted {
-  constexpr explicit Node(Kind k, bool sharesBlock = false) noexcept
-      : kind(k), inBlock(sharesBlock) {}
+  constexpr explicit Node(Kind k, bool sharesBlock = false, std::uint16_t tenant = 0) noexcept
+      : kind(k), inBlock(sharesBlock), toBlockCount(tenant) {}
   const Kind kind;
   // Whether the node leads the block of its child array (see branch()).
   const bool inBlock;
+  // For a Leaf made in the block of its branch (a tenant, see HashMap::Leaf): the
+  // distance back to the block's count, which it lets go of when it is destroyed.
+  // 0 for a node in an allocation of its own.
+  const std::uint16_t toBlockCount;
   // Frees a node by its kind (nodes carry no virtual table).
   static void destroyRef(const Node* n) noexcept;
 };
@@ -139,7 +143,8 @@ inline constexpr bool hashIsKey = std::integral<K> && sizeof(K) <= sizeof(Hash);
 
 template <class K, class V, bool derivedHash = hashIsKey<K>>
 struct LeafNode final : Node<K, V> {
-  LeafNode(Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), hash(h), entry(std::move(e)) {}
+  LeafNode(Hash h, Leaf<K, V> e, std::uint16_t tenant = 0)
+      : Node<K, V>(Kind::Leaf, false, tenant), hash(h), entry(std::move(e)) {}
   [[nodiscard]] Hash storedHash() const noexcept { return hash; }
   Hash hash;
   Leaf<K, V> entry;
@@ -148,7 +153,8 @@ struct LeafNode final : Node<K, V> {
 // A Leaf whose hash is its key: 8 bytes smaller; the hash given must be the key's.
 template <class K, class V>
 struct LeafNode<K, V, true> final : Node<K, V> {
-  LeafNode([[maybe_unused]] Hash h, Leaf<K, V> e) : Node<K, V>(Kind::Leaf), entry(std::move(e)) {
+  LeafNode([[maybe_unused]] Hash h, Leaf<K, V> e, std::uint16_t tenant = 0)
+      : Node<K, V>(Kind::Leaf, false, tenant), entry(std::move(e)) {
     assert(h == storedHash());
   }
   [[nodiscard]] Hash storedHash() const noexcept { return Internal::hash(entry.key); }
@@ -183,7 +189,17 @@ void Node<K, V>::destroyRef(const Node* n) noexcept {
       branch->~BranchNode();
       break;
     }
-    case Kind::Leaf: delete static_cast<const LeafNode<K, V>*>(n); break;
+    case Kind::Leaf: {
+      const auto* leaf = static_cast<const LeafNode<K, V>*>(n);
+      const std::uint16_t tenant = leaf->toBlockCount;
+      if (tenant == 0) {
+        delete leaf;
+        break;
+      }
+      leaf->~LeafNode();
+      Array::leaveBlock(leaf, tenant);
+      break;
+    }
     case Kind::Collision: delete static_cast<const CollisionNode<K, V>*>(n); break;
     case Kind::Empty: break;  // the shared empty node is never freed
   }
@@ -228,6 +244,16 @@ class HashMap {
   [[nodiscard]] static HashMap Leaf(Hash hash, Internal::Leaf<K, V> entry) {
     return HashMap(new detail::LeafNode<K, V>(hash, std::move(entry)));
   }
+  // A Leaf made in `room`, the room for tenants of the block of the branch being
+  // built to hold it; in an allocation of its own when the room is used up.
+  [[nodiscard]] static HashMap Leaf(Array::Tenants& room, Hash hash, Internal::Leaf<K, V> entry) {
+    using Made = detail::LeafNode<K, V>;
+    void* at = room.next(sizeof(Made));
+    if (!at) return Leaf(hash, std::move(entry));
+    const auto* node = new (at) Made(hash, std::move(entry), room.distance());
+    room.admit(sizeof(Made));
+    return HashMap(node);
+  }
   [[nodiscard]] static HashMap Full(Children children) {
     assert(children.size() == maxChildren);
     return HashMap(new detail::BranchNode<K, V>(Kind::Full, fullNodeMask, std::move(children)));
@@ -249,6 +275,26 @@ class HashMap {
     assert(std::popcount(bitmap) == n);
     auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
                                                  room > n ? room : n, std::move(fill));
+    const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
+    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true),
+                   k == Kind::Full);
+  }
+
+  // As branch, with room in the block for `leaves` Leaves that
+  // `fill(slots, made, Array::Tenants& room)` makes there as it goes (see Leaf(room,
+  // ...)): the block is freed once the branch and all of them are gone.
+  template <class Fill>
+  [[nodiscard]] static HashMap branchWithLeaves(Bitmap bitmap, std::int64_t n, std::int64_t leaves,
+                                                Fill fill) {
+    using Branch = detail::BranchNode<K, V>;
+    using Tenant = detail::LeafNode<K, V>;
+    assert(std::popcount(bitmap) == n && leaves <= n);
+    // A tenant keeps a 16-bit distance to the block's count: larger Leaves live apart.
+    constexpr bool lodged = alignof(Tenant) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                            sizeof(Tenant) * maxChildren <= 0xff00;
+    const std::size_t room = lodged ? static_cast<std::size_t>(leaves) * sizeof(Tenant) : 0;
+    auto built = Array::buildAfterOwnerWithTenants<HashMap>(
+        sizeof(Branch), alignof(Branch), n, room, alignof(Tenant), std::move(fill));
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
     return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true),
                    k == Kind::Full);
