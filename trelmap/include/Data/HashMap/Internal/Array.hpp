@@ -136,8 +136,8 @@ class Tenants {
 
 // What a tenant at `tenant`, destroyed already, does last: lets go of its block.
 inline void leaveBlock(const void* tenant, std::uint16_t distance) noexcept {
-  BlockCount::release(std::launder(reinterpret_cast<const BlockCount*>(
-      static_cast<const char*>(tenant) - distance)));
+  BlockCount::release(std::launder(
+      reinterpret_cast<const BlockCount*>(static_cast<const char*>(tenant) - distance)));
 }
 
 // The storage: a counted header followed by `length` slots.
@@ -181,7 +181,8 @@ class Storage final : public support::RefCounted {
     const std::size_t countAt = support::alignUp(slotsEnd, alignof(BlockCount));
     const std::size_t roomAt = support::alignUp(countAt + sizeof(BlockCount), tenantAlign);
     assert(tenantBytes == 0 || roomAt - countAt + tenantBytes <= 0xffff);
-    char* raw = static_cast<char*>(::operator new(tenantBytes == 0 ? slotsEnd : roomAt + tenantBytes));
+    char* raw =
+        static_cast<char*>(::operator new(tenantBytes == 0 ? slotsEnd : roomAt + tenantBytes));
     // The lowest bit of the storage's offset (a multiple of 8) marks a block with a count.
     auto* storage = new (raw + storageAt)
         Storage(n, static_cast<std::uint16_t>(storageAt | (tenantBytes == 0 ? 0 : 1)),
@@ -226,8 +227,8 @@ class Storage final : public support::RefCounted {
   // The count of a block with tenants: right after the room for the slots.
   [[nodiscard]] const BlockCount* blockCount() noexcept {
     const std::uintptr_t slotsEnd = reinterpret_cast<std::uintptr_t>(slots() + capacity_);
-    return std::launder(reinterpret_cast<const BlockCount*>(
-        support::alignUp(slotsEnd, alignof(BlockCount))));
+    return std::launder(
+        reinterpret_cast<const BlockCount*>(support::alignUp(slotsEnd, alignof(BlockCount))));
   }
 
   // Both fit beside the count, so that the header takes 16 bytes.

@@ -64,8 +64,9 @@ using ValueOf =
 // depends only on the set of hashes, so the entries are sorted into trie order (by
 // their chunks from shift 0 down, level by level: see sortByChunk) and every node is
 // made once, at its final size. Within one full hash the entries are put back in
-// list order and merged as insertion would (see bucket). Leaves are made right after
-// the branch that holds them, so a walk over the map reads memory mostly in order.
+// list order and merged as insertion would (see bucket). Every node is allocated in
+// trie order, a branch's leading leaves inside its own block (see subtree), so a walk
+// over the map reads memory forwards.
 template <class K, class V>
 class BulkBuild {
  public:
@@ -106,27 +107,28 @@ class BulkBuild {
       if (oneHash) return bucket(lo, hi);
       return branchOf<K, V>(bitmap, subtree(lo, hi, s + bitsPerSubkey));
     }
-    // Where each chunk's run starts; a run of one entry is a Leaf, made in the
-    // branch's block.
+    // Where each chunk's run starts. A run of one entry is a Leaf; those before the
+    // first run of more are made in the branch's own block, the rest after the
+    // sub-branch before them, so that memory follows trie order.
     std::size_t starts[maxChildren + 1];
-    std::int64_t runs = 0, leaves = 0;
+    std::int64_t runs = 0, leading = 0;
     for (std::size_t a = lo; a < hi; ++runs) {
       starts[runs] = a;
       const auto c = index(order_[a].h, s);
       std::size_t b = a + 1;
       while (b < hi && index(order_[b].h, s) == c) ++b;
-      leaves += b - a == 1;
+      if (leading == runs && b - a == 1) ++leading;
       a = b;
     }
     starts[runs] = hi;
     return HashMap<K, V>::branchWithLeaves(
-        bitmap, runs, leaves, [&](auto* slots, std::int64_t& made, Array::Tenants& room) {
+        bitmap, runs, leading, [&](auto* slots, std::int64_t& made, Array::Tenants& room) {
           for (std::int64_t r = 0; r < runs; ++r) {
             const std::size_t a = starts[r], b = starts[r + 1];
-            if (b - a == 1)
-              support::slots::put(slots, made,
-                                  HashMap<K, V>::Leaf(room, order_[a].h,
-                                                      std::move(entries_[order_[a].listed])));
+            if (r < leading)
+              support::slots::put(
+                  slots, made,
+                  HashMap<K, V>::Leaf(room, order_[a].h, std::move(entries_[order_[a].listed])));
             else
               support::slots::put(slots, made, subtree(a, b, s + bitsPerSubkey));
           }

@@ -21,6 +21,7 @@
 // (`foldlStrict`, `foldrWithKeyStrict`, `foldMapStrict`).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -88,8 +89,16 @@ class Iterator {
   // their contents are needed.
   static constexpr std::int64_t lookahead = 4;
 
+  // Both ends of a Leaf are asked for: packed in their branch's block, leaves
+  // straddle cache lines, and the value lies at the far end.
+  static constexpr std::size_t leafEnd =
+      std::min<std::size_t>(sizeof(detail::LeafNode<K, V>), 128) - 1;
   static void prefetch(const Frame& f, std::int64_t ahead) noexcept {
-    if (ahead < f.end - f.next) __builtin_prefetch(f.next[ahead].address());
+    if (ahead < f.end - f.next) {
+      const auto* node = static_cast<const char*>(f.next[ahead].address());
+      __builtin_prefetch(node);
+      __builtin_prefetch(node + leafEnd);
+    }
   }
 
   // Down to the first entry below t. Leaves come first: nearly every slot the walk

@@ -293,8 +293,8 @@ class HashMap {
     constexpr bool lodged = alignof(Tenant) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
                             sizeof(Tenant) * maxChildren <= 0xff00;
     const std::size_t room = lodged ? static_cast<std::size_t>(leaves) * sizeof(Tenant) : 0;
-    auto built = Array::buildAfterOwnerWithTenants<HashMap>(
-        sizeof(Branch), alignof(Branch), n, room, alignof(Tenant), std::move(fill));
+    auto built = Array::buildAfterOwnerWithTenants<HashMap>(sizeof(Branch), alignof(Branch), n,
+                                                            room, alignof(Tenant), std::move(fill));
     const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
     return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true),
                    k == Kind::Full);
