@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <random>
 #include <string>
@@ -347,6 +348,25 @@ TEST(Differential, LeavesMadeInTheirBranchBlockOutliveIt) {
       EXPECT_EQ(*leaf.leaf().value, entry.second);
     }
   }
+}
+
+// Leaves too large to keep a short distance to their block's count are allocated
+// on their own: the same map either way.
+TEST(Differential, FromListOfLargeValuesBuildsWhatInsertionBuilds) {
+  using Big = std::array<char, 3000>;
+  std::vector<std::pair<std::int64_t, Big>> pairs;
+  Data::HashMap::Internal::HashMap<std::int64_t, Big> inserted;
+  for (std::int64_t i = 0; i < 200; ++i) {
+    Big v{};
+    v.fill(static_cast<char>(i));
+    const std::int64_t k = i * 0x9E3779B97F4A7C15LL;
+    pairs.emplace_back(k, v);
+    inserted = insert(k, v, std::move(inserted));
+  }
+  const auto built = fromList(pairs);
+  ASSERT_EQ(size(built), 200);
+  for (const auto& [k, v] : pairs) EXPECT_EQ(*lookup(k, built)->force().data(), v[0]);
+  EXPECT_TRUE(built == inserted);
 }
 
 using Ref = std::unordered_map<int, int>;

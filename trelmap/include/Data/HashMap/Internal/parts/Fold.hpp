@@ -85,19 +85,17 @@ class Iterator {
     const HashMap<K, V>* end;
   };
   // Children this many slots ahead are asked into the cache before they are visited:
-  // siblings sit in blocks of their own, so their addresses are known long before
-  // their contents are needed.
+  // their addresses are in the slots long before their contents are needed. A Leaf
+  // longer than half a cache line mostly straddles two (leaves lie packed one after
+  // another), and its value lies at the far end, so that end is asked for too.
   static constexpr std::int64_t lookahead = 4;
-
-  // Both ends of a Leaf are asked for: packed in their branch's block, leaves
-  // straddle cache lines, and the value lies at the far end.
-  static constexpr std::size_t leafEnd =
-      std::min<std::size_t>(sizeof(detail::LeafNode<K, V>), 128) - 1;
+  static constexpr std::size_t leafBytes = sizeof(detail::LeafNode<K, V>);
   static void prefetch(const Frame& f, std::int64_t ahead) noexcept {
     if (ahead < f.end - f.next) {
       const auto* node = static_cast<const char*>(f.next[ahead].address());
       __builtin_prefetch(node);
-      __builtin_prefetch(node + leafEnd);
+      if constexpr (leafBytes > 32)
+        __builtin_prefetch(node + std::min<std::size_t>(leafBytes, 128) - 1);
     }
   }
 

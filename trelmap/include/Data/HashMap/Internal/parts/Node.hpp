@@ -273,11 +273,8 @@ class HashMap {
                                       std::int64_t room = 0) {
     using Branch = detail::BranchNode<K, V>;
     assert(std::popcount(bitmap) == n);
-    auto built = Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
-                                                 room > n ? room : n, std::move(fill));
-    const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
-    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true),
-                   k == Kind::Full);
+    return leadBlock(bitmap, Array::buildAfterOwner<HashMap>(sizeof(Branch), alignof(Branch), n,
+                                                             room > n ? room : n, std::move(fill)));
   }
 
   // As branch, with room in the block for `leaves` Leaves that
@@ -290,14 +287,12 @@ class HashMap {
     using Tenant = detail::LeafNode<K, V>;
     assert(std::popcount(bitmap) == n && leaves <= n);
     // A tenant keeps a 16-bit distance to the block's count: larger Leaves live apart.
-    constexpr bool lodged = alignof(Tenant) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
-                            sizeof(Tenant) * maxChildren <= 0xff00;
-    const std::size_t room = lodged ? static_cast<std::size_t>(leaves) * sizeof(Tenant) : 0;
-    auto built = Array::buildAfterOwnerWithTenants<HashMap>(sizeof(Branch), alignof(Branch), n,
-                                                            room, alignof(Tenant), std::move(fill));
-    const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
-    return HashMap(new (built.owner) Branch(k, bitmap, std::move(built.array), true),
-                   k == Kind::Full);
+    constexpr bool fits = alignof(Tenant) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                          sizeof(Tenant) * maxChildren <= 0xff00;
+    const std::size_t room = fits ? static_cast<std::size_t>(leaves) * sizeof(Tenant) : 0;
+    return leadBlock(
+        bitmap, Array::buildAfterOwnerWithTenants<HashMap>(sizeof(Branch), alignof(Branch), n, room,
+                                                           alignof(Tenant), std::move(fill)));
   }
 
   // The child for hash chunk c of a Full branch that leads the block of its
@@ -393,6 +388,14 @@ class HashMap {
   explicit HashMap(Unwritten) noexcept {}
   explicit HashMap(const Node* fresh, bool fullInBlock = false) noexcept
       : node_(NodeRef::adopt(fresh, fullInBlock)) {}
+
+  // The branch of the given bitmap made in the room that `built` keeps for it.
+  [[nodiscard]] static HashMap leadBlock(Bitmap bitmap, Array::BuiltAfterOwner<HashMap> built) {
+    const Kind k = bitmap == fullNodeMask ? Kind::Full : Kind::BitmapIndexed;
+    return HashMap(new (built.owner)
+                       detail::BranchNode<K, V>(k, bitmap, std::move(built.array), true),
+                   k == Kind::Full);
+  }
 
   template <class N>
   [[nodiscard]] const N& as([[maybe_unused]] Kind k) const noexcept {
