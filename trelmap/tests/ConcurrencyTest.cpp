@@ -86,4 +86,34 @@ TEST(ConcurrentSharing, EightThreadsReadForceAndDeriveFromOneSharedMap) {
     ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "key " << i;
 }
 
+// A map built from a list keeps most leaves inside their branches' blocks; a block
+// goes when its branch and the last of its leaves are gone, whichever thread lets go
+// of them. Each thread deletes its own share of the keys from its copy, so every
+// leaf ends up held by some threads and not others, and the threads drop their maps
+// in whatever order they finish.
+TEST(ConcurrentSharing, ThreadsLetGoOfAListBuiltMapInAnyOrder) {
+  std::vector<std::pair<Key, int>> pairs;
+  for (int i = 0; i < keyCount; ++i) pairs.emplace_back(Key{i}, i);
+  auto built = fromList(pairs);
+  std::atomic<int> ready{0};
+  std::vector<int> failures(threadCount, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) {
+    threads.emplace_back([&, t, m = built]() mutable {
+      ready.fetch_add(1);
+      while (ready.load() < threadCount) std::this_thread::yield();
+      for (int i = t; i < keyCount; i += threadCount) m = delete_(Key{i}, m);
+      int& failed = failures[static_cast<std::size_t>(t)];
+      for (int i = 0; i < keyCount; ++i) {
+        const auto v = lookup(Key{i}, m);
+        if (v.has_value() == (i % threadCount == t) || (v && v->force() != i)) ++failed;
+      }
+    });
+  }
+  built = HashMap<Key, int>();
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < threadCount; ++t)
+    EXPECT_EQ(failures[static_cast<std::size_t>(t)], 0) << "thread " << t;
+}
+
 }  // namespace
