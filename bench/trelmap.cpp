@@ -19,6 +19,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -359,8 +360,7 @@ void iteratePeer(benchmark::State& state, const M& (*pick)(const Data<K>&)) {
 // Memory: bytes held per entry by a map of n entries built from a list
 // ---------------------------------------------------------------------------
 
-// The bytes per entry are reported as the benchmark's time (one "nanosecond" per
-// byte), so that the ratio lines compare memory; the counter says the same plainly.
+// The n pairs of a map of n entries.
 template <class K>
 std::vector<std::pair<K, std::int64_t>> pairsOf(std::int64_t n) {
   const auto& d = Data<K>::of(n);
@@ -371,17 +371,21 @@ std::vector<std::pair<K, std::int64_t>> pairsOf(std::int64_t n) {
 
 // The bytes per entry are reported as the benchmark's time (one "nanosecond" per
 // byte), so that the ratio lines compare memory; the counter says the same plainly.
-// The pairs are made before the count starts.
+// The pairs are made before the count starts. The map is built on a thread of its
+// own, whose lists of freed nodes start empty (see Array::allocateBlock), so that
+// every byte it holds is counted as it is allocated.
 template <class K, class Build>
 void memoryPerEntry(benchmark::State& state, Build build) {
   const std::int64_t n = state.range(0);
   const auto pairs = pairsOf<K>(n);
   double perEntry = 0;
   for (auto _ : state) {
-    const std::int64_t before = bench::liveBytes.load();
-    auto m = build(pairs);
-    perEntry = static_cast<double>(bench::liveBytes.load() - before) / static_cast<double>(n);
-    benchmark::DoNotOptimize(m);
+    std::thread([&] {
+      const std::int64_t before = bench::liveBytes.load();
+      auto m = build(pairs);
+      perEntry = static_cast<double>(bench::liveBytes.load() - before) / static_cast<double>(n);
+      benchmark::DoNotOptimize(m);
+    }).join();
     state.SetIterationTime(perEntry * 1e-9);
   }
   state.counters["bytes/entry"] = perEntry;

@@ -1,11 +1,13 @@
 // Tests of the node arrays: building, copy-on-write, in-place building, maps,
-// traversals, folds and the unwritten-slot error.
+// traversals, folds, the unwritten-slot error, and the allocator of nodes and blocks.
 #include "Data/HashMap/Internal/Array.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Data::HashMap::Internal::Array;
@@ -300,6 +302,46 @@ TEST(Array, TextFormIsTheListFormWhateverThePrecedence) {
   support::showsPrec(out, 11, arr({-1}));
   EXPECT_EQ(out, "[-1]");
   EXPECT_EQ(support::show(std::vector{arr({}), arr({1})}), "[[],[1]]");
+}
+
+// A freed block is handed out again by its thread, but only for a request it holds
+// whole: every block is written to its last byte, which the sanitized build checks.
+TEST(Array, FreedBlocksAreReusedOnlyForRequestsTheyHold) {
+  const std::size_t sizes[] = {1, 24, 25, 40, 41, 200, 1032, 1033, 5000};
+  for (std::size_t small : sizes) {
+    void* first = allocateBlock(small);
+    std::memset(first, 1, small);
+    deallocateBlock(first, small);
+    for (std::size_t bigger : sizes) {
+      if (bigger <= small) continue;
+      void* other = allocateBlock(bigger);
+      std::memset(other, 2, bigger);
+      deallocateBlock(other, bigger);
+    }
+    void* again = allocateBlock(small);
+    std::memset(again, 3, small);
+    if (small <= 1032) {
+      EXPECT_EQ(again, first) << small << " bytes come back from the list";
+    }
+    deallocateBlock(again, small);
+  }
+}
+
+// Blocks freed on a thread that then ends go back to the C allocator with it (the
+// sanitized build reports them as leaks otherwise); blocks allocated there may be
+// freed anywhere.
+TEST(Array, BlocksCrossThreadsAndLeaveWithTheirThread) {
+  std::vector<void*> made;
+  for (int i = 0; i < 100; ++i) made.push_back(allocateBlock(48));
+  std::vector<void*> madeThere;
+  std::thread([&] {
+    for (void* b : made) deallocateBlock(b, 48);
+    for (int i = 0; i < 50; ++i) madeThere.push_back(allocateBlock(48));
+  }).join();
+  for (void* b : madeThere) {
+    std::memset(b, 0, 48);
+    deallocateBlock(b, 48);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 // `updateWithStrict`); the trailing `#` of `index#` is the suffix `Raw`.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstddef>
@@ -35,6 +36,17 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELMAP_POISON_FREE_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELMAP_POISON_FREE_BLOCKS 1
+#endif
+#endif
+#ifdef TRELMAP_POISON_FREE_BLOCKS
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "support/BlockLayout.hpp"
 #include "support/Capabilities.hpp"
@@ -67,6 +79,116 @@ concept HasUnwrittenState = requires(const T& x) {
   { UnwrittenSlot<T>::is(x) } -> std::same_as<bool>;
 };
 
+// ---------------------------------------------------------------------------
+// Allocation
+// ---------------------------------------------------------------------------
+
+// Every node and every block led by its owner is allocated here, and freed with the
+// size it was allocated with. Blocks of up to `largestCached` bytes fall in classes
+// 16 bytes apart (24, 40, 56, ...: the usable sizes of the C allocator's chunks, so a
+// class wastes nothing beside the chunk), and a freed block goes to its class's list
+// on the freeing thread, to be handed out again by that thread's next allocation of
+// the class. Maps churn through a few sizes, and a list pop is cheaper than the C
+// allocator's bins, whose fast lists hold only a few blocks each. A thread keeps at
+// most `cachedBytes` of freed blocks; the rest, larger blocks, and the lists of a
+// thread that ends go back to the C allocator.
+[[nodiscard]] void* allocateBlock(std::size_t bytes);
+void deallocateBlock(void* block, std::size_t bytes) noexcept;
+
+namespace detail {
+
+inline constexpr std::size_t largestCached = 1032;
+inline constexpr std::size_t cachedBytes = std::size_t{4} << 20;
+inline constexpr std::size_t classCount = (largestCached + 7) / 16 + 1;
+
+// The class of a block of 1 to largestCached bytes, and the bytes it allocates.
+[[nodiscard]] constexpr std::size_t classOf(std::size_t bytes) noexcept { return (bytes + 7) / 16; }
+[[nodiscard]] constexpr std::size_t classBytes(std::size_t c) noexcept { return c * 16 + 8; }
+
+// A thread's free lists: trivially destructible, so that frees during the program's
+// final destructions (after the thread's own objects are gone) still find it.
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct FreeLists {
+  FreeBlock* head[classCount];
+  std::size_t bytes;  // held in all the lists
+  bool armed;         // the drain at thread exit is set up
+  bool closed;        // the thread is ending: frees go to the C allocator
+};
+inline constinit thread_local FreeLists freeLists{};
+
+// Empties a thread's lists into the C allocator when the thread ends.
+struct FreeListDrain {
+  FreeListDrain() noexcept = default;
+  FreeListDrain(const FreeListDrain&) = delete;
+  FreeListDrain& operator=(const FreeListDrain&) = delete;
+  ~FreeListDrain();
+  bool set = false;  // written once, which constructs the drain on its thread
+};
+inline thread_local FreeListDrain freeListDrain;
+
+// Under AddressSanitizer a listed block is poisoned, so that a use after free is
+// still reported while the block waits to be reused.
+#ifdef TRELMAP_POISON_FREE_BLOCKS
+inline void poison(void* block, std::size_t bytes) noexcept {
+  __asan_poison_memory_region(block, bytes);
+}
+inline void unpoison(void* block, std::size_t bytes) noexcept {
+  __asan_unpoison_memory_region(block, bytes);
+}
+#else
+inline void poison(void*, std::size_t) noexcept {}
+inline void unpoison(void*, std::size_t) noexcept {}
+#endif
+
+inline FreeListDrain::~FreeListDrain() {
+  FreeLists& lists = freeLists;
+  lists.closed = true;
+  for (std::size_t c = 1; c < classCount; ++c) {
+    while (FreeBlock* b = lists.head[c]) {
+      unpoison(b, classBytes(c));
+      lists.head[c] = b->next;
+      ::operator delete(b);
+    }
+  }
+  lists.bytes = 0;
+}
+
+}  // namespace detail
+
+inline void* allocateBlock(std::size_t bytes) {
+  if (bytes == 0 || bytes > detail::largestCached) return ::operator new(bytes);
+  const std::size_t c = detail::classOf(bytes);
+  detail::FreeLists& lists = detail::freeLists;
+  if (detail::FreeBlock* b = lists.head[c]) {
+    detail::unpoison(b, detail::classBytes(c));
+    lists.head[c] = b->next;
+    lists.bytes -= detail::classBytes(c);
+    return b;
+  }
+  return ::operator new(detail::classBytes(c));
+}
+
+inline void deallocateBlock(void* block, std::size_t bytes) noexcept {
+  detail::FreeLists& lists = detail::freeLists;
+  if (bytes == 0 || bytes > detail::largestCached || lists.closed ||
+      lists.bytes >= detail::cachedBytes) {
+    ::operator delete(block);
+    return;
+  }
+  if (!lists.armed) [[unlikely]] {
+    lists.armed = true;
+    detail::freeListDrain.set = true;
+  }
+  const std::size_t c = detail::classOf(bytes);
+  auto* b = static_cast<detail::FreeBlock*>(block);
+  b->next = lists.head[c];
+  lists.head[c] = b;
+  lists.bytes += detail::classBytes(c);
+  detail::poison(b, detail::classBytes(c));
+}
+
 namespace detail {
 
 template <class T>
@@ -87,19 +209,22 @@ struct SlotOps<T> {
 
 // The count of a block that holds tenants besides its storage (see Tenants): one
 // for the storage while it lives and one for each tenant. The last release frees the
-// block, which starts `fromStart` bytes before the count.
+// block, which starts `fromStart` bytes before the count and is `bytes` long (or
+// longer than any block the free lists keep, when that reads 0xffff).
 struct BlockCount {
   mutable std::atomic<std::uint32_t> holders{1};
-  std::uint32_t fromStart;
+  std::uint16_t fromStart;
+  std::uint16_t bytes;
 
   static void release(const BlockCount* c) noexcept {
     if (c->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    const std::uint32_t fromStart = c->fromStart;
+    const std::uint16_t fromStart = c->fromStart, bytes = c->bytes;
     char* block = reinterpret_cast<char*>(const_cast<BlockCount*>(c)) - fromStart;
     c->~BlockCount();
-    ::operator delete(block);
+    deallocateBlock(block, bytes);
   }
 };
+static_assert(sizeof(BlockCount) == 8 && largestCached < 0xffff);
 
 // The room after the slots of a block for its tenants: objects the owner makes
 // together with the block, which others may come to hold and which may outlive the
@@ -176,19 +301,24 @@ class Storage final : public support::RefCounted {
     (void)ownerAlign;
     const std::size_t storageAt = support::alignUp(ownerSize, alignof(Storage));
     assert(storageAt <= 0xfffe);
-    const std::size_t slotsEnd =
-        support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity);
+    const std::size_t slotsEnd = blockEnd(storageAt, capacity);
+    if (tenantBytes == 0) {
+      char* raw = static_cast<char*>(allocateBlock(slotsEnd));
+      return {raw, new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt),
+                                                 static_cast<std::uint16_t>(capacity)),
+              {}};
+    }
     const std::size_t countAt = support::alignUp(slotsEnd, alignof(BlockCount));
     const std::size_t roomAt = support::alignUp(countAt + sizeof(BlockCount), tenantAlign);
-    assert(tenantBytes == 0 || roomAt - countAt + tenantBytes <= 0xffff);
-    char* raw =
-        static_cast<char*>(::operator new(tenantBytes == 0 ? slotsEnd : roomAt + tenantBytes));
+    assert(countAt <= 0xffff && roomAt - countAt + tenantBytes <= 0xffff);
+    const std::size_t bytes = roomAt + tenantBytes;
+    char* raw = static_cast<char*>(allocateBlock(bytes));
     // The lowest bit of the storage's offset (a multiple of 8) marks a block with a count.
-    auto* storage = new (raw + storageAt)
-        Storage(n, static_cast<std::uint16_t>(storageAt | (tenantBytes == 0 ? 0 : 1)),
-                static_cast<std::uint16_t>(capacity));
-    if (tenantBytes == 0) return {raw, storage, {}};
-    auto* count = new (raw + countAt) BlockCount{.fromStart = static_cast<std::uint32_t>(countAt)};
+    auto* storage = new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt | 1),
+                                                  static_cast<std::uint16_t>(capacity));
+    auto* count = new (raw + countAt)
+        BlockCount{.fromStart = static_cast<std::uint16_t>(countAt),
+                   .bytes = static_cast<std::uint16_t>(std::min<std::size_t>(bytes, 0xffff))};
     return {raw, storage, Tenants(count, raw + roomAt, tenantBytes)};
   }
   // The slots of the storage in a block that allocateAfter made for an owner of
@@ -205,12 +335,20 @@ class Storage final : public support::RefCounted {
     std::destroy_n(self->slots(), self->length);
     const std::uint16_t blockOffset = self->blockOffset_;
     char* block = reinterpret_cast<char*>(self) - (blockOffset & ~1u);
-    const BlockCount* count = (blockOffset & 1) == 0 ? nullptr : self->blockCount();
-    self->~Storage();
-    if (count)
-      BlockCount::release(count);
-    else
+    if (blockOffset == 0) {  // an allocation of its own
+      self->~Storage();
       ::operator delete(block);
+      return;
+    }
+    if ((blockOffset & 1) != 0) {
+      const BlockCount* count = self->blockCount();
+      self->~Storage();
+      BlockCount::release(count);
+      return;
+    }
+    const std::size_t bytes = blockEnd(blockOffset, self->capacity_);
+    self->~Storage();
+    deallocateBlock(block, bytes);
   }
 
   Slot* slots() noexcept { return Layout::of(this); }
@@ -223,6 +361,12 @@ class Storage final : public support::RefCounted {
  private:
   Storage(std::int64_t n, std::uint16_t blockOffset, std::uint16_t capacity) noexcept
       : blockOffset_(blockOffset), capacity_(capacity), length(n) {}
+
+  // Where the slots of a block end, for a storage `storageAt` bytes into it with
+  // room for `capacity` slots.
+  [[nodiscard]] static std::size_t blockEnd(std::size_t storageAt, std::int64_t capacity) {
+    return support::blockBytes(storageAt + Layout::offset, sizeof(Slot), capacity);
+  }
 
   // The count of a block with tenants: right after the room for the slots.
   [[nodiscard]] const BlockCount* blockCount() noexcept {

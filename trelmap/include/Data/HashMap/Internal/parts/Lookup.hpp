@@ -45,7 +45,9 @@ template <class K, class V>
     if (!detail::isBranch(kind)) break;
     const Bitmap b = t->branchBitmap(), bit = mask(h, s);
     if ((b & bit) == 0) return {};
-    t = &t->children()[sparseIndex(b, bit)];
+    t = t->branchSlots() + sparseIndex(b, bit);
+    if (!t->address()) [[unlikely]]
+      Array::undefinedElem();
   }
   if (kind == Kind::Leaf) {
     const auto& leaf = t->leaf();

@@ -124,6 +124,14 @@ struct Node : support::RefCounted {
   const std::uint16_t toBlockCount;
   // Frees a node by its kind (nodes carry no virtual table).
   static void destroyRef(const Node* n) noexcept;
+
+  // Nodes of their own come from the Array module's allocator, and go back to it
+  // with their size; the others are made in a block (placement).
+  static void* operator new(std::size_t bytes) { return Array::allocateBlock(bytes); }
+  static void* operator new(std::size_t, void* at) noexcept { return at; }
+  static void operator delete(void* node, std::size_t bytes) noexcept {
+    Array::deallocateBlock(node, bytes);
+  }
 };
 
 // A BitmapIndexed or a Full node: one layout, so that a walk treats both alike (a
@@ -316,6 +324,14 @@ class HashMap {
   [[nodiscard]] const Children& children() const noexcept {
     assert(detail::isBranch(kind()));
     return static_cast<const detail::BranchNode<K, V>&>(*node_).children;
+  }
+  // The slots of a branch's children, found from the node's address when the node
+  // leads their block (without reading the array's handle, which may lie on the next
+  // cache line).
+  [[nodiscard]] const HashMap* branchSlots() const noexcept {
+    const auto& branch = static_cast<const detail::BranchNode<K, V>&>(*node_);
+    if (branch.inBlock) return Children::Storage::slotsAfter(&branch, sizeof(branch));
+    return branch.children.storage()->slots();
   }
   // The bitmap of a branch, all 32 bits for a Full node: where a walk finds a chunk.
   [[nodiscard]] Bitmap branchBitmap() const noexcept {
