@@ -50,6 +50,21 @@ TEST(Fold, RangeAlgorithmsWalkANonConstMapInTrieOrder) {
   EXPECT_EQ(std::ranges::next(std::ranges::begin(m), 2)->key.tag, fixture::entries(m).back().first);
 }
 
+// The deepest trie: hashes that differ only in their top bit part at shift 60, below
+// twelve one-child branches, and the walk climbs back out through all of them to
+// the entries after the chain.
+TEST(Fold, IterationClimbsOutOfTheDeepestChain) {
+  Map m;
+  m = insert(key(Hash{1} << 63, 3, "top"), 3, m);
+  m = insert(key(0, 1, "zero1"), 1, m);
+  m = insert(key(0, 2, "zero2"), 2, m);
+  m = insert(key(1, 4, "one"), 4, m);
+  m = insert(key((Hash{1} << 63) | 2, 5, "two"), 5, m);
+  std::vector<std::string> iterated;
+  for (const auto& [k, v] : m) iterated.push_back(k.tag + "=" + std::to_string(*v));
+  EXPECT_EQ(iterated, (std::vector<std::string>{"zero1=1", "zero2=2", "top=3", "one=4", "two=5"}));
+}
+
 TEST(Fold, EveryViewAndFoldVisitsEntriesInTrieOrder) {
   const Map m = sample();
   std::vector<std::string> iterated, listed, keyed, lazyR, lazyL, strictR, strictL, mapped;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -74,12 +75,13 @@ class Iterator {
   }
 
  private:
-  using Children = typename HashMap<K, V>::Children;
   using Entries = typename HashMap<K, V>::Entries;
 
   // A branch on the way to the current entry: its next slot and the end of its
   // slots. A branch's slots are read in place; a slot never written raises
-  // undefinedElem as reading it through the array does.
+  // undefinedElem as reading it through the array does. The innermost branch's frame
+  // is kept apart from the others (next_, end_), so that stepping to the next slot,
+  // what nearly every step does, works on two plain members.
   struct Frame {
     const HashMap<K, V>* next;
     const HashMap<K, V>* end;
@@ -90,9 +92,9 @@ class Iterator {
   // another), and its value lies at the far end, so that end is asked for too.
   static constexpr std::int64_t lookahead = 4;
   static constexpr std::size_t leafBytes = sizeof(detail::LeafNode<K, V>);
-  static void prefetch(const Frame& f, std::int64_t ahead) noexcept {
-    if (ahead < f.end - f.next) {
-      const auto* node = static_cast<const char*>(f.next[ahead].address());
+  void prefetch(std::int64_t ahead) const noexcept {
+    if (ahead < end_ - next_) {
+      const auto* node = static_cast<const char*>(next_[ahead].address());
       __builtin_prefetch(node);
       if constexpr (leafBytes > 32)
         __builtin_prefetch(node + std::min<std::size_t>(leafBytes, 128) - 1);
@@ -109,11 +111,11 @@ class Iterator {
         return;
       }
       if (detail::isBranch(k)) {
-        const Children& c = t->children();
-        const HashMap<K, V>* slots = c.storage()->slots();
-        Frame& f = stack_[depth_++];
-        f = {slots + 1, slots + c.size()};
-        for (std::int64_t i = 0; i < lookahead; ++i) prefetch(f, i);
+        if (end_) stack_[depth_++] = {next_, end_};
+        const HashMap<K, V>* slots = t->branchSlots();
+        next_ = slots + 1;
+        end_ = slots + std::popcount(t->branchBitmap());
+        for (std::int64_t i = 0; i < lookahead; ++i) prefetch(i);
         t = written(slots);
         continue;
       }
@@ -153,20 +155,26 @@ class Iterator {
       }
       bucket_ = nullptr;
     }
-    while (depth_ > 0) {
-      Frame& top = stack_[depth_ - 1];
-      if (top.next != top.end) {
-        prefetch(top, lookahead);
-        descend(written(top.next++));
+    for (;;) {
+      if (next_ != end_) {
+        prefetch(lookahead);
+        descend(written(next_++));
         return;
       }
-      --depth_;
+      if (depth_ == 0) break;
+      const Frame& outer = stack_[--depth_];
+      next_ = outer.next;
+      end_ = outer.end;
     }
     entry_ = nullptr;
   }
 
-  // Thirteen branch levels (shifts 0 to 60); a bucket lies only below the last.
-  std::array<Frame, 13> stack_{};
+  // The innermost branch on the way (null before the first branch), then the ones
+  // around it: thirteen branch levels in all (shifts 0 to 60); a bucket lies only
+  // below the last.
+  const HashMap<K, V>* next_ = nullptr;
+  const HashMap<K, V>* end_ = nullptr;
+  std::array<Frame, 12> stack_{};
   int depth_ = 0;
   const Entries* bucket_ = nullptr;
   std::int64_t bucketNext_ = 0;
