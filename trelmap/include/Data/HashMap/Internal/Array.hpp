@@ -145,7 +145,7 @@ inline void unpoison(void*, std::size_t) noexcept {}
 inline FreeListDrain::~FreeListDrain() {
   FreeLists& lists = freeLists;
   lists.closed = true;
-  for (std::size_t c = 1; c < classCount; ++c) {
+  for (std::size_t c = 0; c < classCount; ++c) {
     while (FreeBlock* b = lists.head[c]) {
       unpoison(b, classBytes(c));
       lists.head[c] = b->next;
@@ -153,6 +153,14 @@ inline FreeListDrain::~FreeListDrain() {
     }
   }
   lists.bytes = 0;
+}
+
+// Sets up the drain of a thread's lists at its exit. Done by the first allocation
+// the lists cannot serve, or the first free, on the thread: before the program's
+// final destructions, after which a drain set up would never run.
+inline void arm(FreeLists& lists) noexcept {
+  lists.armed = true;
+  freeListDrain.set = true;
 }
 
 }  // namespace detail
@@ -167,6 +175,8 @@ inline void* allocateBlock(std::size_t bytes) {
     lists.bytes -= detail::classBytes(c);
     return b;
   }
+  if (!lists.armed) [[unlikely]]
+    detail::arm(lists);
   return ::operator new(detail::classBytes(c));
 }
 
@@ -177,10 +187,8 @@ inline void deallocateBlock(void* block, std::size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
-  if (!lists.armed) [[unlikely]] {
-    lists.armed = true;
-    detail::freeListDrain.set = true;
-  }
+  if (!lists.armed) [[unlikely]]
+    detail::arm(lists);
   const std::size_t c = detail::classOf(bytes);
   auto* b = static_cast<detail::FreeBlock*>(block);
   b->next = lists.head[c];
@@ -304,8 +312,9 @@ class Storage final : public support::RefCounted {
     const std::size_t slotsEnd = blockEnd(storageAt, capacity);
     if (tenantBytes == 0) {
       char* raw = static_cast<char*>(allocateBlock(slotsEnd));
-      return {raw, new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt),
-                                                 static_cast<std::uint16_t>(capacity)),
+      return {raw,
+              new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt),
+                                            static_cast<std::uint16_t>(capacity)),
               {}};
     }
     const std::size_t countAt = support::alignUp(slotsEnd, alignof(BlockCount));
@@ -314,8 +323,8 @@ class Storage final : public support::RefCounted {
     const std::size_t bytes = roomAt + tenantBytes;
     char* raw = static_cast<char*>(allocateBlock(bytes));
     // The lowest bit of the storage's offset (a multiple of 8) marks a block with a count.
-    auto* storage = new (raw + storageAt) Storage(n, static_cast<std::uint16_t>(storageAt | 1),
-                                                  static_cast<std::uint16_t>(capacity));
+    auto* storage = new (raw + storageAt)
+        Storage(n, static_cast<std::uint16_t>(storageAt | 1), static_cast<std::uint16_t>(capacity));
     auto* count = new (raw + countAt)
         BlockCount{.fromStart = static_cast<std::uint16_t>(countAt),
                    .bytes = static_cast<std::uint16_t>(std::min<std::size_t>(bytes, 0xffff))};
