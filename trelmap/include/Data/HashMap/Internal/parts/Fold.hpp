@@ -116,7 +116,7 @@ class Iterator {
         next_ = slots + 1;
         end_ = slots + std::popcount(t->branchBitmap());
         for (std::int64_t i = 0; i < lookahead; ++i) prefetch(i);
-        t = written(slots);
+        t = HashMap<K, V>::written(slots);
         continue;
       }
       if (k == Kind::Collision) {
@@ -141,12 +141,6 @@ class Iterator {
     return static_cast<const detail::Node<K, V>*>(t->address());
   }
 
-  static const HashMap<K, V>* written(const HashMap<K, V>* slot) {
-    if (slot->address() == nullptr) [[unlikely]]
-      Array::undefinedElem();
-    return slot;
-  }
-
   void advance() {
     if (bucket_) {
       if (bucketNext_ < bucket_->size()) {
@@ -158,7 +152,7 @@ class Iterator {
     for (;;) {
       if (next_ != end_) {
         prefetch(lookahead);
-        descend(written(next_++));
+        descend(HashMap<K, V>::written(next_++));
         return;
       }
       if (depth_ == 0) break;

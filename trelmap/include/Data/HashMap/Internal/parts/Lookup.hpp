@@ -45,9 +45,7 @@ template <class K, class V>
     if (!detail::isBranch(kind)) break;
     const Bitmap b = t->branchBitmap(), bit = mask(h, s);
     if ((b & bit) == 0) return {};
-    t = t->branchSlots() + sparseIndex(b, bit);
-    if (!t->address()) [[unlikely]]
-      Array::undefinedElem();
+    t = HashMap<K, V>::written(t->branchSlots() + sparseIndex(b, bit));
   }
   if (kind == Kind::Leaf) {
     const auto& leaf = t->leaf();

@@ -307,11 +307,8 @@ class HashMap {
   // children, or null for any other node: found without reading the node.
   [[nodiscard]] const HashMap* fullChild(std::int64_t c) const {
     if (!node_.fullInBlock()) return nullptr;
-    const HashMap& child =
-        Children::Storage::slotsAfter(node_.get(), sizeof(detail::BranchNode<K, V>))[c];
-    if (!child.node_) [[unlikely]]
-      Array::undefinedElem();
-    return &child;
+    return written(Children::Storage::slotsAfter(node_.get(), sizeof(detail::BranchNode<K, V>)) +
+                   c);
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
@@ -332,6 +329,13 @@ class HashMap {
     const auto& branch = static_cast<const detail::BranchNode<K, V>&>(*node_);
     if (branch.inBlock) return Children::Storage::slotsAfter(&branch, sizeof(branch));
     return branch.children.storage()->slots();
+  }
+  // A slot of branchSlots() as a walk reads it: raises undefinedElem for a slot
+  // never written, as reading it through the array does.
+  [[nodiscard]] static const HashMap* written(const HashMap* slot) {
+    if (!slot->node_) [[unlikely]]
+      Array::undefinedElem();
+    return slot;
   }
   // The bitmap of a branch, all 32 bits for a Full node: where a walk finds a chunk.
   [[nodiscard]] Bitmap branchBitmap() const noexcept {
