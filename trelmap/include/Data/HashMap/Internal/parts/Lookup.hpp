@@ -31,9 +31,12 @@ struct Found {
 // a loop of their own and the node at the end is told apart once, so that the
 // branches the processor predicts do not depend on the kinds met on the way. A Full
 // branch that leads the block of its children is passed without reading it.
+// Declared inline so that the compiler puts the walk in the caller's loop: called
+// out of line, the key went through memory and lookups of a small map took a third
+// longer.
 template <class K, class V>
-[[nodiscard]] Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k,
-                                                const HashMap<K, V>& m) {
+[[nodiscard]] inline Found<V> lookupRecordCollisionRaw(Hash h, const std::type_identity_t<K>& k,
+                                                       const HashMap<K, V>& m) {
   const HashMap<K, V>* t = &m;
   Kind kind;
   for (Shift s = 0;; s += bitsPerSubkey) {
