@@ -326,6 +326,7 @@ class HashMap {
   // leads their block (without reading the array's handle, which may lie on the next
   // cache line).
   [[nodiscard]] const HashMap* branchSlots() const noexcept {
+    assert(detail::isBranch(kind()));
     const auto& branch = static_cast<const detail::BranchNode<K, V>&>(*node_);
     if (branch.inBlock) return Children::Storage::slotsAfter(&branch, sizeof(branch));
     return branch.children.storage()->slots();
