@@ -101,7 +101,7 @@ inline constexpr std::size_t largestCached = 1032;
 inline constexpr std::size_t cachedBytes = std::size_t{4} << 20;
 inline constexpr std::size_t classCount = (largestCached + 7) / 16 + 1;
 
-// The class of a block of 1 to largestCached bytes, and the bytes it allocates.
+// The class of a block of up to largestCached bytes, and the bytes it allocates.
 [[nodiscard]] constexpr std::size_t classOf(std::size_t bytes) noexcept { return (bytes + 7) / 16; }
 [[nodiscard]] constexpr std::size_t classBytes(std::size_t c) noexcept { return c * 16 + 8; }
 
@@ -166,7 +166,7 @@ inline void arm(FreeLists& lists) noexcept {
 }  // namespace detail
 
 inline void* allocateBlock(std::size_t bytes) {
-  if (bytes == 0 || bytes > detail::largestCached) return ::operator new(bytes);
+  if (bytes > detail::largestCached) return ::operator new(bytes);
   const std::size_t c = detail::classOf(bytes);
   detail::FreeLists& lists = detail::freeLists;
   if (detail::FreeBlock* b = lists.head[c]) {
@@ -182,8 +182,7 @@ inline void* allocateBlock(std::size_t bytes) {
 
 inline void deallocateBlock(void* block, std::size_t bytes) noexcept {
   detail::FreeLists& lists = detail::freeLists;
-  if (bytes == 0 || bytes > detail::largestCached || lists.closed ||
-      lists.bytes >= detail::cachedBytes) {
+  if (bytes > detail::largestCached || lists.closed || lists.bytes >= detail::cachedBytes) {
     ::operator delete(block);
     return;
   }
