@@ -307,8 +307,7 @@ class HashMap {
   // children, or null for any other node: found without reading the node.
   [[nodiscard]] const HashMap* fullChild(std::int64_t c) const {
     if (!node_.fullInBlock()) return nullptr;
-    return written(Children::Storage::slotsAfter(node_.get(), sizeof(detail::BranchNode<K, V>)) +
-                   c);
+    return written(slotsInBlock(node_.get()) + c);
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
@@ -328,7 +327,7 @@ class HashMap {
   [[nodiscard]] const HashMap* branchSlots() const noexcept {
     assert(detail::isBranch(kind()));
     const auto& branch = static_cast<const detail::BranchNode<K, V>&>(*node_);
-    if (branch.inBlock) return Children::Storage::slotsAfter(&branch, sizeof(branch));
+    if (branch.inBlock) return slotsInBlock(&branch);
     return branch.children.storage()->slots();
   }
   // A slot of branchSlots() as a walk reads it: raises undefinedElem for a slot
@@ -404,6 +403,10 @@ class HashMap {
   friend bool ptrEq(const HashMap& a, const HashMap& b) noexcept { return a.node_ == b.node_; }
 
  private:
+  // The slots of a branch that leads the block of its children: right after the node.
+  [[nodiscard]] static const HashMap* slotsInBlock(const Node* branch) noexcept {
+    return Children::Storage::slotsAfter(branch, sizeof(detail::BranchNode<K, V>));
+  }
   friend struct Array::UnwrittenSlot<HashMap>;
   struct Unwritten {};
   explicit HashMap(Unwritten) noexcept {}
