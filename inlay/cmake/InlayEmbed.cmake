@@ -2,8 +2,10 @@
 # the generator inlay-embed (target inlay::embed), which writes <NAME>.hpp (the
 # declaration) and <NAME>.cpp (the definition over static storage) into
 # <current binary dir>/inlay/, adds both to the target with that folder on its include
-# path, and names what the value was read from in a depfile, so the build reruns the
-# generator when one of those files changes.
+# path, and names what the value was read from in a depfile (for a directory, its
+# folders too), so the build reruns the generator when one of those files changes or an
+# entry is added to or removed from a folder. The definitions are C++20 (constinit), so
+# the target is compiled as C++20 at least.
 #
 #   inlay_embed_file(app logo assets/logo.png)         // #include "logo.hpp": std::string_view
 #   inlay_embed_dir(app assets assets NAMESPACE res)   // res::assets: array of (path, bytes)
@@ -22,6 +24,12 @@
 #                         SOURCE_FILE that holds a project file
 #   SOURCE_FILE <file>    the file that search starts from (default: the calling list file)
 include_guard(GLOBAL)
+
+# Ninja reads the generator's depfile as it is. Left to rewrite it for Ninja, CMake drops
+# the escapes of "$" and "#", and Ninja then reads a name holding either as other names
+# that never exist, rerunning the step on every build. The functions below record this
+# setting and keep it wherever they are called.
+cmake_policy(SET CMP0116 OLD)
 
 function(_inlay_embed operation target name)
   cmake_parse_arguments(PARSE_ARGV 3 ARG "PROJECT_RELATIVE" "NAMESPACE;SOURCE_FILE" "")
@@ -52,15 +60,26 @@ function(_inlay_embed operation target name)
   file(MAKE_DIRECTORY ${dir})
   set(source ${dir}/${name}.cpp)
   set(header ${dir}/${name}.hpp)
+  # The rule names the source as the build tool does: Ninja by its path from the top of
+  # the build tree (when it lies inside), Makefiles by any path to it.
+  set(depfile_target ${source})
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE inside)
+    if(inside)
+      file(RELATIVE_PATH depfile_target ${CMAKE_BINARY_DIR} ${source})
+    endif()
+  endif()
   add_custom_command(
     OUTPUT ${source} ${header}
     COMMAND inlay::embed ${operation} --name ${name} --header ${header} --source ${source}
-            --depfile ${dir}/${name}.d ${options} -- ${paths}
+            --depfile ${dir}/${name}.d --depfile-target ${depfile_target} ${options}
+            -- ${paths}
     DEPENDS inlay::embed
     DEPFILE ${dir}/${name}.d
     COMMENT "Embedding ${name} (${operation})"
     VERBATIM)
   target_sources(${target} PRIVATE ${source} ${header})
+  target_compile_features(${target} PRIVATE cxx_std_20)
   target_include_directories(${target} PRIVATE ${dir})
 endfunction()
 

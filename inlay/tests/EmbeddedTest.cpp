@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Data/Inlay.hpp"
@@ -39,7 +40,11 @@ std::vector<std::string> depfileInputs(const std::string& name) {
   for (std::string w; in >> w;)
     if (w != "\\") words.push_back(w);
   EXPECT_FALSE(words.empty());
-  EXPECT_EQ(words.front(), std::string(INLAY_GENERATED) + "/" + name + ".cpp:");
+  // The rule is for the generated source, named absolutely or (as Ninja names it) from
+  // the top of the build tree.
+  const std::string source = std::string(INLAY_GENERATED) + "/" + name + ".cpp:";
+  const std::string target = words.at(0);
+  EXPECT_TRUE(target == source || std::string(INLAY_BUILD_TOP) + "/" + target == source) << target;
   // Then the generator, an input of every step, so that no depfile is empty.
   EXPECT_EQ(words.at(1), INLAY_EMBED);
   return {words.begin() + 2, words.end()};
@@ -86,15 +91,21 @@ TEST(Embedded, EmptyDirectoryCompilesToEmptyArrays) {
   EXPECT_TRUE(Data::Inlay::getDir(INLAY_EMPTY_DIR).empty());
 }
 
+// A walk also names every folder it listed (hidden ones are not listed), whose
+// modification time changes when an entry is added or removed.
 TEST(Embedded, DepfilesNameWhatTheValueWasReadFrom) {
-  EXPECT_EQ(
-      depfileInputs("tree"),
-      (std::vector<std::string>{kFixture + "/d/a-b", kFixture + "/d/a/c", kFixture + "/d/b"}));
-  EXPECT_EQ(depfileInputs("listing"), std::vector<std::string>{});
-  EXPECT_EQ(depfileInputs("absent"), std::vector<std::string>{});
-  EXPECT_EQ(depfileInputs("present"), std::vector<std::string>{kFixture + "/text.txt"});
-  EXPECT_EQ(depfileInputs("oneOf"), std::vector<std::string>{kFixture + "/d/b"});
-  EXPECT_EQ(depfileInputs("emptyDir"), std::vector<std::string>{});
+  using Paths = std::vector<std::string>;
+  const std::string d = kFixture + "/d";
+  const std::vector<std::pair<std::string, Paths>> cases = {
+      {"tree", {d + "/a-b", d + "/a/c", d + "/b", d, d + "/a"}},
+      {"listing", {d, d + "/a"}},
+      {"absent", {}},
+      {"present", {kFixture + "/text.txt"}},
+      {"oneOf", {d + "/b"}},
+      {"emptyDir", {INLAY_EMPTY_DIR}},
+      {"emptyListing", {INLAY_EMPTY_DIR}},
+  };
+  for (const auto& [name, inputs] : cases) EXPECT_EQ(depfileInputs(name), inputs) << name;
 }
 
 }  // namespace

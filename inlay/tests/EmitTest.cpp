@@ -111,6 +111,21 @@ TEST(Generator, WritesDeclarationDefinitionAndDepfile) {
             t / "out.cpp: " + INLAY_EMBED + " \\\n  " + t.root() + "/dir\\ with\\ space/in.bin\n");
 }
 
+// The rule is for the name the build tool gives the source, and every path is written
+// so that make and Ninja read it back whole: "\\ " and "\\#" for a space and "#", "$$"
+// for "$". A walk names its files, then its folders.
+TEST(Generator, DepfileNamesTheTargetAsGivenAndEscapesPaths) {
+  TempTree t;
+  t.file("tree/price $5 #1", "x");
+  t.dir("tree/sub dir");
+  const Outcome run = generate(t, "dir --depfile-target gen/out.cpp " + t / "tree");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string tree = t.root() + "/tree";
+  EXPECT_EQ(slurp(t / "out.d"), "gen/out.cpp: " + std::string(INLAY_EMBED) + " \\\n  " + tree +
+                                    "/price\\ $$5\\ \\#1 \\\n  " + tree + " \\\n  " + tree +
+                                    "/sub\\ dir\n");
+}
+
 TEST(Generator, FailsWithTheMessageAndWritesNothing) {
   TempTree t;
   t.dir("sub");

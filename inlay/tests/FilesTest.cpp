@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Data/Inlay.hpp"
+#include "Data/Inlay/Files.hpp"
 #include "TempTree.hpp"
 #include "support/FatalError.hpp"
 
@@ -161,6 +162,25 @@ TEST(GetDir, CycleThroughALinkFailsInsteadOfRecursing) {
   u.symlink(u / "shared", "d/one");
   u.symlink(u / "shared", "d/two");
   EXPECT_EQ(Inlay::getDir(u / "d"), (std::vector<Inlay::DirEntry>{{"one/f", "x"}, {"two/f", "x"}}));
+}
+
+// The folders a build step that embeds the walk depends on: every directory it listed,
+// through links, never a hidden one, empty ones included.
+TEST(GetDir, ListedFoldersAreTheDirectoriesTheWalkEntered) {
+  TempTree t;
+  for (const char* rel : {"d/a/c", "d/a-b", "d/.git/config", "d/z/y/x", "shared/s"}) t.file(rel);
+  t.dir("d/empty");
+  t.dir("d/.hidden-empty");
+  t.fifo("d/pipe");
+  t.symlink(t / "shared", "d/link");
+  const std::string d = t / "d";
+  EXPECT_EQ(Inlay::Files::listedFolders(d),
+            (std::vector<std::string>{d, d + "/a", d + "/empty", d + "/link", d + "/z", d + "/z/y"}));
+  EXPECT_EQ(Inlay::Files::listedFolders(t / "d/empty"), std::vector<std::string>{t / "d/empty"});
+
+  t.symlink("..", "d/z/up");
+  EXPECT_EQ(errnoOf([&] { (void)Inlay::Files::listedFolders(d); }), ELOOP);
+  EXPECT_EQ(errnoOf([&] { (void)Inlay::Files::listedFolders(t / "missing"); }), ENOENT);
 }
 
 TEST(GetDir, MissingDirectoryAndFileAsDirectoryFail) {

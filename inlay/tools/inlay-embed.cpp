@@ -2,10 +2,12 @@
 // embedding operation and writes a header declaring the value, a C++ source defining it
 // over static storage (constant-initialised: nothing runs or copies at start-up), and a
 // depfile naming the files the value depends on (and the generator itself), so the
-// build reruns it when one of them changes.
+// build reruns it when one of them changes. A walked tree's depfile also names every
+// folder the walk listed, so adding or removing an entry reruns it too.
 //
 //   inlay-embed OPERATION --name NAME --header H --source S --depfile D
-//               [--namespace NS] [--project-relative] [--source-file F] [--] PATH...
+//               [--depfile-target T] [--namespace NS] [--project-relative]
+//               [--source-file F] [--] PATH...
 //
 // OPERATION and the declared type of NAME:
 //   file, one-file-of            const std::string_view
@@ -17,8 +19,10 @@
 //                                const char (&)[n + 1], bound to a string literal of
 //                                the UTF-8 text
 // With --project-relative every PATH is first resolved against the nearest directory
-// above the source file F that holds a project file. Outputs are replaced whole or not
-// at all; on any failure the message goes to standard error and the exit status is 1.
+// above the source file F that holds a project file. The depfile's rule is for T, the
+// name the build tool gives the source (by default S made absolute); it is written in
+// Makefile syntax, which Ninja reads as well. Outputs are replaced whole or not at all;
+// on any failure the message goes to standard error and the exit status is 1.
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,13 +36,14 @@
 #include <vector>
 
 #include "Data/Inlay.hpp"
+#include "Data/Inlay/Files.hpp"
 
 namespace Inlay = Data::Inlay;
 
 namespace {
 
 struct Options {
-  std::string operation, name, header, source, depfile, nameSpace, sourceFile;
+  std::string operation, name, header, source, depfile, depfileTarget, nameSpace, sourceFile;
   bool projectRelative = false;
   std::vector<std::string> paths;
 };
@@ -47,7 +52,8 @@ struct Options {
   throw std::invalid_argument(
       why +
       "\nusage: inlay-embed OPERATION --name NAME --header H --source S --depfile D"
-      " [--namespace NS] [--project-relative] [--source-file F] [--] PATH...");
+      " [--depfile-target T] [--namespace NS] [--project-relative] [--source-file F]"
+      " [--] PATH...");
 }
 
 bool isIdentifier(const std::string& s) {
@@ -74,7 +80,8 @@ Options parse(int argc, char** argv) {
   o.operation = argv[1];
   const std::map<std::string, std::string*> valued = {
       {"--name", &o.name},       {"--header", &o.header},       {"--source", &o.source},
-      {"--depfile", &o.depfile}, {"--namespace", &o.nameSpace}, {"--source-file", &o.sourceFile}};
+      {"--depfile", &o.depfile}, {"--depfile-target", &o.depfileTarget},
+      {"--namespace", &o.nameSpace}, {"--source-file", &o.sourceFile}};
   bool onlyPaths = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -142,8 +149,13 @@ Definition define(const Options& o, Inlay::Dependencies& deps) {
             bytes ? "std::optional<std::string_view>{" + Inlay::bsToExp(*bytes) + "}"
                   : std::string("std::nullopt")};
   }
+  // A walk depends on its folders as well as on its files.
+  const auto withFolders = [&](const std::string& dir) {
+    for (std::string& folder : Inlay::Files::listedFolders(dir)) deps.push_back(std::move(folder));
+  };
   if (op == "dir") {
     const auto entries = Inlay::embedDir(one(), deps);
+    withFolders(one());
     return {"#include <array>\n" + sv + "#include <utility>\n",
             "const std::array<std::pair<std::string_view, std::string_view>, " +
                 std::to_string(entries.size()) + "> " + o.name,
@@ -151,6 +163,7 @@ Definition define(const Options& o, Inlay::Dependencies& deps) {
   }
   if (op == "dir-listing") {
     const auto names = Inlay::embedDirListing(one(), deps);
+    withFolders(one());
     return {"#include <array>\n" + sv,
             "const std::array<std::string_view, " + std::to_string(names.size()) + "> " + o.name,
             braced(names.size(), listOf(names))};
@@ -166,18 +179,18 @@ Definition define(const Options& o, Inlay::Dependencies& deps) {
   usage("unknown operation " + op);
 }
 
-// Absolute, in Makefile syntax: a space, "#" or "$" in a path must not end or comment
-// the rule.
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "getcwd");
+  return std::string(cwd) + "/" + path;
+}
+
+// In Makefile syntax: a space, "#" or "$" in a path must not end or comment the rule.
 std::string depfilePath(const std::string& path) {
-  std::string absolute = path;
-  if (absolute.empty() || absolute[0] != '/') {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) == nullptr)
-      throw std::system_error(errno, std::generic_category(), "getcwd");
-    absolute = std::string(cwd) + "/" + path;
-  }
   std::string out;
-  for (const char c : absolute) {
+  for (const char c : path) {
     if (c == ' ' || c == '#') out += '\\';
     if (c == '$') out += '$';
     out += c;
@@ -237,8 +250,9 @@ int run(int argc, char** argv) {
   // The generator itself comes first: it is an input of the step, and a rule without
   // prerequisites would be an empty depfile, which Ninja takes for a missing one and
   // reruns the step on every build.
-  std::string rule = depfilePath(o.source) + ": " + depfilePath(selfPath());
-  for (const std::string& dep : deps) rule += " \\\n  " + depfilePath(dep);
+  const std::string target = o.depfileTarget.empty() ? absolute(o.source) : o.depfileTarget;
+  std::string rule = depfilePath(target) + ": " + depfilePath(selfPath());
+  for (const std::string& dep : deps) rule += " \\\n  " + depfilePath(absolute(dep));
   writeFile(o.depfile, rule + "\n");
   return 0;
 }

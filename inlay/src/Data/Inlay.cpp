@@ -156,10 +156,13 @@ std::vector<std::string> listDirectory(const std::string& dir) {
 
 struct Walk {
   const std::string& root;
+  // Whether the regular files are read (and kept), or only the directories listed.
+  bool readFiles;
   // The directories from the root down to the one being listed: meeting one of them
   // again is a cycle through a symbolic link, which would otherwise never end.
   std::vector<std::pair<dev_t, ino_t>> entered;
   std::vector<DirEntry> files;
+  std::vector<std::string> folders;
 
   void visit(const std::string& rel) {
     const std::string full = joinPath(root, rel);
@@ -169,6 +172,7 @@ struct Walk {
     if (std::find(entered.begin(), entered.end(), id) != entered.end())
       fail(ELOOP, full + ": directory cycle through a symbolic link");
     entered.push_back(id);
+    folders.push_back(full);
 
     std::vector<std::string> subdirectories;
     for (const std::string& name : listDirectory(full)) {
@@ -177,10 +181,11 @@ struct Walk {
       const std::string path = joinPath(root, relPath);
       struct stat st {};
       if (::stat(path.c_str(), &st) != 0) continue;  // cannot be examined: neither kind
-      if (S_ISREG(st.st_mode))
-        files.emplace_back(relPath, readBytes(path));
-      else if (S_ISDIR(st.st_mode))
+      if (S_ISREG(st.st_mode)) {
+        if (readFiles) files.emplace_back(relPath, readBytes(path));
+      } else if (S_ISDIR(st.st_mode)) {
         subdirectories.push_back(relPath);
+      }
     }
     for (const std::string& sub : subdirectories) visit(sub);
     entered.pop_back();
@@ -328,13 +333,20 @@ std::string embedOneStringFileOf(const std::vector<std::string>& paths, Dependen
 // ---------------------------------------------------------------------------------------
 
 std::vector<DirEntry> getDir(const std::string& dir) {
-  Walk walk{dir, {}, {}};
+  Walk walk{dir, true, {}, {}, {}};
   walk.visit("");
   // std::string compares as unsigned bytes; relative paths are unique, so the order is
   // total and stability does not arise.
   std::sort(walk.files.begin(), walk.files.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.first < b.first; });
   return std::move(walk.files);
+}
+
+std::vector<std::string> Files::listedFolders(const std::string& dir) {
+  Walk walk{dir, false, {}, {}, {}};
+  walk.visit("");
+  std::sort(walk.folders.begin(), walk.folders.end());
+  return std::move(walk.folders);
 }
 
 std::string stringToBs(std::u32string_view s) {

@@ -1,40 +1,109 @@
 #!/usr/bin/env bash
-# End to end: an outside project finds the installed inlay package, embeds files through
-# its CMake functions, and is built with Ninja; editing an embedded file changes the
-# rebuilt program's output, and a rebuild with nothing changed runs nothing.
+# End to end: the main road of docs/inlay.md, its CMake and C++ blocks taken from the
+# page as written, built as an outside project against the installed package with the
+# compiler's own default language standard, under one CMake generator. Then editing an
+# embedded file (names holding "$" and "#" included) reruns the step and shows in the
+# program, adding a file to an embedded folder does too, and a rebuild with nothing
+# changed runs nothing.
 #
-#   check.sh PREFIX PROJECT_SOURCE CXX...    once per compiler
+#   check.sh PREFIX PAGE GENERATOR CXX
 set -euo pipefail
-prefix=$1 src=$2
-shift 2
+prefix=$1 page=$2 generator=$3 cxx=$4
 
-expect() {  # program, expected line
-  local out
-  out=$("$1")
-  [ "$out" = "$2" ] || { echo "printed '$out', expected '$2'"; exit 1; }
+# The first block in the given language under the page's "## The main road".
+snippet() {
+  awk -v fence='```'"$1" '
+    /^## / { road = ($0 == "## The main road"); next }
+    road && !done && $0 == fence { inside = 1; next }
+    inside && /^```/ { inside = 0; done = 1 }
+    inside { print }' "$page"
 }
 
-for cxx in "$@"; do
-  work=$prefix/outside-inlay-$(basename "$cxx")
-  rm -rf "$work"
-  mkdir -p "$work"
-  cp -r "$src" "$work/project"
-  rm "$work/project/check.sh"
-  touch "$work/project/outside.cabal"  # the project file the project-relative path finds
-  printf 'first' >"$work/project/data/message.txt"
+work=$prefix/outside-inlay-$(tr -c 'A-Za-z0-9\n' - <<<"$generator")
+src=$work/project build=$work/build
+rm -rf "$work"
+mkdir -p "$src/assets/sub"
 
-  cmake -S "$work/project" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-  cmake --build "$work/build" >/dev/null
-  expect "$work/build/app" 'first|greeting.txt,message.txt|héllo "world"'
+{
+  echo 'cmake_minimum_required(VERSION 3.25)'
+  echo 'project(page LANGUAGES CXX)'
+  snippet cmake
+} >"$src/CMakeLists.txt"
+cpp=$(snippet cpp)
+[ -n "$cpp" ] && grep -q inlay_embed_dir "$src/CMakeLists.txt" || { echo "no main road on $page"; exit 1; }
+{
+  cat <<'EOF'
+#include <cstdio>
+#include <string_view>
 
-  printf 'second' >"$work/project/data/message.txt"
-  rebuilt=$(cmake --build "$work/build")
-  grep -q 'Embedding message' <<<"$rebuilt" ||
-    { echo "editing the file did not rerun the generator:"; echo "$rebuilt"; exit 1; }
-  expect "$work/build/app" 'second|greeting.txt,message.txt|héllo "world"'
+// Where the page's program sends its files and its logo: printed, one per line.
+void serve(std::string_view path, std::string_view bytes) {
+  std::printf("%.*s=%.*s\n", int(path.size()), path.data(), int(bytes.size()), bytes.data());
+}
+void write(const char* data, std::size_t size) { std::printf("logo=%.*s\n", int(size), data); }
 
-  quiet=$(cmake --build "$work/build")
-  grep -q 'no work to do' <<<"$quiet" || { echo "a rebuild with nothing changed ran:"; echo "$quiet"; exit 1; }
-  echo "$(basename "$cxx"): embedded, rebuilt on change, idle when unchanged"
-done
+EOF
+  grep '^#include' <<<"$cpp"
+  echo '#include "notice.hpp"'
+  echo 'int main() {'
+  grep -v '^#include' <<<"$cpp"
+  echo '  std::printf("notice=%s\n", notice);'
+  echo '}'
+} >"$src/main.cpp"
+
+touch "$src/page.cabal"  # the project file PROJECT_RELATIVE finds from the list file
+printf 'PNG' >"$src/assets/logo.png"
+printf 'five' >"$src/assets/cost \$5"
+printf 'seven' >"$src/assets/issue #7"
+printf 'x' >"$src/assets/sub/x"
+printf 'héllo "world"' >"$src/NOTICE.txt"
+
+quiet() {  # runs the command, showing its output only when it fails
+  local out
+  out=$("$@" 2>&1) || { echo "$out"; echo "failed: $*"; exit 1; }
+}
+expect() {  # the lines the program must print
+  local out want
+  out=$("$build/app")
+  want=$(printf '%s\n' "$@")
+  [ "$out" = "$want" ] || { printf 'printed:\n%s\nexpected:\n%s\n' "$out" "$want"; exit 1; }
+}
+reran() {  # why: the build must have rerun the assets step
+  local out
+  out=$(cmake --build "$build" 2>&1)
+  grep -q 'Embedding assets' <<<"$out" || { echo "$1 did not rerun the step:"; echo "$out"; exit 1; }
+}
+idle() {
+  local out
+  out=$(cmake --build "$build" 2>&1)
+  ! grep -Eq 'Embedding|Building|Linking' <<<"$out" || { echo "a rebuild with nothing changed ran:"; echo "$out"; exit 1; }
+}
+
+quiet cmake -S "$src" -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" -DCMAKE_PREFIX_PATH="$prefix"
+quiet cmake --build "$build"
+notice='notice=héllo "world"'
+expect 'cost $5=five' 'issue #7=seven' logo.png=PNG sub/x=x logo=PNG "$notice"
+idle
+
+printf 'FIVE' >"$src/assets/cost \$5"
+reran 'editing "cost $5"'
+printf 'SEVEN' >"$src/assets/issue #7"
+reran 'editing "issue #7"'
+expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG sub/x=x logo=PNG "$notice"
+idle
+
+printf 'y' >"$src/assets/sub/y"
+reran 'adding a file to a subfolder'
+expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG sub/x=x sub/y=y logo=PNG "$notice"
+idle
+
+# Makefiles built by CMake 3.25 keep every name a depfile ever gave, so a removed file
+# would rerun the step on every later build; Ninja forgets it.
+if [ "$generator" = Ninja ]; then
+  rm "$src/assets/sub/y"
+  reran 'removing a file'
+  expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG sub/x=x logo=PNG "$notice"
+  idle
+fi
+echo "$generator, $(basename "$cxx"): the page's main road built, rebuilt on edits and additions, idle when unchanged"

@@ -1,8 +1,9 @@
-// Data/Inlay/Files.hpp (private to the library's sources): the file helpers that the
-// embedding operations and the injector share.
+// Data/Inlay/Files.hpp (private to the library and its generator): the file helpers that
+// the embedding operations and the injector share, and the folders a tree walk lists.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Data::Inlay::Files {
 
@@ -16,5 +17,11 @@ std::string readBytes(const std::string& path);
 // The path without its last component and trailing separators: "/" for a child of the
 // root, "." for a bare name.
 std::string takeDirectory(const std::string& path);
+
+// Every directory the walk of getDir lists under dir, dir itself included, as dir joined
+// with its relative path, sorted as byte strings. A build step that embeds the walk
+// depends on them: adding, removing or renaming an entry changes a directory's
+// modification time, while the files' own changes show on the files.
+std::vector<std::string> listedFolders(const std::string& dir);
 
 }  // namespace Data::Inlay::Files
