@@ -61,9 +61,12 @@ function(_inlay_embed operation target name)
   set(source ${dir}/${name}.cpp)
   set(header ${dir}/${name}.hpp)
   # The rule names the source as the build tool does: Ninja by its path from the top of
-  # the build tree (when it lies inside), Makefiles by any path to it.
+  # the build tree (when it lies inside), Makefiles by any path to it. The generator
+  # leaves out a path the tool cannot read back.
   set(depfile_target ${source})
+  set(depfile_for make)
   if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(depfile_for ninja)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE inside)
     if(inside)
       file(RELATIVE_PATH depfile_target ${CMAKE_BINARY_DIR} ${source})
@@ -72,7 +75,8 @@ function(_inlay_embed operation target name)
   add_custom_command(
     OUTPUT ${source} ${header}
     COMMAND inlay::embed ${operation} --name ${name} --header ${header} --source ${source}
-            --depfile ${dir}/${name}.d --depfile-target ${depfile_target} ${options}
+            --depfile ${dir}/${name}.d --depfile-target ${depfile_target}
+            --depfile-for ${depfile_for} ${options}
             -- ${paths}
     DEPENDS inlay::embed
     DEPFILE ${dir}/${name}.d

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "Data/Inlay.hpp"
 #include "Literal.hpp"
@@ -126,6 +127,26 @@ TEST(Generator, DepfileNamesTheTargetAsGivenAndEscapesPaths) {
                                     "/sub\\ dir\n");
 }
 
+// A path the build tool cannot read back is left out of the depfile rather than
+// breaking the build: a newline for both tools, a ":" for make (the folder that holds
+// it stays named); the value holds every file.
+TEST(Generator, LeavesOutPathsTheBuildToolCannotRead) {
+  TempTree t;
+  t.file("tree/ratio 1:2", "r");
+  t.file("tree/line\nbreak", "n");
+  for (const auto& [tool, colonKept] : {std::pair{"make", false}, std::pair{"ninja", true}}) {
+    const Outcome run = generate(t, std::string("dir --depfile-for ") + tool + " " + t / "tree");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string depfile = slurp(t / "out.d");
+    EXPECT_EQ(depfile.find("/tree/ratio\\ 1:2 \\\n") != std::string::npos, colonKept) << depfile;
+    EXPECT_EQ(depfile.find("line"), std::string::npos) << depfile;
+    EXPECT_EQ(depfile.substr(depfile.size() - 6), "/tree\n") << depfile;
+    const std::string source = slurp(t / "out.cpp");
+    EXPECT_NE(source.find("\"line\\012break\""), std::string::npos) << source;
+    EXPECT_NE(source.find("\"ratio 1:2\""), std::string::npos) << source;
+  }
+}
+
 TEST(Generator, FailsWithTheMessageAndWritesNothing) {
   TempTree t;
   t.dir("sub");
@@ -138,6 +159,9 @@ TEST(Generator, FailsWithTheMessageAndWritesNothing) {
   const Outcome usage = generate(t, "frobnicate " + t.file("x", ""));
   EXPECT_EQ(usage.status, 1);
   EXPECT_NE(usage.err.find("unknown operation frobnicate"), std::string::npos) << usage.err;
+  const Outcome tool = generate(t, "file --depfile-for gmake " + t.file("y", ""));
+  EXPECT_EQ(tool.status, 1);
+  EXPECT_NE(tool.err.find("--depfile-for is make or ninja"), std::string::npos) << tool.err;
   for (const char* out : {"out.hpp", "out.cpp", "out.d", "out.hpp.tmp"})
     EXPECT_FALSE(std::ifstream(t / out)) << out;
 }

@@ -6,8 +6,8 @@
 // folder the walk listed, so adding or removing an entry reruns it too.
 //
 //   inlay-embed OPERATION --name NAME --header H --source S --depfile D
-//               [--depfile-target T] [--namespace NS] [--project-relative]
-//               [--source-file F] [--] PATH...
+//               [--depfile-target T] [--depfile-for make|ninja] [--namespace NS]
+//               [--project-relative] [--source-file F] [--] PATH...
 //
 // OPERATION and the declared type of NAME:
 //   file, one-file-of            const std::string_view
@@ -21,8 +21,10 @@
 // With --project-relative every PATH is first resolved against the nearest directory
 // above the source file F that holds a project file. The depfile's rule is for T, the
 // name the build tool gives the source (by default S made absolute); it is written in
-// Makefile syntax, which Ninja reads as well. Outputs are replaced whole or not at all;
-// on any failure the message goes to standard error and the exit status is 1.
+// Makefile syntax, which Ninja reads as well, for the tool named by --depfile-for (make
+// by default), leaving out a path that tool cannot read back. Outputs are replaced
+// whole or not at all; on any failure the message goes to standard error and the exit
+// status is 1.
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,7 +45,8 @@ namespace Inlay = Data::Inlay;
 namespace {
 
 struct Options {
-  std::string operation, name, header, source, depfile, depfileTarget, nameSpace, sourceFile;
+  std::string operation, name, header, source, depfile, depfileTarget, depfileFor = "make",
+      nameSpace, sourceFile;
   bool projectRelative = false;
   std::vector<std::string> paths;
 };
@@ -81,6 +84,7 @@ Options parse(int argc, char** argv) {
   const std::map<std::string, std::string*> valued = {
       {"--name", &o.name},       {"--header", &o.header},       {"--source", &o.source},
       {"--depfile", &o.depfile}, {"--depfile-target", &o.depfileTarget},
+      {"--depfile-for", &o.depfileFor},
       {"--namespace", &o.nameSpace}, {"--source-file", &o.sourceFile}};
   bool onlyPaths = false;
   for (int i = 2; i < argc; ++i) {
@@ -103,6 +107,7 @@ Options parse(int argc, char** argv) {
   if (o.header.empty() || o.source.empty() || o.depfile.empty())
     usage("--header, --source and --depfile are required");
   if (o.projectRelative && o.sourceFile.empty()) usage("--project-relative needs --source-file");
+  if (o.depfileFor != "make" && o.depfileFor != "ninja") usage("--depfile-for is make or ninja");
   return o;
 }
 
@@ -187,6 +192,15 @@ std::string absolute(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
+// Whether the build tool reads the path back from a depfile. Neither reads a newline in
+// a name. A ":" is taken for the end of a target list by make, escaped or not (and the
+// dependency files CMake writes for its Makefiles keep it bare), so make never sees
+// such a path; a walk still depends on the folder that holds it.
+bool readableBy(const std::string& tool, const std::string& path) {
+  return path.find('\n') == std::string::npos &&
+         (tool == "ninja" || path.find(':') == std::string::npos);
+}
+
 // In Makefile syntax: a space, "#" or "$" in a path must not end or comment the rule.
 std::string depfilePath(const std::string& path) {
   std::string out;
@@ -252,7 +266,8 @@ int run(int argc, char** argv) {
   // reruns the step on every build.
   const std::string target = o.depfileTarget.empty() ? absolute(o.source) : o.depfileTarget;
   std::string rule = depfilePath(target) + ": " + depfilePath(selfPath());
-  for (const std::string& dep : deps) rule += " \\\n  " + depfilePath(absolute(dep));
+  for (const std::string& dep : deps)
+    if (readableBy(o.depfileFor, absolute(dep))) rule += " \\\n  " + depfilePath(absolute(dep));
   writeFile(o.depfile, rule + "\n");
   return 0;
 }

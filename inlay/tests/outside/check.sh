@@ -4,7 +4,8 @@
 # compiler's own default language standard, under one CMake generator. Then editing an
 # embedded file (names holding "$" and "#" included) reruns the step and shows in the
 # program, adding a file to an embedded folder does too, and a rebuild with nothing
-# changed runs nothing.
+# changed runs nothing. A name holding ":" builds under both generators; only Ninja can
+# be told of its edits.
 #
 #   check.sh PREFIX PAGE GENERATOR CXX
 set -euo pipefail
@@ -55,6 +56,7 @@ touch "$src/page.cabal"  # the project file PROJECT_RELATIVE finds from the list
 printf 'PNG' >"$src/assets/logo.png"
 printf 'five' >"$src/assets/cost \$5"
 printf 'seven' >"$src/assets/issue #7"
+printf 'half' >"$src/assets/ratio 1:2"
 printf 'x' >"$src/assets/sub/x"
 printf 'héllo "world"' >"$src/NOTICE.txt"
 
@@ -83,19 +85,25 @@ quiet cmake -S "$src" -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Debug -DCMA
   -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" -DCMAKE_PREFIX_PATH="$prefix"
 quiet cmake --build "$build"
 notice='notice=héllo "world"'
-expect 'cost $5=five' 'issue #7=seven' logo.png=PNG sub/x=x logo=PNG "$notice"
+ratio='ratio 1:2=half'
+expect 'cost $5=five' 'issue #7=seven' logo.png=PNG "$ratio" sub/x=x logo=PNG "$notice"
 idle
 
 printf 'FIVE' >"$src/assets/cost \$5"
 reran 'editing "cost $5"'
 printf 'SEVEN' >"$src/assets/issue #7"
 reran 'editing "issue #7"'
-expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG sub/x=x logo=PNG "$notice"
+if [ "$generator" = Ninja ]; then
+  printf 'HALF' >"$src/assets/ratio 1:2"
+  reran 'editing "ratio 1:2"'
+  ratio='ratio 1:2=HALF'
+fi
+expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG "$ratio" sub/x=x logo=PNG "$notice"
 idle
 
 printf 'y' >"$src/assets/sub/y"
 reran 'adding a file to a subfolder'
-expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG sub/x=x sub/y=y logo=PNG "$notice"
+expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG "$ratio" sub/x=x sub/y=y logo=PNG "$notice"
 idle
 
 # Makefiles built by CMake 3.25 keep every name a depfile ever gave, so a removed file
@@ -103,7 +111,7 @@ idle
 if [ "$generator" = Ninja ]; then
   rm "$src/assets/sub/y"
   reran 'removing a file'
-  expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG sub/x=x logo=PNG "$notice"
+  expect 'cost $5=FIVE' 'issue #7=SEVEN' logo.png=PNG "$ratio" sub/x=x logo=PNG "$notice"
   idle
 fi
 echo "$generator, $(basename "$cxx"): the page's main road built, rebuilt on edits and additions, idle when unchanged"
