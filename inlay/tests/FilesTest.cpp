@@ -174,8 +174,9 @@ TEST(GetDir, ListedFoldersAreTheDirectoriesTheWalkEntered) {
   t.fifo("d/pipe");
   t.symlink(t / "shared", "d/link");
   const std::string d = t / "d";
-  EXPECT_EQ(Inlay::Files::listedFolders(d),
-            (std::vector<std::string>{d, d + "/a", d + "/empty", d + "/link", d + "/z", d + "/z/y"}));
+  EXPECT_EQ(
+      Inlay::Files::listedFolders(d),
+      (std::vector<std::string>{d, d + "/a", d + "/empty", d + "/link", d + "/z", d + "/z/y"}));
   EXPECT_EQ(Inlay::Files::listedFolders(t / "d/empty"), std::vector<std::string>{t / "d/empty"});
 
   t.symlink("..", "d/z/up");

@@ -45,8 +45,8 @@ namespace Inlay = Data::Inlay;
 namespace {
 
 struct Options {
-  std::string operation, name, header, source, depfile, depfileTarget, depfileFor = "make",
-      nameSpace, sourceFile;
+  std::string operation, name, header, source, depfile, depfileTarget, nameSpace, sourceFile;
+  std::string depfileFor = "make";
   bool projectRelative = false;
   std::vector<std::string> paths;
 };
@@ -55,8 +55,8 @@ struct Options {
   throw std::invalid_argument(
       why +
       "\nusage: inlay-embed OPERATION --name NAME --header H --source S --depfile D"
-      " [--depfile-target T] [--namespace NS] [--project-relative] [--source-file F]"
-      " [--] PATH...");
+      " [--depfile-target T] [--depfile-for make|ninja] [--namespace NS] [--project-relative]"
+      " [--source-file F] [--] PATH...");
 }
 
 bool isIdentifier(const std::string& s) {
@@ -81,11 +81,14 @@ Options parse(int argc, char** argv) {
   Options o;
   if (argc < 2) usage("no operation");
   o.operation = argv[1];
-  const std::map<std::string, std::string*> valued = {
-      {"--name", &o.name},       {"--header", &o.header},       {"--source", &o.source},
-      {"--depfile", &o.depfile}, {"--depfile-target", &o.depfileTarget},
-      {"--depfile-for", &o.depfileFor},
-      {"--namespace", &o.nameSpace}, {"--source-file", &o.sourceFile}};
+  const std::map<std::string, std::string*> valued = {{"--name", &o.name},
+                                                      {"--header", &o.header},
+                                                      {"--source", &o.source},
+                                                      {"--depfile", &o.depfile},
+                                                      {"--depfile-target", &o.depfileTarget},
+                                                      {"--depfile-for", &o.depfileFor},
+                                                      {"--namespace", &o.nameSpace},
+                                                      {"--source-file", &o.sourceFile}};
   bool onlyPaths = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -184,6 +187,7 @@ Definition define(const Options& o, Inlay::Dependencies& deps) {
   usage("unknown operation " + op);
 }
 
+// The path from the root, for a relative one from the working directory.
 std::string absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char cwd[4096];
