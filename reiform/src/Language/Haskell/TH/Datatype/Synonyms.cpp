@@ -14,13 +14,15 @@ using detail::TypeArg;
 
 namespace {
 
-// Where a type is being resolved: inside the expansion of `synonym`, started at
-// `parent`. The argument values substituted into that expansion (recognised by
-// node identity) are resolved as at `parent`, so only what the synonym's own
-// right-hand side brings in counts as reaching the synonym again.
+// Where a type is being resolved: inside the expansion of `synonym` applied to
+// `visible` visible arguments, started at `parent`. The argument values substituted
+// into that expansion (recognised by node identity) are resolved as at `parent`, so
+// only what the synonym's own right-hand side brings in counts as reaching the
+// synonym again.
 struct Scope {
   const Scope* parent;
   Name synonym;
+  std::size_t visible;
   std::unordered_set<const void*> arguments;
 };
 
@@ -30,12 +32,29 @@ bool expanding(const Scope* scope, const Name& n) {
   return false;
 }
 
+// The scope an argument value came from: past every expansion it was substituted into.
+const Scope* origin(const Scope* scope, const Type& t) {
+  while (scope && scope->arguments.contains(t.identity())) scope = scope->parent;
+  return scope;
+}
+
+// Whether a synonym that an argument brought to the head of a spine, inside `scope`,
+// may expand there with `visible` visible arguments: only with fewer than at each of
+// its expansions that enclose the spine. Each return of a synonym this way takes
+// arguments off, so it can happen only finitely often (`Id Id Int` expands twice,
+// `W W` with `type W f = f f` stops at once).
+bool shrinks(const Scope* scope, const Name& n, std::size_t visible) {
+  for (; scope; scope = scope->parent)
+    if (scope->synonym == n && scope->visible <= visible) return false;
+  return true;
+}
+
 class Resolver {
  public:
   explicit Resolver(Quasi::Quasi& q) : q_(q) {}
 
   Type resolve(const Type& t, const Scope* scope) {
-    while (scope && scope->arguments.contains(t.identity())) scope = scope->parent;
+    scope = origin(scope, t);
     const auto [h, args] = detail::splitTypeApplication(t);
     if (const auto* f = h.as<ForallT>()) {
       auto bs = kinds(f->binders, scope);
@@ -56,10 +75,14 @@ class Resolver {
       return applyArgs(SigT{std::move(ty), std::move(k)}, args, scope);
     }
     if (const auto* c = h.as<ConT>()) {
-      if (const TySynD* syn = synonym(c->name, scope)) {
-        std::vector<Type> visible = visibleArgs({}, args);
-        if (visible.size() >= syn->binders.size()) return expand(*syn, std::move(visible), scope);
-      }
+      // A head that an argument brought in is looked up where the argument came from;
+      // its expansion still nests inside this one, where its arguments belong.
+      std::vector<Type> visible = visibleArgs({}, args);
+      const Scope* from = origin(scope, h);
+      if (from == scope || shrinks(scope, c->name, visible.size()))
+        if (const TySynD* syn = synonym(c->name, from))
+          if (visible.size() >= syn->binders.size())
+            return expand(*syn, std::move(visible), scope);
       return applyArgs(h, args, scope);
     }
     if (const auto* i = h.as<InfixT>()) return infix(*i, args, scope);
@@ -123,7 +146,7 @@ class Resolver {
   // The right-hand side with the parameters replaced by the first arguments, applied
   // to the rest, resolved again inside the synonym's scope.
   Type expand(TySynD syn, std::vector<Type> args, const Scope* scope) {
-    Scope inner{scope, syn.name, {}};
+    Scope inner{scope, syn.name, args.size(), {}};
     for (const Type& a : args) inner.arguments.insert(a.identity());
     Substitution s;
     for (std::size_t i = 0; i < syn.binders.size(); ++i)
