@@ -212,14 +212,16 @@ TEST(Writers, NullAndClosedHandlesAreRefusedByWritersQueriesAndCapabilityTests) 
   std::vector<Operation> operations;
   for (const WriterCase& c : writerCases())
     operations.push_back({c.name, [&c](std::FILE* f) { c.handleForm(f); }, !c.expected.empty()});
-  operations.push_back({"GetCursorPosition", [](std::FILE* f) { (void)hGetCursorPosition(f); }, true});
+  operations.push_back(
+      {"GetCursorPosition", [](std::FILE* f) { (void)hGetCursorPosition(f); }, true});
   operations.push_back(
       {"GetLayerColor", [](std::FILE* f) { (void)hGetLayerColor(f, LayerForeground); }, true});
   operations.push_back({"GetTerminalSize", [](std::FILE* f) { (void)hGetTerminalSize(f); }, true});
   operations.push_back({"SupportsANSI", [](std::FILE* f) { (void)hSupportsANSI(f); }, true});
   operations.push_back({"SupportsANSIWithoutEmulation",
                         [](std::FILE* f) { (void)hSupportsANSIWithoutEmulation(f); }, true});
-  operations.push_back({"SupportsANSIColor", [](std::FILE* f) { (void)hSupportsANSIColor(f); }, true});
+  operations.push_back(
+      {"SupportsANSIColor", [](std::FILE* f) { (void)hSupportsANSIColor(f); }, true});
 
   // The model: a null handle is refused by everything, even a writer with nothing to
   // write; a closed one wherever its descriptor is used; a valid one never.

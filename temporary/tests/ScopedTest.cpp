@@ -129,8 +129,8 @@ TEST_F(Scoped, ReleaseDoesNotDependOnTheWorkingDirectory) {
   for (bool isDirectory : {true, false})
     for (const char* parent : {".", "", "sub", "./sub/.."})
       for (const auto& [how, expected] : exits) {
-        const std::string where = std::string(isDirectory ? "directory" : "file") + " in '" +
-                                  parent + "', " + expected;
+        const std::string where =
+            std::string(isDirectory ? "directory" : "file") + " in '" + parent + "', " + expected;
         std::string seen;
         {
           temp_test::CwdScope cwd(base);

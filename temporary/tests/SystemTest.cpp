@@ -14,8 +14,8 @@
 #include "Helpers.hpp"
 
 using namespace System::IO::Temp;
-using temp_test::entries;
 using temp_test::CwdScope;
+using temp_test::entries;
 using temp_test::TmpdirScope;
 
 namespace {

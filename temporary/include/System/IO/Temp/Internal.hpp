@@ -85,9 +85,8 @@ class Placement {
 // createTempDirectoryDrawing and openTempFileDrawing, keeping the parent's descriptor.
 [[nodiscard]] Placement placeDirectory(std::string_view parent, std::string_view tmpl,
                                        const Draw& draw);
-[[nodiscard]] std::pair<Placement, Handle> placeFile(std::string_view parent,
-                                                     std::string_view tmpl, mode_t mode,
-                                                     const Draw& draw);
+[[nodiscard]] std::pair<Placement, Handle> placeFile(std::string_view parent, std::string_view tmpl,
+                                                     mode_t mode, const Draw& draw);
 
 // A directory of withTempDirectory, removed by the process that created it. A
 // forked child that unwinds through the with-form leaves it to its parent.

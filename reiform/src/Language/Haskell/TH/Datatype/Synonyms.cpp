@@ -81,8 +81,7 @@ class Resolver {
       const Scope* from = origin(scope, h);
       if (from == scope || shrinks(scope, c->name, visible.size()))
         if (const TySynD* syn = synonym(c->name, from))
-          if (visible.size() >= syn->binders.size())
-            return expand(*syn, std::move(visible), scope);
+          if (visible.size() >= syn->binders.size()) return expand(*syn, std::move(visible), scope);
       return applyArgs(h, args, scope);
     }
     if (const auto* i = h.as<InfixT>()) return infix(*i, args, scope);
