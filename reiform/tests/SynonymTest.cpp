@@ -92,6 +92,13 @@ TEST(ResolveTypeSynonyms, Table) {
        "AppT (ConT Maybe) (ConT Int)"},
       {"AppT (AppT (AppT (ConT Ap) (ConT Id)) (ConT L)) (ConT N)", "AppT ListT (ConT Int)"},
       {"AppT (ConT Id) (ConT Id)", "ConT Id"},
+      {"AppT (AppT (ConT Id) (ParensT (ConT Id))) (ConT Int)", "ConT Int"},
+      {"AppT (AppT (ConT Id) (AppT (ConT Id) (ConT Id))) (ConT Int)", "ConT Int"},
+      {"AppT (AppT (ConT Ap) (AppT (ConT Ap) (ConT Id))) (ConT N)", "ConT Int"},
+      // What an argument brings along below the head is resolved where it came from.
+      {"AppT (AppT (ConT Ap) (AppT (ConT Either) (AppT (AppT (ConT Ap) (ConT Maybe)) (ConT Int)))) "
+       "(ConT Bool)",
+       "AppT (AppT (ConT Either) (AppT (ConT Maybe) (ConT Int))) (ConT Bool)"},
       {"AppT (ConT App) (ConT Id)", "ConT Int"},
       // An operator naming a synonym takes its operands as the first arguments.
       {"InfixT (ConT N) +++ (ConT Bool)", "AppT (AppT (ConT Either) (ConT Int)) (ConT Bool)"},
