@@ -1,5 +1,6 @@
 // Tests of the writers: each writes exactly its builder's bytes to a stdio handle, a
-// stream and standard output; nothing is flushed; write errors are reported.
+// stream and standard output; nothing is flushed; write errors are reported; a null or
+// closed handle is refused by every writer, query and capability test.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "Child.hpp"
 #include "System/Console/ANSI/Unix.hpp"
@@ -179,6 +182,87 @@ TEST(Writers, ReportWriteErrors) {
   EXPECT_THROW(hShowCursor(failed), std::system_error);
   std::ofstream closed;
   EXPECT_THROW(hSetSGR(closed, {ResetAll{}}), std::system_error);
+}
+
+// A handle whose descriptor was closed behind its back, unbuffered so that a write
+// reaches the descriptor.
+std::FILE* closedHandle() {
+  std::FILE* f = ::fdopen(::open("/dev/null", O_WRONLY), "w");
+  if (f == nullptr) return nullptr;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  ::close(::fileno(f));
+  return f;
+}
+
+std::string outcome(const std::function<void()>& call) {
+  try {
+    call();
+    return "ok";
+  } catch (const std::system_error& e) {
+    return e.code() == std::error_code(EBADF, std::generic_category()) ? "EBADF" : e.what();
+  }
+}
+
+TEST(Writers, NullAndClosedHandlesAreRefusedByWritersQueriesAndCapabilityTests) {
+  struct Operation {
+    std::string name;
+    std::function<void(std::FILE*)> call;
+    bool writesOnAClosedHandle;  // whether the closed descriptor is ever reached
+  };
+  std::vector<Operation> operations;
+  for (const WriterCase& c : writerCases())
+    operations.push_back({c.name, [&c](std::FILE* f) { c.handleForm(f); }, !c.expected.empty()});
+  operations.push_back(
+      {"GetCursorPosition", [](std::FILE* f) { (void)hGetCursorPosition(f); }, true});
+  operations.push_back(
+      {"GetLayerColor", [](std::FILE* f) { (void)hGetLayerColor(f, LayerForeground); }, true});
+  operations.push_back({"GetTerminalSize", [](std::FILE* f) { (void)hGetTerminalSize(f); }, true});
+  operations.push_back({"SupportsANSI", [](std::FILE* f) { (void)hSupportsANSI(f); }, true});
+  operations.push_back({"SupportsANSIWithoutEmulation",
+                        [](std::FILE* f) { (void)hSupportsANSIWithoutEmulation(f); }, true});
+  operations.push_back(
+      {"SupportsANSIColor", [](std::FILE* f) { (void)hSupportsANSIColor(f); }, true});
+
+  // The model: a null handle is refused by everything, even a writer with nothing to
+  // write; a closed one wherever its descriptor is used; a valid one never.
+  std::string expected = "pending input kept: typed\n";
+  for (const char* kind : {"null", "closed", "valid"})
+    for (const Operation& op : operations) {
+      const bool refused = std::string(kind) == "null" ||
+                           (std::string(kind) == "closed" && op.writesOnAClosedHandle);
+      expected += std::string(kind) + " " + op.name + ": " + (refused ? "EBADF" : "ok") + "\n";
+    }
+
+  // In a child (the old fault was a crash), with standard input an open pipe: a query on
+  // a valid handle hears nothing and gives up after its time-out.
+  const std::string got = escapade_test::inChild(
+      [&operations](int out) {
+        int in[2];
+        if (::pipe(in) != 0) return;
+        ::dup2(in[0], STDIN_FILENO);
+        // A null handle is refused before the query drains standard input.
+        escapade_test::writeAll(in[1], "typed");
+        std::string r = outcome([] { (void)hGetCursorPosition(nullptr); }) == "EBADF"
+                            ? "pending input kept: "
+                            : "not refused: ";
+        ::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+        char buf[16];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        r.append(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+        ::fcntl(STDIN_FILENO, F_SETFL, 0);
+        r += "\n";
+        for (const char* kind : {"null", "closed", "valid"})
+          for (const Operation& op : operations) {
+            std::FILE* h = std::string(kind) == "null"     ? nullptr
+                           : std::string(kind) == "closed" ? closedHandle()
+                                                           : std::tmpfile();
+            r += std::string(kind) + " " + op.name + ": " + outcome([&] { op.call(h); }) + "\n";
+            if (h != nullptr) std::fclose(h);
+          }
+        escapade_test::writeAll(out, r);
+      },
+      std::chrono::seconds(20));
+  EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Type-synonym expansion: a table of types against one in-memory context, the order
-// in which the context is asked, and synonyms that reach themselves (a context that
-// answers with them, and the in-memory context refusing them).
+// in which the context is asked, and synonyms that reach themselves, directly or
+// through arguments (a context that answers with them, and the in-memory context
+// refusing them).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -45,6 +46,8 @@ InMemoryQuasi fixture() {
   declare(q, "Q", {"a"}, "ForallT [PlainTV b SpecifiedSpec] [] (AppT (VarT a) (VarT b))");
   declare(q, "+++", {"a", "b"}, "AppT (AppT (ConT Either) (VarT a)) (VarT b)");
   declare(q, "&", {"a"}, "AppT (ConT Maybe) (VarT a)");
+  declare(q, "Id", {"a"}, "VarT a");
+  declare(q, "Ap", {"f", "a"}, "AppT (VarT f) (VarT a)");
   return q;
 }
 
@@ -81,6 +84,22 @@ TEST(ResolveTypeSynonyms, Table) {
       {"AppT (ConT L) (AppT (ConT L) (ConT N))", "AppT ListT (AppT ListT (ConT Int))"},
       {"AppT (ConT App) (ConT L)", "AppT ListT (ConT Int)"},
       {"AppT (ConT Q) (VarT b)", "ForallT [PlainTV fb SpecifiedSpec] [] (AppT (VarT b) (VarT fb))"},
+      // A synonym that an argument brings to the head expands there, even while the
+      // same synonym is being expanded; unsaturated there, it stays.
+      {"AppT (AppT (ConT Id) (ConT Id)) (ConT Int)", "ConT Int"},
+      {"AppT (AppT (AppT (ConT Id) (ConT Id)) (ConT Id)) (ConT N)", "ConT Int"},
+      {"AppT (AppT (AppT (ConT Ap) (ConT Ap)) (ConT Maybe)) (ConT Int)",
+       "AppT (ConT Maybe) (ConT Int)"},
+      {"AppT (AppT (AppT (ConT Ap) (ConT Id)) (ConT L)) (ConT N)", "AppT ListT (ConT Int)"},
+      {"AppT (ConT Id) (ConT Id)", "ConT Id"},
+      {"AppT (AppT (ConT Id) (ParensT (ConT Id))) (ConT Int)", "ConT Int"},
+      {"AppT (AppT (ConT Id) (AppT (ConT Id) (ConT Id))) (ConT Int)", "ConT Int"},
+      {"AppT (AppT (ConT Ap) (AppT (ConT Ap) (ConT Id))) (ConT N)", "ConT Int"},
+      // What an argument brings along below the head is resolved where it came from.
+      {"AppT (AppT (ConT Ap) (AppT (ConT Either) (AppT (AppT (ConT Ap) (ConT Maybe)) (ConT Int)))) "
+       "(ConT Bool)",
+       "AppT (AppT (ConT Either) (AppT (ConT Maybe) (ConT Int))) (ConT Bool)"},
+      {"AppT (ConT App) (ConT Id)", "ConT Int"},
       // An operator naming a synonym takes its operands as the first arguments.
       {"InfixT (ConT N) +++ (ConT Bool)", "AppT (AppT (ConT Either) (ConT Int)) (ConT Bool)"},
       {"UInfixT (ConT N) +++ (ConT Bool)", "AppT (AppT (ConT Either) (ConT Int)) (ConT Bool)"},
@@ -147,6 +166,12 @@ TEST(ResolveTypeSynonyms, ASynonymReachingItselfStaysThere) {
   add("A", {}, "AppT (ConT Maybe) (ConT B)");
   add("B", {}, "AppT ListT (ConT A)");
   add("L", {"a"}, "AppT ListT (VarT a)");
+  add("T", {}, "ConT T");
+  add("F", {"a"}, "AppT (ConT F) (VarT a)");
+  add("Id", {"a"}, "VarT a");
+  add("Fix", {"f"}, "AppT (VarT f) (AppT (ConT Fix) (VarT f))");
+  add("W", {"f"}, "AppT (VarT f) (VarT f)");
+  add("X", {"f", "a"}, "AppT (AppT (VarT f) (VarT f)) (AppT (ConT Maybe) (VarT a))");
   const struct {
     const char* type;
     const char* expected;
@@ -158,6 +183,16 @@ TEST(ResolveTypeSynonyms, ASynonymReachingItselfStaysThere) {
       // right-hand side brings in counts as reaching the synonym again.
       {"AppT (ConT L) (AppT (ConT L) (ConT S))",
        "AppT ListT (AppT ListT (AppT (ConT Maybe) (ConT S)))"},
+      {"ConT T", "ConT T"},
+      {"AppT (ConT F) (ConT Int)", "AppT (ConT F) (ConT Int)"},
+      // Cycles that go through arguments: a synonym an argument brings back to the
+      // head must come with fewer arguments each time, else it stays.
+      {"AppT (ConT Fix) (ConT Id)", "AppT (ConT Fix) (ConT Id)"},
+      {"AppT (ConT W) (ConT W)", "AppT (ConT W) (ConT W)"},
+      {"AppT (AppT (ConT X) (ConT X)) (ConT Int)",
+       "AppT (AppT (ConT X) (ConT X)) (AppT (ConT Maybe) (ConT Int))"},
+      {"AppT (ConT W) (ConT Id)", "ConT Id"},
+      {"AppT (AppT (ConT Id) (ConT Id)) (ConT S)", "AppT (ConT Maybe) (ConT S)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(support::show(resolveTypeSynonyms(q, ty(c.type))), c.expected) << c.type;

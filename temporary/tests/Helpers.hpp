@@ -1,7 +1,7 @@
 // Helpers shared by the temporary-file tests: a fresh scratch directory per test
 // below the platform's temporary directory (removed with everything in it), and
-// scoped changes of the umask, of TMPDIR, of resource limits and of root's
-// permission override.
+// scoped changes of the umask, of TMPDIR, of the working directory, of resource
+// limits and of root's permission override.
 #pragma once
 
 #include <dirent.h>
@@ -111,6 +111,17 @@ class TmpdirScope {
 
  private:
   std::optional<std::string> saved_;
+};
+
+// Changes the working directory for the scope; the old one comes back however the
+// scope is left, whatever the code inside did to it.
+class CwdScope {
+ public:
+  explicit CwdScope(const std::string& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+  ~CwdScope() { fs::current_path(saved_); }
+
+ private:
+  fs::path saved_;
 };
 
 class LimitScope {

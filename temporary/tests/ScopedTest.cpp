@@ -1,6 +1,7 @@
-// Tests of the with-forms: release on every way out of the action, removal of
-// whatever the action left in its directory, a forked child unwinding through the
-// form, a failing close, and results of any kind passed through.
+// Tests of the with-forms: release on every way out of the action and wherever the
+// action moved the working directory, a removal that fails, removal of whatever the
+// action left in its directory, a forked child unwinding through the form, a failing
+// close, and results of any kind passed through.
 #include "System/IO/Temp.hpp"
 
 #include <fcntl.h>
@@ -50,6 +51,8 @@ template <class F>
 std::string outcome(F&& f) {
   try {
     return "returned " + std::to_string(f());
+  } catch (const std::system_error& e) {
+    return "system error " + std::to_string(e.code().value());
   } catch (const std::runtime_error& e) {
     return std::string("std error: ") + e.what();
   } catch (const NotAStdException& e) {
@@ -92,6 +95,88 @@ TEST_F(Scoped, EveryExitReleasesDirectoryAndFile) {
     EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << expected;
     EXPECT_TRUE(entries(base).empty()) << expected;
   }
+}
+
+// Runs withTempDirectory or withTempFile (by isDirectory) in parent; the action gets
+// the path and gives what leave(how, ...) gives after running step(path).
+template <class Step>
+std::string runForm(bool isDirectory, const std::string& parent, Exit how, std::string& seen,
+                    Step step) {
+  return outcome([&] {
+    if (isDirectory)
+      return withTempDirectory(parent, "t", [&](const std::string& path) {
+        seen = path;
+        step(path);
+        return leave(how, path, false);
+      });
+    return withTempFile(parent, "t", [&](const std::string& path, Handle&) {
+      seen = path;
+      step(path);
+      return leave(how, path, false);
+    });
+  });
+}
+
+TEST_F(Scoped, ReleaseDoesNotDependOnTheWorkingDirectory) {
+  // The parent is given relative to the working directory, and the action moves the
+  // working directory: into the new directory itself, or into a sibling folder.
+  std::filesystem::create_directory(base + "/sub");
+  const std::pair<Exit, const char*> exits[] = {
+      {Exit::Return, "returned 7"},
+      {Exit::StdError, "std error: action failed"},
+      {Exit::OtherError, "other error 42"},
+  };
+  for (bool isDirectory : {true, false})
+    for (const char* parent : {".", "", "sub", "./sub/.."})
+      for (const auto& [how, expected] : exits) {
+        const std::string where =
+            std::string(isDirectory ? "directory" : "file") + " in '" + parent + "', " + expected;
+        std::string seen;
+        {
+          temp_test::CwdScope cwd(base);
+          EXPECT_EQ(runForm(isDirectory, parent, how, seen,
+                            [&](const std::string& path) {
+                              ASSERT_EQ(::chdir(isDirectory ? path.c_str() : "sub"), 0);
+                            }),
+                    expected)
+              << where;
+        }
+        EXPECT_TRUE(seen.rfind(std::string(parent), 0) == 0) << where << ": " << seen;
+        EXPECT_EQ(entries(base), std::vector<std::string>{"sub"}) << where;
+        EXPECT_TRUE(entries(base + "/sub").empty()) << where;
+        // Whatever a failing row left, so that the next row is judged on its own.
+        for (const std::string& name : entries(base))
+          if (name != "sub") std::filesystem::remove_all(base + "/" + name);
+        for (const std::string& name : entries(base + "/sub"))
+          std::filesystem::remove_all(base + "/sub/" + name);
+      }
+}
+
+TEST_F(Scoped, FailedRemovalIsReportedAfterReturnAndYieldsToTheActionsError) {
+  // The action takes the write permission from the parent, so the entry cannot be
+  // removed (root is made to obey permission bits for the test).
+  const std::string parent = base + "/locked";
+  temp_test::ObeyPermissions obey;
+  const std::pair<Exit, std::string> exits[] = {
+      {Exit::Return, "system error " + std::to_string(EACCES)},
+      {Exit::StdError, "std error: action failed"},
+      {Exit::OtherError, "other error 42"},
+  };
+  for (bool isDirectory : {true, false})
+    for (const auto& [how, expected] : exits) {
+      std::filesystem::create_directory(parent);
+      std::string seen;
+      EXPECT_EQ(runForm(isDirectory, parent, how, seen,
+                        [&](const std::string& path) {
+                          if (isDirectory) std::ofstream(path + "/inside") << "x";
+                          ASSERT_EQ(::chmod(parent.c_str(), 0500), 0);
+                        }),
+                expected)
+          << (isDirectory ? "directory" : "file");
+      EXPECT_TRUE(exists(seen)) << expected;
+      ASSERT_EQ(::chmod(parent.c_str(), 0700), 0);
+      std::filesystem::remove_all(parent);
+    }
 }
 
 TEST_F(Scoped, DirectoryRemovalTakesEverythingInsideAndNothingOutside) {

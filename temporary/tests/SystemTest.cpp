@@ -14,6 +14,7 @@
 #include "Helpers.hpp"
 
 using namespace System::IO::Temp;
+using temp_test::CwdScope;
 using temp_test::entries;
 using temp_test::TmpdirScope;
 
@@ -26,17 +27,6 @@ class SystemTemp : public temp_test::Scratch {
     std::filesystem::create_directory(base + "/real");
     std::filesystem::create_directory_symlink(base + "/real", base + "/link");
   }
-};
-
-class CwdScope {
- public:
-  explicit CwdScope(const std::string& dir) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~CwdScope() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
 };
 
 TEST_F(SystemTemp, CanonicalDirectoryIsAbsoluteWithoutLinks) {

@@ -19,7 +19,9 @@
 // The with-forms run the action and then release what they created, on a normal
 // return and on any exception, std or not: withTempDirectory removes the directory
 // and everything in it, withTempFile closes the handle and removes the file. The
-// action may remove or close them itself. A process forked inside the action that
+// action may remove or close them itself, and may change the working directory: the
+// release goes through a descriptor of the parent taken at creation, so a relative
+// parent still names the same place. A process forked inside the action that
 // unwinds through the with-form closes its copy of the handle but removes nothing:
 // the directory or file belongs to the process that created it. What no C++ code
 // can release is described in the README (signals, exit() without unwinding).
@@ -28,9 +30,11 @@
 // system, a name too long) are std::system_error with the errno, and nothing is
 // left behind. A parent or template holding a NUL character, or a template holding
 // '/', is refused with support::FatalError before anything is created. An error of
-// the action reaches the caller unchanged after the release; an input/output error
-// of the release itself is ignored then. After a normal return, a failure to close
-// the file of withTempFile propagates, and the file is removed all the same.
+// the action reaches the caller unchanged after the release; an error of the release
+// itself is ignored then (what could not be removed stays). After a normal return, a
+// failed removal is std::system_error (an entry the action removed itself is no
+// error), and a failure to close the file of withTempFile propagates, after the file
+// was removed all the same.
 //
 // Names keep their given spelling; the handle's close and write are the members
 // Handle::close and Handle::putStr (parts/Handle.hpp).
@@ -93,7 +97,7 @@ template <class Action>
 auto withTempDirectory(std::string_view parent, std::string_view tmpl, Action&& action)
     -> std::invoke_result_t<Action&, const std::string&> {
   using R = std::invoke_result_t<Action&, const std::string&>;
-  Internal::ScopedDirectory dir(createTempDirectory(parent, tmpl));
+  Internal::ScopedDirectory dir(Internal::placeDirectory(parent, tmpl, Internal::drawRandom));
   return Internal::runThenRelease<R>(
       dir, [&]() -> R { return std::invoke(action, std::as_const(dir.path())); });
 }
@@ -111,8 +115,7 @@ template <class Action>
 auto withTempFile(std::string_view parent, std::string_view tmpl, Action&& action)
     -> std::invoke_result_t<Action&, const std::string&, Handle&> {
   using R = std::invoke_result_t<Action&, const std::string&, Handle&>;
-  Internal::ScopedFile file(
-      Internal::openTempFileDrawing(parent, tmpl, 0600, Internal::drawRandom));
+  Internal::ScopedFile file(Internal::placeFile(parent, tmpl, 0600, Internal::drawRandom));
   return Internal::runThenRelease<R>(
       file, [&]() -> R { return std::invoke(action, std::as_const(file.path()), file.handle()); });
 }

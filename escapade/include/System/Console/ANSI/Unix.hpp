@@ -10,7 +10,9 @@
 // form. A writer puts the bytes of its builder into the handle's buffer and never
 // flushes; a write error is std::system_error (the errno of a stdio handle, or
 // std::io_errc::stream for a stream that is failed or fails the write). A builder that
-// gives the empty string writes nothing and succeeds.
+// gives the empty string writes nothing and succeeds. A null FILE* (a failed fopen) is
+// refused by every writer, query and capability test with std::system_error (EBADF),
+// whatever the builder gives and before a query touches standard input.
 //
 // Queries: the request goes to the given handle, flushed; the answer is read from
 // standard input's file descriptor directly (bytes waiting in stdin's stdio buffer are not

@@ -27,9 +27,16 @@ void throwStream(const char* what) {
   throw std::system_error(std::make_error_code(std::io_errc::stream), what);
 }
 
+// A null FILE* (what a failed fopen gives) is no handle at all: it is refused as a
+// closed descriptor is, before anything is written or asked.
+[[noreturn]] void throwNullHandle(const char* what) {
+  throw std::system_error(EBADF, std::generic_category(), what);
+}
+
 }  // namespace
 
 void Handle::put(std::string_view bytes) const {
+  if (file_ == nullptr && stream_ == nullptr) throwNullHandle("write to a null handle");
   if (bytes.empty()) return;
   if (file_ != nullptr) {
     errno = 0;
@@ -43,6 +50,7 @@ void Handle::put(std::string_view bytes) const {
 }
 
 void Handle::flush() const {
+  if (file_ == nullptr && stream_ == nullptr) throwNullHandle("flush of a null handle");
   if (file_ != nullptr) {
     errno = 0;
     if (std::fflush(file_) != 0) throwErrno("flush of a terminal handle");
@@ -144,6 +152,7 @@ void hyperlinkWithId(std::string_view identifier, std::string_view address, std:
 namespace {
 
 bool isTerminal(std::FILE* h) {
+  if (h == nullptr) throwNullHandle("terminal test of a null handle");
   const int fd = ::fileno(h);
   if (fd < 0) return false;  // a stream in memory
   if (::isatty(fd) == 1) return true;
@@ -161,6 +170,7 @@ bool termIsDumb() {
 bool hSupportsANSI(std::FILE* h) { return isTerminal(h) && !termIsDumb(); }
 
 std::optional<bool> hSupportsANSIWithoutEmulation(std::FILE* h) {
+  if (h == nullptr) throwNullHandle("write test of a null handle");
   const int fd = ::fileno(h);
   if (fd >= 0 && ::fcntl(fd, F_GETFL) < 0) throwErrno("write test of a handle");
   const bool writable = ::__fwritable(h) != 0;
@@ -319,6 +329,7 @@ template <class Reader, class Parser>
 auto query(Handle h, const std::string& request, Reader reader, Parser parse)
     -> std::optional<decltype(parse(std::string_view())->value)> {
   std::string report;
+  h.put({});  // a null handle is refused before standard input is touched
   {
     const InputModes modes;
     discardPendingInput();

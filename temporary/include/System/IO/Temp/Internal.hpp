@@ -1,7 +1,8 @@
 // System/IO/Temp/Internal.hpp: the machinery under the temporary files and
 // directories of System/IO/Temp.hpp: the random draw, creation with an injectable
-// draw, the tree removal, and the release steps of the with-forms. Programs use
-// System/IO/Temp.hpp; this header is for it and for tests.
+// draw, the tree removal relative to a parent's descriptor, and the release steps of
+// the with-forms. Programs use System/IO/Temp.hpp; this header is for it and for
+// tests.
 #pragma once
 
 #include <sys/types.h>
@@ -39,30 +40,69 @@ using Draw = std::function<std::uint64_t()>;
                                                                  std::string_view tmpl, mode_t mode,
                                                                  const Draw& draw);
 
-// Removes path and everything below it without following symbolic links, holding
-// one directory open at a time whatever the depth. Directories the owner may not
-// write or search are given owner permissions first. A path that is not a
-// directory is unlinked. Raises std::system_error.
-void removeDirectoryRecursive(const std::string& path);
+// Removes the entry name of the directory at (a descriptor, or AT_FDCWD) and
+// everything below it without following symbolic links, holding one directory open
+// at a time whatever the depth. Directories the owner may not write or search are
+// given owner permissions first. An entry that is not a directory is unlinked.
+// Raises std::system_error, naming path (how the caller knows the entry).
+void removeDirectoryRecursive(int at, const std::string& name, const std::string& path);
 
-// Removes the directory entry path (unlink). Raises std::system_error.
-void removeLink(const std::string& path);
+// Removes the entry name of the directory at (unlink). Raises std::system_error,
+// naming path.
+void removeLink(int at, const std::string& name, const std::string& path);
+
+// Where a new entry was made: the path the caller is given (parent joined with the
+// name, relative when the parent was), and a descriptor of the parent, opened before
+// the entry was made, with the entry's name in it. Removal goes through the
+// descriptor, so it reaches the entry wherever the working directory has moved to
+// meanwhile. The descriptor is closed with the object (in every process holding it).
+class Placement {
+ public:
+  Placement(int parent, std::string name, std::string path) noexcept
+      : parent_(parent), name_(std::move(name)), path_(std::move(path)) {}
+  Placement(Placement&& other) noexcept
+      : parent_(std::exchange(other.parent_, -1)),
+        name_(std::move(other.name_)),
+        path_(std::move(other.path_)) {}
+  Placement& operator=(Placement&&) = delete;
+  Placement(const Placement&) = delete;
+  Placement& operator=(const Placement&) = delete;
+  ~Placement();
+
+  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+  // Removes the directory and everything in it, or the file. An entry already gone
+  // (the action removed it) is no error; any other failure raises std::system_error.
+  void removeTree() const;
+  void removeFile() const;
+
+ private:
+  [[nodiscard]] bool gone() const noexcept;
+  int parent_;
+  std::string name_;
+  std::string path_;
+};
+
+// createTempDirectoryDrawing and openTempFileDrawing, keeping the parent's descriptor.
+[[nodiscard]] Placement placeDirectory(std::string_view parent, std::string_view tmpl,
+                                       const Draw& draw);
+[[nodiscard]] std::pair<Placement, Handle> placeFile(std::string_view parent, std::string_view tmpl,
+                                                     mode_t mode, const Draw& draw);
 
 // A directory of withTempDirectory, removed by the process that created it. A
 // forked child that unwinds through the with-form leaves it to its parent.
 class ScopedDirectory {
  public:
-  explicit ScopedDirectory(std::string path);
-  [[nodiscard]] const std::string& path() const noexcept { return path_; }
-  // After a normal return: remove the tree; its input/output errors
-  // (std::system_error) are ignored, any other error propagates.
+  explicit ScopedDirectory(Placement placement);
+  [[nodiscard]] const std::string& path() const noexcept { return placement_.path(); }
+  // After a normal return: remove the tree. A failure propagates (std::system_error),
+  // unless the directory is gone already.
   void releaseAfterReturn();
   // While an error propagates: remove the tree, ignoring every error so that the
   // action's error is the one the caller sees.
   void releaseAfterError() noexcept;
 
  private:
-  std::string path_;
+  Placement placement_;
   pid_t owner_;
 };
 
@@ -70,18 +110,18 @@ class ScopedDirectory {
 // removed by the process that created it.
 class ScopedFile {
  public:
-  explicit ScopedFile(std::pair<std::string, Handle> created);
-  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+  explicit ScopedFile(std::pair<Placement, Handle> created);
+  [[nodiscard]] const std::string& path() const noexcept { return placement_.path(); }
   [[nodiscard]] Handle& handle() noexcept { return handle_; }
   // After a normal return: close, then remove. A close error propagates, after the
-  // file has been removed all the same; input/output errors of the removal are
-  // ignored.
+  // removal was tried all the same; otherwise a failure of the removal propagates,
+  // unless the file is gone already.
   void releaseAfterReturn();
   // While an error propagates: close and remove, ignoring every error.
   void releaseAfterError() noexcept;
 
  private:
-  std::string path_;
+  Placement placement_;
   Handle handle_;
   pid_t owner_;
 };

@@ -1,5 +1,5 @@
-// Creation with retry on taken names, the tree removal, and the release steps of the
-// with-forms.
+// Creation with retry on taken names, relative to a descriptor of the parent; the tree
+// removal; and the release steps of the with-forms.
 #include "System/IO/Temp/Internal.hpp"
 
 #include <dirent.h>
@@ -115,6 +115,15 @@ Level identify(int fd, std::string name, const std::string& top) {
   return {std::move(name), st.st_dev, st.st_ino};
 }
 
+// The parent directory (the working directory when parent is empty), opened only to
+// make and remove entries in it. shown names the entry to be made, for messages.
+int openParent(std::string_view parent, const char* what, const std::string& shown) {
+  const std::string path = parent.empty() ? "." : std::string(parent);
+  const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) raise(errno, what, shown);
+  return fd;
+}
+
 }  // namespace
 
 std::uint64_t drawRandom() {
@@ -134,19 +143,25 @@ std::string combine(std::string_view parent, std::string_view name) {
   return path;
 }
 
-std::string createTempDirectoryDrawing(std::string_view parent, std::string_view tmpl,
-                                       const Draw& draw) {
+Placement placeDirectory(std::string_view parent, std::string_view tmpl, const Draw& draw) {
   checkArguments(parent, tmpl);
+  constexpr const char* what = "create temporary directory";
+  Closer at{openParent(parent, what, combine(parent, tmpl))};
   for (;;) {
-    std::string path = combine(parent, std::string(tmpl) + randomHexSuffix(draw()));
-    if (::mkdir(path.c_str(), S_IRWXU) == 0) return path;
-    if (errno != EEXIST) raise(errno, "create temporary directory", path);
+    std::string name = std::string(tmpl) + randomHexSuffix(draw());
+    if (::mkdirat(at.fd, name.c_str(), S_IRWXU) == 0) {
+      std::string path = combine(parent, name);
+      return Placement(std::exchange(at.fd, -1), std::move(name), std::move(path));
+    }
+    if (errno != EEXIST) raise(errno, what, combine(parent, name));
   }
 }
 
-std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent, std::string_view tmpl,
-                                                   mode_t mode, const Draw& draw) {
+std::pair<Placement, Handle> placeFile(std::string_view parent, std::string_view tmpl, mode_t mode,
+                                       const Draw& draw) {
   checkArguments(parent, tmpl);
+  constexpr const char* what = "create temporary file";
+  Closer at{openParent(parent, what, combine(parent, tmpl))};
   // The extension starts at the last '.', unless that dot begins the name.
   std::size_t dot = tmpl.rfind('.');
   if (dot == 0 || dot == std::string_view::npos) dot = tmpl.size();
@@ -156,26 +171,41 @@ std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent, std:
     name += randomHexSuffix(draw());
     name += extension;
     std::string path = combine(parent, name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return {path, Handle(fd, path)};
-    if (errno != EEXIST && errno != EINTR) raise(errno, "create temporary file", path);
+    int fd = ::openat(at.fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      Handle handle(fd, path);
+      return {Placement(std::exchange(at.fd, -1), std::move(name), std::move(path)),
+              std::move(handle)};
+    }
+    if (errno != EEXIST && errno != EINTR) raise(errno, what, path);
   }
 }
 
-void removeLink(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) raise(errno, "remove", path);
+std::string createTempDirectoryDrawing(std::string_view parent, std::string_view tmpl,
+                                       const Draw& draw) {
+  return placeDirectory(parent, tmpl, draw).path();
+}
+
+std::pair<std::string, Handle> openTempFileDrawing(std::string_view parent, std::string_view tmpl,
+                                                   mode_t mode, const Draw& draw) {
+  auto [placement, handle] = placeFile(parent, tmpl, mode, draw);
+  return {placement.path(), std::move(handle)};
+}
+
+void removeLink(int at, const std::string& name, const std::string& path) {
+  if (::unlinkat(at, name.c_str(), 0) != 0) raise(errno, "remove", path);
 }
 
 // Walks down by opening a child and up by opening "..", checked against the
 // identity recorded on the way down, so one directory is open at a time and a
 // directory moved away meanwhile stops the walk instead of leading it elsewhere.
-void removeDirectoryRecursive(const std::string& path) {
-  if (::rmdir(path.c_str()) == 0) return;
-  if (errno == ENOTDIR) return removeLink(path);
+void removeDirectoryRecursive(int at, const std::string& name, const std::string& path) {
+  if (::unlinkat(at, name.c_str(), AT_REMOVEDIR) == 0) return;
+  if (errno == ENOTDIR) return removeLink(at, name, path);
   if (errno != ENOTEMPTY && errno != EEXIST && errno != EACCES)
     raise(errno, "remove directory", path);
 
-  Closer current{openDirectory(AT_FDCWD, path.c_str())};
+  Closer current{openDirectory(at, name.c_str())};
   if (current.fd < 0) raise(errno, "remove directory", path);
   std::vector<Level> levels;
   levels.push_back(identify(current.fd, path, path));
@@ -202,18 +232,41 @@ void removeDirectoryRecursive(const std::string& path) {
     levels.pop_back();
   }
   ::close(std::exchange(current.fd, -1));
-  if (::rmdir(path.c_str()) != 0) raise(errno, "remove directory", path);
+  if (::unlinkat(at, name.c_str(), AT_REMOVEDIR) != 0) raise(errno, "remove directory", path);
 }
 
-ScopedDirectory::ScopedDirectory(std::string path) : path_(std::move(path)), owner_(::getpid()) {}
+Placement::~Placement() {
+  if (parent_ >= 0) ::close(parent_);
+}
+
+bool Placement::gone() const noexcept {
+  struct stat st;
+  return ::fstatat(parent_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// A failure is reported only while something is left to remove: the action may have
+// removed the entry itself.
+void Placement::removeTree() const {
+  try {
+    removeDirectoryRecursive(parent_, name_, path_);
+  } catch (const std::system_error&) {
+    if (!gone()) throw;
+  }
+}
+
+void Placement::removeFile() const {
+  try {
+    removeLink(parent_, name_, path_);
+  } catch (const std::system_error&) {
+    if (!gone()) throw;
+  }
+}
+
+ScopedDirectory::ScopedDirectory(Placement placement)
+    : placement_(std::move(placement)), owner_(::getpid()) {}
 
 void ScopedDirectory::releaseAfterReturn() {
-  if (::getpid() != owner_) return;
-  try {
-    removeDirectoryRecursive(path_);
-  } catch (const std::system_error&) {
-    // Already gone, or not removable: the action's result still stands.
-  }
+  if (::getpid() == owner_) placement_.removeTree();
 }
 
 void ScopedDirectory::releaseAfterError() noexcept {
@@ -223,22 +276,23 @@ void ScopedDirectory::releaseAfterError() noexcept {
   }
 }
 
-ScopedFile::ScopedFile(std::pair<std::string, Handle> created)
-    : path_(std::move(created.first)), handle_(std::move(created.second)), owner_(::getpid()) {}
+ScopedFile::ScopedFile(std::pair<Placement, Handle> created)
+    : placement_(std::move(created.first)),
+      handle_(std::move(created.second)),
+      owner_(::getpid()) {}
 
 void ScopedFile::releaseAfterReturn() {
   auto remove = [this] {
-    if (::getpid() != owner_) return;
-    try {
-      removeLink(path_);
-    } catch (const std::system_error&) {
-      // Already removed by the action, or not removable.
-    }
+    if (::getpid() == owner_) placement_.removeFile();
   };
   try {
     handle_.close();
   } catch (...) {
-    remove();
+    // The close error is the one reported; the file goes all the same if it can.
+    try {
+      remove();
+    } catch (const std::system_error&) {
+    }
     throw;
   }
   remove();
