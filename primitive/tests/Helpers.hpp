@@ -1,6 +1,8 @@
 // Helpers shared by the boxed-array tests.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +11,40 @@
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
 
+// The largest single allocation made while a watch is open, seen through the
+// sanitizer runtime's allocation hook (the test build runs under AddressSanitizer;
+// without a sanitizer runtime the hook is absent, allocationsWatched() is false and
+// largestAllocation reports 0).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*,
+                                                                  std::size_t),
+                                                         void (*)(const volatile void*))
+    __attribute__((weak));
+
 namespace prim_test {
+
+inline std::atomic<bool> watching{false};
+inline std::atomic<std::size_t> largest{0};
+inline void onAllocate(const volatile void*, std::size_t bytes) {
+  if (!watching.load(std::memory_order_relaxed)) return;
+  std::size_t seen = largest.load(std::memory_order_relaxed);
+  while (bytes > seen && !largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+  }
+}
+inline void onFree(const volatile void*) {}
+inline bool allocationsWatched() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree) != 0;
+  return installed;
+}
+// The largest allocation f makes.
+inline std::size_t largestAllocation(const std::function<void()>& f) {
+  (void)allocationsWatched();
+  largest = 0;
+  watching = true;
+  f();
+  watching = false;
+  return largest;
+}
 
 // The message of the FatalError that f raises, or "(nothing raised)".
 inline std::string fatal(const std::function<void()>& f) {

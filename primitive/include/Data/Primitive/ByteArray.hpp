@@ -62,9 +62,10 @@ class Bytes final : public support::RefCounted {
                   std::uint32_t align_) noexcept
       : size(size_), capacity(capacity_), offset(offset_), align(align_) {}
 
-  // Room for n bytes whose first byte lies at a multiple of `align` (a power of two;
-  // at least 16 is used). A negative n or one that cannot be allocated raises
-  // die(operation, ...).
+  // Room for n bytes whose first byte lies at a multiple of `align` (a power of two
+  // up to 2^30, so that offset and alignment fit the header; at least 16 is used). A
+  // negative n, one that cannot be allocated, or a larger alignment raises a
+  // FatalError "<module>.<operation>: ...".
   static Bytes* allocate(std::string_view module, std::string_view operation, std::int64_t n,
                          std::int64_t align);
   static void destroyRef(const Bytes* b) noexcept;
@@ -84,6 +85,9 @@ extern constinit Bytes emptyBytes;
 // ..." when n is negative or the product does not fit.
 std::int64_t byteCount(std::string_view module, std::string_view operation, std::int64_t n,
                        std::int64_t size);
+
+// Raises die(operation, ...) unless align is a power of two up to maxAlignment.
+void checkAlignment(std::string_view operation, std::int64_t align);
 
 // A new array of `n` bytes (unpinned requests get the same kind of storage).
 support::Ref<Bytes> fresh(std::string_view module, std::string_view operation, std::int64_t n,
@@ -173,14 +177,18 @@ template <PrimMonad M>
         detail::fresh("Data.Primitive.ByteArray", "newPinnedByteArray", bytes)};
   });
 }
-// The first byte lies at a multiple of `align`, which must be a power of two.
+// The largest alignment newAlignedPinnedByteArray honours: 1 GiB, the largest page
+// size of the target (an aligned block costs its alignment in address space).
+inline constexpr std::int64_t maxAlignment = std::int64_t{1} << 30;
+
+// The first byte lies at a multiple of `align`, a power of two up to maxAlignment;
+// any other alignment raises a FatalError before anything is allocated.
 template <PrimMonad M>
 [[nodiscard]] auto newAlignedPinnedByteArray(std::int64_t n, std::int64_t align) {
   using S = PrimState<M>;
   const std::int64_t bytes =
       detail::byteCount("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", n, 1);
-  if (align <= 0 || (align & (align - 1)) != 0)
-    die("newAlignedPinnedByteArray", "alignment is not a power of two");
+  detail::checkAlignment("newAlignedPinnedByteArray", align);
   return Prim<M>::primitive([bytes, align](Token<S>) {
     return MutableByteArray<S>{
         detail::fresh("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", bytes, align)};
