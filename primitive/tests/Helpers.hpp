@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Data/Primitive/Array.hpp"
@@ -63,5 +65,44 @@ std::vector<T> forced(const Data::Primitive::Array::Array<support::Lazy<T>>& a) 
   for (const auto& x : a) out.push_back(x.force());
   return out;
 }
+
+// A single-pass range over the given elements, as a stream is: each cell is handed
+// out once, so a second walk finds the range at its end. `taken` counts the cells
+// stepped past.
+template <class T>
+class Stream {
+ public:
+  explicit Stream(std::vector<T> xs) : xs_(std::move(xs)) {}
+  class iterator {
+   public:
+    using iterator_concept = std::input_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(Stream* s) : s_(s) {}
+    T operator*() const { return s_->xs_[s_->at_]; }
+    iterator& operator++() {
+      ++s_->at_;
+      ++s_->taken;
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    // Only a walk meets the end: an iterator is at the end when its stream is.
+    friend bool operator==(const iterator& a, const iterator& b) {
+      return a.atEnd() == b.atEnd();
+    }
+
+   private:
+    bool atEnd() const { return s_ == nullptr || s_->at_ >= s_->xs_.size(); }
+    Stream* s_ = nullptr;
+  };
+  iterator begin() { return iterator(this); }
+  iterator end() { return iterator(); }
+  std::size_t taken = 0;
+
+ private:
+  std::vector<T> xs_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace prim_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <forward_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -95,6 +96,81 @@ TEST(PrimArray, ListBuildersAndTheirMessages) {
   EXPECT_EQ(sizeofPrimArray(primArrayFromList(std::vector<float>{})), 0);
   EXPECT_EQ(elems(primArrayFromList<char32_t>({U'a', U'\U0001F600'})),
             (std::vector<char32_t>{U'a', U'\U0001F600'}));
+}
+
+// Counts around a list of two elements, given as a vector (its length known), a
+// forward list (walked) and a single-pass stream: a count the list does not match is
+// refused with the module's message, and nothing larger than the list is allocated
+// on the count's word.
+template <class T, class Build>
+void checkCountsAgainstAList(const std::string& pre, Build build) {
+  const std::string less = pre + "list length less than specified size";
+  const std::string greater = pre + "list length greater than specified size";
+  const std::vector<T> two{1, 2};
+  struct Case {
+    std::int64_t n;
+    std::string outcome;  // empty: the two elements
+  };
+  for (const Case& c : std::vector<Case>{{-1, greater},
+                                         {INT64_MIN, greater},
+                                         {0, greater},
+                                         {1, greater},
+                                         {2, ""},
+                                         {3, less},
+                                         {std::int64_t{1} << 40, less},
+                                         {std::int64_t{1} << 62, less},
+                                         {INT64_MAX, less}}) {
+    const auto check = [&](const char* kind, auto&& list) {
+      std::vector<T> got;
+      std::string raised;
+      const std::size_t peak = prim_test::largestAllocation(
+          [&] { raised = prim_test::fatal([&] { got = elems(build(c.n, list)); }); });
+      EXPECT_EQ(raised, c.outcome.empty() ? "(nothing raised)" : c.outcome) << c.n << kind;
+      if (c.outcome.empty()) {
+        EXPECT_EQ(got, two) << kind;
+      }
+      EXPECT_LT(peak, 4096u) << c.n << kind;
+    };
+    check(" vector", two);
+    check(" forward list", std::forward_list<T>(two.begin(), two.end()));
+    prim_test::Stream<T> stream(two);
+    check(" stream", stream);
+    EXPECT_LE(stream.taken, 2u);
+  }
+}
+
+TEST(PrimArray, ListCountsNeverSizeMemory) {
+  checkCountsAgainstAList<std::int32_t>(
+      "Data.Primitive.PrimArray.fromListN: ",
+      [](std::int64_t n, auto& list) { return primArrayFromListN<std::int32_t>(n, list); });
+  checkCountsAgainstAList<std::uint8_t>(
+      "Data.Primitive.ByteArray.byteArrayFromListN: ", [](std::int64_t n, auto& list) {
+        return byteArrayToPrimArray<std::uint8_t>(
+            Data::Primitive::ByteArray::byteArrayFromListN<std::uint8_t>(n, list));
+      });
+  // The reproducers, with their lists given inline.
+  EXPECT_EQ(prim_test::fatal([] {
+              (void)Data::Primitive::ByteArray::byteArrayFromListN<std::uint8_t>(
+                  std::int64_t{1} << 40, {1, 2});
+            }),
+            "Data.Primitive.ByteArray.byteArrayFromListN: list length less than specified size");
+  EXPECT_EQ(prim_test::fatal([] {
+              (void)primArrayFromListN<std::int32_t>(std::int64_t{1} << 40, {1, 2});
+            }),
+            "Data.Primitive.PrimArray.fromListN: list length less than specified size");
+}
+
+// A single-pass range is walked once and never refused.
+TEST(PrimArray, FromListTakesASinglePassRangeOnce) {
+  prim_test::Stream<std::int32_t> s1({5, -6, 7});
+  EXPECT_EQ(elems(primArrayFromList<std::int32_t>(s1)), (std::vector<std::int32_t>{5, -6, 7}));
+  EXPECT_EQ(s1.taken, 3u);
+  prim_test::Stream<std::int32_t> s2({1, 258});
+  EXPECT_EQ(elems(byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint16_t>(s2))),
+            (std::vector<std::uint16_t>{1, 258}));
+  EXPECT_EQ(s2.taken, 2u);
+  prim_test::Stream<double> empty({});
+  EXPECT_EQ(sizeofPrimArray(primArrayFromList(empty)), 0);
 }
 
 TEST(PrimArray, GeneratorsCallInOrder) {

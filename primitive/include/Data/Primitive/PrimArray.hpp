@@ -456,7 +456,8 @@ using RangeElement = std::remove_cvref_t<decltype(*std::begin(std::declval<Range
 }
 
 // An array of n elements from `list`, which must hold exactly n (at most n+1 cells
-// are looked at); otherwise die("fromListN", ...).
+// are looked at, and a count above the list's length allocates nothing before it is
+// refused); otherwise die("fromListN", ...).
 template <class T = void, class Range>
 [[nodiscard]] auto primArrayFromListN(std::int64_t n, Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
@@ -466,11 +467,11 @@ template <Types::Prim T>
 [[nodiscard]] PrimArray<T> primArrayFromListN(std::int64_t n, std::initializer_list<T> list) {
   return primArrayFromListN<T>(n, std::vector<T>(list));
 }
+// The elements of `list`, walked once (a single-pass range too).
 template <class T = void, class Range>
 [[nodiscard]] auto primArrayFromList(Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
-  const auto n = static_cast<std::int64_t>(std::ranges::distance(list));
-  return PrimArray<E>{ByteArray::detail::fromListN<E>(detail::kModule, "fromListN", n, list, die)};
+  return PrimArray<E>{ByteArray::detail::fromList<E>(detail::kModule, "fromList", list)};
 }
 template <Types::Prim T>
 [[nodiscard]] PrimArray<T> primArrayFromList(std::initializer_list<T> list) {
