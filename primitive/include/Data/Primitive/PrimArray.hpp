@@ -39,7 +39,6 @@
 #include "support/Either.hpp"
 #include "support/Lazy.hpp"
 #include "support/Show.hpp"
-#include "support/Utf8.hpp"
 
 namespace Data::Primitive::PrimArray {
 
@@ -818,10 +817,12 @@ template <std::integral K, class T>
 
 }  // namespace Data::Primitive::PrimArray
 
+// "fromListN <count> <elements>", the elements in their type's list form (characters
+// as one string literal, anything else "[e0,e1,...]"), in parentheses above
+// precedence 10. Only arrays of an element type with a text form have one.
 template <class T>
+  requires Data::Primitive::Types::ElementShowable<T>
 struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
-  // "fromListN <count> [e0,e1,...]" (characters as one string literal), in
-  // parentheses above precedence 10.
   static void showsPrec(std::string& out, int prec,
                         const Data::Primitive::PrimArray::PrimArray<T>& a) {
     support::showParen(out, prec > support::appPrec, [&](std::string& o) {
@@ -829,13 +830,11 @@ struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
       support::showsPrec(o, 0, a.size());
       o.push_back(' ');
       if constexpr (std::is_same_v<T, char32_t>) {
-        // Characters are shown as one string literal.
-        std::string text;
-        for (char32_t c : a) support::appendUtf8(text, c);
-        support::showsPrec(o, 0, text);
+        support::showList<char32_t>(o, a);
       } else {
-        support::showListWith(o, a,
-                              [](std::string& w, const T& x) { support::showsPrec(w, 0, x); });
+        support::showListWith(o, a, [](std::string& w, const T& x) {
+          Data::Primitive::Types::showsPrecElement(w, 0, x);
+        });
       }
     });
   }

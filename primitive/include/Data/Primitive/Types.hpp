@@ -15,6 +15,10 @@
 // bytes in little-endian order with no gap between elements; element i of memory at p
 // starts at p + i*size. Access goes through memcpy, so no address needs alignment.
 //
+// Text forms: the elements that have one are the integers, Char, float, double and
+// the foreign-interface types (written as the value they hold); showsPrecElement
+// writes any of them. Pointers, StablePtr and the wrappers have none.
+//
 // Names: a trailing `#` of an operation becomes `Raw` (indexOffAddrRaw); the
 // byte-array forms of the table are in Data/Primitive/ByteArray.hpp. Indices are not
 // checked. A fill with a negative count raises a FatalError instead of passing a huge
@@ -32,6 +36,7 @@
 #include "support/Capabilities.hpp"
 #include "support/FatalError.hpp"
 #include "support/Monoid.hpp"
+#include "support/Show.hpp"
 
 namespace Data::Primitive::Types {
 
@@ -308,4 +313,40 @@ struct Storable<PrimStorable<T>> {
   static void poke(void* p, const V& x) noexcept { pokeElemOff(p, 0, x); }
 };
 
+// ---------------------------------------------------------------------------
+// Text forms of the elements
+// ---------------------------------------------------------------------------
+
+// The standard text form of a floating value: the shortest decimal digits that read
+// back as exactly x in x's own precision, in plain notation for 0.1 <= |x| < 10^7
+// ("0.1", "12.345", "9999999.0") and in exponent notation otherwise ("9.0e-2",
+// "1.0e7", "5.0e-324"); "0.0", "NaN" and "Infinity". A negative value, -0.0 included,
+// has a leading minus and is parenthesised above precedence 6.
+void showsPrecFloating(std::string& out, int prec, double x);
+void showsPrecFloating(std::string& out, int prec, float x);
+
+// An element type with a text form: what the support layer writes (the integers,
+// char32_t), float and double, and the foreign-interface types over them.
+template <class T>
+concept ElementShowable =
+    support::Showable<T> || std::same_as<T, float> || std::same_as<T, double>;
+
+template <ElementShowable T>
+void showsPrecElement(std::string& out, int prec, const T& x) {
+  if constexpr (std::floating_point<T>)
+    showsPrecFloating(out, prec, x);
+  else
+    support::showsPrec(out, prec, x);
+}
+
 }  // namespace Data::Primitive::Types
+
+// A foreign-interface value is written as the value it holds ("5", "(-5)", "1.5").
+template <class Rep, class Tag>
+  requires Data::Primitive::Types::ElementShowable<Rep>
+struct support::Show<Data::Primitive::Types::Foreign<Rep, Tag>> {
+  static void showsPrec(std::string& out, int prec,
+                        const Data::Primitive::Types::Foreign<Rep, Tag>& x) {
+    Data::Primitive::Types::showsPrecElement(out, prec, x.value);
+  }
+};
