@@ -32,11 +32,13 @@
 #include <string>
 #include <type_traits>
 
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Primitive/Internal/Operations.h"
 #include "support/Capabilities.hpp"
 #include "support/FatalError.hpp"
 #include "support/Monoid.hpp"
 #include "support/Show.hpp"
+#include "support/Unit.hpp"
 
 namespace Data::Primitive::Types {
 
@@ -222,6 +224,12 @@ template <Prim T>
   std::memcpy(&x, static_cast<const unsigned char*>(p) + i * sizeOf<T>(), sizeof(T));
   return x;
 }
+// Element i at p as a state action of any state type: read when the action runs, for
+// memory that may change (indexOffAddrRaw reads at once).
+template <Prim T>
+[[nodiscard]] auto readOffAddrRaw(const void* p, std::int64_t i) noexcept {
+  return [p, i]<class S>(Control::Monad::Primitive::Token<S>) { return indexOffAddrRaw<T>(p, i); };
+}
 template <Prim T>
 inline void writeOffAddrRaw(void* p, std::int64_t i, const T& x) noexcept {
   std::memcpy(static_cast<unsigned char*>(p) + i * sizeOf<T>(), &x, sizeof(T));
@@ -272,6 +280,16 @@ void setOffAddrRaw(void* p, std::int64_t off, std::int64_t n, const T& x) {
 template <Prim T>
 void defaultSetOffAddrRaw(void* p, std::int64_t off, std::int64_t n, const T& x) noexcept {
   for (std::int64_t i = 0; i < n; ++i) writeOffAddrRaw<T>(p, off + i, x);
+}
+// The same loop on a mutable byte array (Data/Primitive/ByteArray.hpp): a state action
+// of the array's state type that writes the elements when it runs.
+template <Prim T, class MutableBytes>
+[[nodiscard]] auto defaultSetByteArrayRaw(const MutableBytes& m, std::int64_t off, std::int64_t n,
+                                          T x) {
+  return [r = m.raw, off, n, x](Control::Monad::Primitive::Token<typename MutableBytes::state>) {
+    defaultSetOffAddrRaw<T>(r->data(), off, n, x);
+    return support::Unit{};
+  };
 }
 
 // ---------------------------------------------------------------------------
