@@ -20,7 +20,9 @@ using namespace Data::Primitive::Array;
 using V = std::vector<int>;
 using LazyInt = support::Lazy<int>;
 
+using prim_test::allocationsWatched;
 using prim_test::fatal;
+using prim_test::largestAllocation;
 
 namespace {
 
@@ -84,36 +86,6 @@ TEST(ArrayFromListN, WalksAtMostNPlusOneCellsAndEvaluatesNoElement) {
   EXPECT_EQ(fatal([&] { (void)a[1].force(); }), "element evaluated")
       << "only demanding an element raises";
   EXPECT_EQ(arrayFromList(V{}).arrayRaw, emptyArrayRaw<int>());
-}
-
-// The largest single allocation made while a watch is open, seen through the
-// sanitizer runtime's allocation hook (the test build runs under AddressSanitizer;
-// without a sanitizer runtime the hook is absent and only the errors are checked).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*,
-                                                                  std::size_t),
-                                                         void (*)(const volatile void*))
-    __attribute__((weak));
-std::atomic<bool> watching{false};
-std::atomic<std::size_t> largest{0};
-void onAllocate(const volatile void*, std::size_t bytes) {
-  if (!watching.load(std::memory_order_relaxed)) return;
-  std::size_t seen = largest.load(std::memory_order_relaxed);
-  while (bytes > seen && !largest.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
-  }
-}
-void onFree(const volatile void*) {}
-bool allocationsWatched() {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
-                                __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree) != 0;
-  return installed;
-}
-// The largest allocation f makes.
-std::size_t largestAllocation(const std::function<void()>& f) {
-  largest = 0;
-  watching = true;
-  f();
-  watching = false;
-  return largest;
 }
 
 struct Bytes32 {

@@ -2,6 +2,7 @@
 // equality and ordering with their evaluation order and tie rules, folds, the
 // alternative, zips, repetition, traversal under an applicative, and overflow.
 #include "Data/Primitive/Array.hpp"
+#include "Data/Primitive/SmallArray.hpp"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,29 @@ TEST(ArrayOrdering, EqualityScansFromTheLastPosition) {
   EXPECT_TRUE((arr({1, 2}) <=> arr({1, 2, 0})) < 0);
   EXPECT_TRUE((arr({2}) <=> arr({1, 5})) > 0);
   EXPECT_TRUE((arr({}) <=> arr({})) == 0);
+}
+
+// The lifted equality and order take the caller's element functions, over arrays of
+// two element types; the small arrays have the same two names.
+TEST(ArrayOrdering, LiftedEqualityAndOrderUnderTheirOwnNames) {
+  namespace SA = Data::Primitive::SmallArray;
+  const auto sameLength = [](int n, const std::string& s) { return std::size_t(n) == s.size(); };
+  const auto byLength = [](int n, const std::string& s) -> std::weak_ordering {
+    return std::size_t(n) <=> s.size();
+  };
+  const auto ints = arr({1, 2});
+  const auto words = arrayFromList({std::string("a"), std::string("bc")});
+  const auto longer = arrayFromList({std::string("a"), std::string("bcd")});
+  EXPECT_TRUE(liftEq(sameLength, ints, words));
+  EXPECT_FALSE(liftEq(sameLength, ints, longer));
+  EXPECT_FALSE(liftEq(sameLength, ints, arrayFromList({std::string("a")})));
+  EXPECT_EQ(liftCompare(byLength, ints, words), std::weak_ordering::equivalent);
+  EXPECT_EQ(liftCompare(byLength, ints, longer), std::weak_ordering::less);
+  EXPECT_EQ(liftCompare(byLength, arr({1, 2, 0}), words), std::weak_ordering::greater);
+  const auto smallInts = SA::smallArrayFromList({1, 2});
+  const auto smallWords = SA::smallArrayFromList({std::string("a"), std::string("bcd")});
+  EXPECT_FALSE(SA::liftEq(sameLength, smallInts, smallWords));
+  EXPECT_EQ(SA::liftCompare(byLength, smallInts, smallWords), std::weak_ordering::less);
 }
 
 TEST(ArrayFolds, OrderAndEdges) {

@@ -118,7 +118,7 @@ TEST(ByteArray, ShrinkIsSeenThroughEveryHandleAndSizesAreChecked) {
             "Data.Primitive.ByteArray.newByteArray: ");
 }
 
-TEST(ByteArray, ResizeKeepsThePrefixAndAlignedAllocationsAreAligned) {
+TEST(ByteArray, ResizeKeepsThePrefix) {
   auto m = runIO(thawByteArray<IO>(bytes({1, 2, 3}), 0, 3));
   auto grown = runIO(resizeMutableByteArray(m, 100));
   EXPECT_EQ(runIO(getSizeofMutableByteArray(grown)), 100);
@@ -126,15 +126,62 @@ TEST(ByteArray, ResizeKeepsThePrefixAndAlignedAllocationsAreAligned) {
   auto cut = runIO(resizeMutableByteArray(grown, 2));
   EXPECT_TRUE(sameMutableByteArray(cut, grown));
   EXPECT_EQ(sizeofMutableByteArray(grown), 2);
-  for (std::int64_t align : {1, 64, 4096}) {
-    auto a = runIO(newAlignedPinnedByteArray<IO>(3, align));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mutableByteArrayContents(a)) %
-                  static_cast<std::uintptr_t>(align),
-              0u);
-    EXPECT_TRUE(isMutableByteArrayPinned(a));
-  }
   EXPECT_EQ(sizeofByteArray(emptyByteArray()), 0);
   EXPECT_EQ(emptyByteArray().raw, emptyByteArray().raw);
+}
+
+// An accepted alignment gives data at a multiple of it that does not overlap the
+// header (filling every byte leaves the size intact); any other is refused with the
+// fatal error before anything is allocated.
+TEST(ByteArray, AlignedAllocationsHonourTheAlignmentOrRefuseIt) {
+  const std::string pre = "Data.Primitive.ByteArray.newAlignedPinnedByteArray: alignment ";
+  const std::string above = " above the largest supported alignment 1073741824";
+  const std::int64_t one = 1;
+  struct Case {
+    std::int64_t align;
+    std::string refusal;  // empty: accepted
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, ""},
+           {2, ""},
+           {16, ""},
+           {64, ""},
+           {4096, ""},
+           {one << 21, ""},
+           {one << 31, pre + "2147483648" + above},
+           {one << 32, pre + "4294967296" + above},
+           {one << 40, pre + "1099511627776" + above},
+           {one << 62, pre + "4611686018427387904" + above},
+           {3, pre + "3 is not a power of two"},
+           {48, pre + "48 is not a power of two"},
+           {(one << 32) + 16, pre + "4294967312 is not a power of two"},
+           {0, pre + "0 is not a power of two"},
+           {-1, pre + "-1 is not a power of two"},
+           {-(one << 32), pre + "-4294967296 is not a power of two"},
+           {INT64_MIN, pre + "-9223372036854775808 is not a power of two"}}) {
+    std::string raised;
+    const std::size_t peak = prim_test::largestAllocation([&] {
+      raised = prim_test::fatal([&] {
+        auto m = runIO(newAlignedPinnedByteArray<IO>(16, c.align));
+        runIO(setByteArray<std::uint8_t>(m, 0, 16, 0xFF));
+        EXPECT_EQ(sizeofMutableByteArray(m), 16) << c.align;
+        EXPECT_EQ(prim_test::hex(mutableByteArrayContents(m), 16), std::string(32, 'f'));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mutableByteArrayContents(m)) %
+                      static_cast<std::uintptr_t>(c.align),
+                  0u)
+            << c.align;
+        EXPECT_TRUE(isMutableByteArrayPinned(m));
+      });
+    });
+    EXPECT_EQ(raised, c.refusal.empty() ? "(nothing raised)" : c.refusal) << c.align;
+    if (!c.refusal.empty()) {
+      EXPECT_LT(peak, 4096u) << c.align;
+    }
+  }
+  // The largest alignment is accepted (the action is built, not run: a block of that
+  // alignment takes a gigabyte of address space).
+  EXPECT_EQ(prim_test::fatal([] { (void)newAlignedPinnedByteArray<IO>(16, maxAlignment); }),
+            "(nothing raised)");
 }
 
 TEST(ByteArray, CopiesToAndFromAddressesCountElements) {

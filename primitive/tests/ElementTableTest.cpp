@@ -5,18 +5,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Internal/Operations.h"
+#include "Data/Primitive/Internal/Operations.hpp"
 #include "Data/Primitive/MachDeps.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "Helpers.hpp"
 #include "PyReference.hpp"
 
+using namespace Control::Monad::Primitive;
 using namespace Data::Primitive::Types;
 namespace MD = Data::Primitive::MachDeps;
 
@@ -221,6 +225,91 @@ TEST(CopyCompareRoutines, ByteOffsetsOverlapAndUnsignedOrder) {
   EXPECT_LT(primitive_memcmp(lo, hi, 1), 0);
   EXPECT_EQ(primitive_memcmp(hi, lo, 0), 0);
   EXPECT_EQ(primitive_memcmp_offset(src.data(), 3, src.data(), 4, 1), 0);
+}
+
+// Each of the thirty named fill operations, on a byte array and at an address, fills
+// elements 1 and 2 of a zeroed region; Python's struct packs the expected bytes.
+TEST(FillOperations, EveryNamedFillAgainstPythonStruct) {
+  namespace O = Data::Primitive::Internal::Operations;
+  namespace BA = Data::Primitive::ByteArray;
+  struct Row {
+    const char* name;
+    std::string format, value;  // Python struct format and value
+    std::function<std::string(bool)> fill;  // the region after the fill: array or address
+  };
+  // Runs the array form (on a fresh zeroed array) or the address form (on a zeroed
+  // buffer) and gives the first 24 bytes.
+  const auto region = [](bool onArray, const auto& arrayFill, const auto& addressFill) {
+    if (onArray) {
+      auto m = runIO(BA::newByteArray<IO>(24));
+      runIO(BA::fillByteArray(m, 0, 24, 0));
+      runIO(arrayFill(m));
+      return prim_test::hex(BA::mutableByteArrayContents(m), 24);
+    }
+    unsigned char buf[24] = {};
+    runIO(addressFill(static_cast<void*>(buf)));
+    return prim_test::hex(buf, 24);
+  };
+#define FILL_ROW(Name, Format, PyValue, Value)                                              \
+  Row {                                                                                      \
+    #Name, Format, PyValue, [&](bool onArray) {                                             \
+      return region(                                                                         \
+          onArray, [](const auto& m) { return O::set##Name##ArrayRaw(m, 1, 2, Value); },     \
+          [](void* p) { return O::set##Name##OffAddrRaw(p, 1, 2, Value); });                \
+    }                                                                                        \
+  }
+  const Row rows[] = {
+      FILL_ROW(Word8, "B", "0xAB", std::uint8_t{0xAB}),
+      FILL_ROW(Word16, "H", "0xBEEF", std::uint16_t{0xBEEF}),
+      FILL_ROW(Word32, "I", "0xDEADBEEF", std::uint32_t{0xDEADBEEF}),
+      FILL_ROW(Word64, "Q", "0x0102030405060708", std::uint64_t{0x0102030405060708}),
+      FILL_ROW(Word, "Q", "2**64-1", ~std::uint64_t{0}),
+      FILL_ROW(Int8, "b", "-2", std::int8_t{-2}),
+      FILL_ROW(Int16, "h", "-3", std::int16_t{-3}),
+      FILL_ROW(Int32, "i", "-4", std::int32_t{-4}),
+      FILL_ROW(Int64, "q", "-2**63", INT64_MIN),
+      FILL_ROW(Int, "q", "-6", std::int64_t{-6}),
+      FILL_ROW(Addr, "Q", "0x1234", reinterpret_cast<void*>(0x1234)),
+      FILL_ROW(StablePtr, "Q", "0x5678", (StablePtr<int>{reinterpret_cast<void*>(0x5678)})),
+      FILL_ROW(Float, "f", "1.5", 1.5f),
+      FILL_ROW(Double, "d", "-2.25", -2.25),
+      FILL_ROW(WideChar, "I", "0x1F600", U'\U0001F600'),
+  };
+#undef FILL_ROW
+  std::string program = "import struct\n";
+  for (const Row& r : rows)
+    program += "v = struct.pack('<" + r.format + "', " + r.value +
+               "); print((bytes(len(v)) + v + v).ljust(24, b'\\0').hex())\n";
+  std::istringstream expected(prim_test::runPython(program));
+  for (const Row& r : rows) {
+    std::string line;
+    std::getline(expected, line);
+    EXPECT_EQ(r.fill(true), line) << r.name << " on a byte array";
+    EXPECT_EQ(r.fill(false), line) << r.name << " at an address";
+  }
+  // A count of 0 writes nothing, whatever the value.
+  unsigned char buf[8] = {};
+  runIO(O::setDoubleOffAddrRaw(buf, 0, 0, 1.0));
+  runIO(O::setWord8OffAddrRaw(buf, 3, 0, 0xFF));
+  EXPECT_EQ(prim_test::hex(buf, 8), "0000000000000000");
+}
+
+// The default fill loop writes off, off+1, ... in order and nothing for n <= 0; the
+// state-action read reads when it runs, not when it is built.
+TEST(ElementTable, DefaultFillLoopAndDeferredRead) {
+  namespace BA = Data::Primitive::ByteArray;
+  auto m = runIO(BA::newByteArray<IO>(10));
+  runIO(BA::fillByteArray(m, 0, 10, 0));
+  runIO(defaultSetByteArrayRaw<std::uint16_t>(m, 1, 3, 0x0102));
+  runIO(defaultSetByteArrayRaw<std::uint16_t>(m, 0, -1, 0xFFFF));
+  runIO(defaultSetByteArrayRaw<std::uint16_t>(m, 4, 0, 0xFFFF));
+  EXPECT_EQ(prim_test::hex(BA::mutableByteArrayContents(m), 10), "00000201020102010000");
+  std::int32_t cells[3] = {1, 2, 3};
+  auto read = readOffAddrRaw<std::int32_t>(cells, 2);
+  cells[2] = 30;
+  EXPECT_EQ(runIO(read), 30);
+  EXPECT_EQ(runST([&]<class S>(Token<S> s) { return readOffAddrRaw<std::int32_t>(cells, 0)(s); }),
+            1);
 }
 
 TEST(CopyCompareRoutines, AgreeWithPythonSlicesAtRandomOffsets) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <forward_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "Data/Primitive/PrimArray.hpp"
 #include "Helpers.hpp"
+#include "PyReference.hpp"
 #include "support/Show.hpp"
 
 using namespace Data::Primitive::PrimArray;
@@ -95,6 +98,81 @@ TEST(PrimArray, ListBuildersAndTheirMessages) {
   EXPECT_EQ(sizeofPrimArray(primArrayFromList(std::vector<float>{})), 0);
   EXPECT_EQ(elems(primArrayFromList<char32_t>({U'a', U'\U0001F600'})),
             (std::vector<char32_t>{U'a', U'\U0001F600'}));
+}
+
+// Counts around a list of two elements, given as a vector (its length known), a
+// forward list (walked) and a single-pass stream: a count the list does not match is
+// refused with the module's message, and nothing larger than the list is allocated
+// on the count's word.
+template <class T, class Build>
+void checkCountsAgainstAList(const std::string& pre, Build build) {
+  const std::string less = pre + "list length less than specified size";
+  const std::string greater = pre + "list length greater than specified size";
+  const std::vector<T> two{1, 2};
+  struct Case {
+    std::int64_t n;
+    std::string outcome;  // empty: the two elements
+  };
+  for (const Case& c : std::vector<Case>{{-1, greater},
+                                         {INT64_MIN, greater},
+                                         {0, greater},
+                                         {1, greater},
+                                         {2, ""},
+                                         {3, less},
+                                         {std::int64_t{1} << 40, less},
+                                         {std::int64_t{1} << 62, less},
+                                         {INT64_MAX, less}}) {
+    const auto check = [&](const char* kind, auto&& list) {
+      std::vector<T> got;
+      std::string raised;
+      const std::size_t peak = prim_test::largestAllocation(
+          [&] { raised = prim_test::fatal([&] { got = elems(build(c.n, list)); }); });
+      EXPECT_EQ(raised, c.outcome.empty() ? "(nothing raised)" : c.outcome) << c.n << kind;
+      if (c.outcome.empty()) {
+        EXPECT_EQ(got, two) << kind;
+      }
+      EXPECT_LT(peak, 4096u) << c.n << kind;
+    };
+    check(" vector", two);
+    check(" forward list", std::forward_list<T>(two.begin(), two.end()));
+    prim_test::Stream<T> stream(two);
+    check(" stream", stream);
+    EXPECT_LE(stream.taken, 2u);
+  }
+}
+
+TEST(PrimArray, ListCountsNeverSizeMemory) {
+  checkCountsAgainstAList<std::int32_t>(
+      "Data.Primitive.PrimArray.fromListN: ",
+      [](std::int64_t n, auto& list) { return primArrayFromListN<std::int32_t>(n, list); });
+  checkCountsAgainstAList<std::uint8_t>(
+      "Data.Primitive.ByteArray.byteArrayFromListN: ", [](std::int64_t n, auto& list) {
+        return byteArrayToPrimArray<std::uint8_t>(
+            Data::Primitive::ByteArray::byteArrayFromListN<std::uint8_t>(n, list));
+      });
+  // The reproducers, with their lists given inline.
+  EXPECT_EQ(prim_test::fatal([] {
+              (void)Data::Primitive::ByteArray::byteArrayFromListN<std::uint8_t>(
+                  std::int64_t{1} << 40, {1, 2});
+            }),
+            "Data.Primitive.ByteArray.byteArrayFromListN: list length less than specified size");
+  EXPECT_EQ(prim_test::fatal([] {
+              (void)primArrayFromListN<std::int32_t>(std::int64_t{1} << 40, {1, 2});
+            }),
+            "Data.Primitive.PrimArray.fromListN: list length less than specified size");
+}
+
+// A single-pass range is walked once and never refused.
+TEST(PrimArray, FromListTakesASinglePassRangeOnce) {
+  prim_test::Stream<std::int32_t> s1({5, -6, 7});
+  EXPECT_EQ(elems(primArrayFromList<std::int32_t>(s1)), (std::vector<std::int32_t>{5, -6, 7}));
+  EXPECT_EQ(s1.taken, 3u);
+  prim_test::Stream<std::int32_t> s2({1, 258});
+  EXPECT_EQ(elems(byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint16_t>(s2))),
+            (std::vector<std::uint16_t>{1, 258}));
+  EXPECT_EQ(s2.taken, 2u);
+  prim_test::Stream<double> empty({});
+  EXPECT_EQ(sizeofPrimArray(primArrayFromList(empty)), 0);
 }
 
 TEST(PrimArray, GeneratorsCallInOrder) {
@@ -293,7 +371,6 @@ TEST(PrimArray, TextFormAndConcatenation) {
   support::showsPrec(at10, 10, primArrayFromList<std::int8_t>({-1}));
   EXPECT_EQ(at11, "(fromListN 1 [-1])");
   EXPECT_EQ(at10, "fromListN 1 [-1]");
-  EXPECT_EQ(support::show(primArrayFromList<char32_t>({U'h', U'i'})), "fromListN 2 \"hi\"");
   EXPECT_EQ(support::show(std::vector{primArrayFromList<I64>({1}), emptyPrimArray<I64>()}),
             "[fromListN 1 [1],fromListN 0 []]");
   const auto e = emptyPrimArray<I64>();
@@ -313,6 +390,123 @@ TEST(PrimArray, TextFormAndConcatenation) {
   const auto padded =
       byteArrayToPrimArray<std::uint16_t>(byteArrayFromList<std::uint8_t>({1, 0, 9}));
   EXPECT_EQ(sizeofByteArray(primArrayToByteArray(padded + padded)), 6);
+}
+
+namespace T = Data::Primitive::Types;
+
+// Arrays have a text form exactly when their element type has one.
+static_assert(support::Showable<PrimArray<double>>);
+static_assert(support::Showable<PrimArray<float>>);
+static_assert(support::Showable<PrimArray<std::uint8_t>>);
+static_assert(support::Showable<PrimArray<char32_t>>);
+static_assert(support::Showable<PrimArray<T::CInt>>);
+static_assert(support::Showable<PrimArray<T::CBool>>);
+static_assert(support::Showable<PrimArray<T::CDouble>>);
+static_assert(support::Showable<PrimArray<T::CFloat>>);
+static_assert(support::Showable<PrimArray<T::Fd>>);
+static_assert(support::Showable<PrimArray<T::WordPtr>>);
+static_assert(!support::Showable<PrimArray<int*>>);
+static_assert(!support::Showable<PrimArray<T::StablePtr<int>>>);
+static_assert(!support::Showable<PrimArray<support::Sum<I64>>>);
+static_assert(!support::Showable<PrimArray<T::Down<double>>>);
+
+TEST(PrimArray, TextFormOfEveryElementKind) {
+  const auto at = [](int prec, const auto& a) {
+    std::string out;
+    support::showsPrec(out, prec, a);
+    return out;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<std::string, std::string> cases[] = {
+      // Characters in their list form, one string literal: surrogates and all.
+      {support::show(primArrayFromList<char32_t>({0xD800, 0xDFFF, U'A'})),
+       "fromListN 3 \"\\55296\\57343A\""},
+      {support::show(primArrayFromList<char32_t>({U'h', U'i'})), "fromListN 2 \"hi\""},
+      {support::show(primArrayFromList<char32_t>({U'\u00e9', U'1', U'"'})),
+       "fromListN 3 \"\\233\\&1\\\"\""},
+      {support::show(primArrayFromList<std::uint8_t>({0, 255})), "fromListN 2 [0,255]"},
+      {support::show(primArrayFromList<std::int16_t>({-32768})), "fromListN 1 [-32768]"},
+      // Doubles: the shortest digits that read back, plain from 0.1 up to 10^7.
+      {support::show(primArrayFromList<double>({0.1, 0.09, 9999999.0, 1.0e7, 12.345, 100.0})),
+       "fromListN 6 [0.1,9.0e-2,9999999.0,1.0e7,12.345,100.0]"},
+      {support::show(primArrayFromList<double>({0.0, -0.0, -2.5, 1.0e22, 5.0e-324})),
+       "fromListN 5 [0.0,-0.0,-2.5,1.0e22,5.0e-324]"},
+      {support::show(primArrayFromList<double>({1.7976931348623157e308, 0.3, 1.0 / 3})),
+       "fromListN 3 [1.7976931348623157e308,0.3,0.3333333333333333]"},
+      {support::show(primArrayFromList<double>({std::nan(""), inf, -inf})),
+       "fromListN 3 [NaN,Infinity,-Infinity]"},
+      // A float has the shortest digits of its own precision.
+      {support::show(primArrayFromList<float>({0.1f, 16777216.0f, -1.5e-45f, 3.4028235e38f})),
+       "fromListN 4 [0.1,1.6777216e7,-1.0e-45,3.4028235e38]"},
+      // Foreign-interface types are written as the value they hold.
+      {support::show(primArrayFromList<T::CInt>({{-5}, {7}})), "fromListN 2 [-5,7]"},
+      {support::show(primArrayFromList<T::CBool>({{1}})), "fromListN 1 [1]"},
+      {support::show(primArrayFromList<T::CDouble>({{0.5}, {-1.0e-3}})),
+       "fromListN 2 [0.5,-1.0e-3]"},
+      {support::show(primArrayFromList<T::CFloat>({{2.0f}})), "fromListN 1 [2.0]"},
+      {support::show(primArrayFromList<T::CSize>({{~0ULL}})),
+       "fromListN 1 [18446744073709551615]"},
+      {at(11, primArrayFromList<double>({-1.0})), "(fromListN 1 [-1.0])"},
+  };
+  for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+  // Outside a list, a negative value is parenthesised above precedence 6.
+  std::string elementAt7, elementAt6, foreignAt7;
+  T::showsPrecElement(elementAt7, 7, -0.0);
+  T::showsPrecElement(elementAt6, 6, -inf);
+  support::showsPrec(foreignAt7, 7, T::CInt{-5});
+  EXPECT_EQ(elementAt7, "(-0.0)");
+  EXPECT_EQ(elementAt6, "-Infinity");
+  EXPECT_EQ(foreignAt7, "(-5)");
+}
+
+// Against Python: the text of each double and float reads back as exactly that value
+// in its own precision, has as few significant digits as any text that does, and is
+// in exponent notation exactly outside 0.1 <= |x| < 10^7.
+TEST(PrimArray, FloatingTextReadsBackWithTheFewestDigits) {
+  std::uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<double> doubles{0.1, 0.09999999999999999, 1.0e7, 9999999.999999998, 5.0e-324,
+                              2.2250738585072014e-308, 123456789.0, 0.3, 2.0 / 3};
+  std::vector<float> floats{0.1f, 1.0e7f, 9999999.0f, 1.0e-45f, 1.17549435e-38f, 0.3f, 7.0f};
+  for (int i = 0; i < 300; ++i) {
+    const std::uint64_t bits = next();
+    double d;
+    std::memcpy(&d, &bits, 8);
+    if (std::isfinite(d)) doubles.push_back(d);
+    float f;
+    const auto low = static_cast<std::uint32_t>(bits);
+    std::memcpy(&f, &low, 4);
+    if (std::isfinite(f)) floats.push_back(f);
+    // Values near the plain range as well.
+    doubles.push_back(static_cast<double>(next() % 100000000) / 1000.0);
+  }
+  std::string program =
+      "import struct\n"
+      "def f32(v): return struct.unpack('<f', struct.pack('<f', v))[0]\n"
+      "def check(kind, bits, text):\n"
+      "    x = struct.unpack('<d' if kind == 'd' else '<f', bytes.fromhex(bits))[0]\n"
+      "    rt = (lambda v: v) if kind == 'd' else f32\n"
+      "    mantissa = text.lstrip('-').split('e')[0].replace('.', '').lstrip('0').rstrip('0')\n"
+      "    fewest = next(p for p in range(1, 18) if rt(float('%.*e' % (p - 1, x))) == x)\n"
+      "    plain = x == 0 or 0.1 <= abs(x) < 1e7\n"
+      "    good = rt(float(text)) == x and (text[0] == '-') == (str(x)[0] == '-')\n"
+      "    good = good and max(len(mantissa), 1) == fewest and ('e' not in text) == plain\n"
+      "    if not good: print(kind, x, text)\n";
+  const auto row = [&program](const char* kind, const void* p, std::size_t width, auto x) {
+    std::string text;
+    T::showsPrecElement(text, 0, x);
+    program += std::string("check('") + kind + "', '" + prim_test::hex(p, width) + "', '" + text +
+               "')\n";
+  };
+  for (const double& d : doubles) row("d", &d, 8, d);
+  for (const float& f : floats) row("f", &f, 4, f);
+  program += "print('done')\n";
+  EXPECT_EQ(prim_test::runPython(program), "done\n");
 }
 
 }  // namespace

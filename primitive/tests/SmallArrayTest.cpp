@@ -145,6 +145,55 @@ TEST(SmallArrayMutable, ShrinkAndResize) {
   EXPECT_EQ(toList(runIO(unsafeFreezeSmallArray(m))), (V{1, 2}));
 }
 
+// Counts around an array of three elements, against a std::vector as the model: a
+// count no array can have is refused with the module's fatal error, in every build,
+// and leaves the array as it was.
+template <class E>
+void checkResizeAndShrinkCounts(const std::vector<E>& start, const E& x) {
+  const std::string pre = "Data.Primitive.SmallArray.";
+  const std::int64_t k = static_cast<std::int64_t>(start.size());
+  const std::int64_t big = std::int64_t{1} << 62;
+  for (std::int64_t n : {std::int64_t{-1}, INT64_MIN, std::int64_t{0}, k - 1, k, k + 1, big,
+                         INT64_MAX}) {
+    std::string resizeRefusal, shrinkRefusal;
+    if (n < 0) {
+      resizeRefusal = pre + "resizeSmallMutableArray: negative count " + std::to_string(n);
+      shrinkRefusal = pre + "shrinkSmallMutableArray: negative count " + std::to_string(n);
+    } else if (n > k) {
+      shrinkRefusal = pre + "shrinkSmallMutableArray: count " + std::to_string(n) +
+                      " above the current count " + std::to_string(k);
+      if (n >= big)
+        resizeRefusal = pre + "resizeSmallMutableArray: count " + std::to_string(n) +
+                        " does not fit";
+    }
+    auto m = runIO(thawSmallArray<IO>(smallArrayFromList(start), 0, k));
+    std::vector<E> resized;
+    const std::string raised = fatal([&] {
+      auto r = runIO(resizeSmallMutableArray(m, n, x));
+      for (const E& e : runIO(unsafeFreezeSmallArray(r))) resized.push_back(e);
+    });
+    EXPECT_EQ(raised, resizeRefusal.empty() ? "(nothing raised)" : resizeRefusal) << n;
+    std::vector<E> model = start;
+    if (resizeRefusal.empty()) {
+      model.resize(static_cast<std::size_t>(n), x);
+      EXPECT_EQ(resized, model) << n;
+    }
+
+    auto s = runIO(thawSmallArray<IO>(smallArrayFromList(start), 0, k));
+    EXPECT_EQ(fatal([&] { runIO(shrinkSmallMutableArray(s, n)); }),
+              shrinkRefusal.empty() ? "(nothing raised)" : shrinkRefusal)
+        << n;
+    model = start;
+    if (shrinkRefusal.empty()) model.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(toList(runIO(unsafeFreezeSmallArray(s))), model) << n;
+  }
+}
+
+TEST(SmallArrayMutable, ResizeAndShrinkRefuseImpossibleCounts) {
+  checkResizeAndShrinkCounts<int>({1, 2, 3}, 9);
+  checkResizeAndShrinkCounts<std::string>({"a", "b", std::string(40, 'c')}, "x");
+}
+
 TEST(SmallArrayBuild, BuildersRunTheirFillAndMapsInOrder) {
   auto made = createSmallArray(3, 0, [](auto& m) { return writeSmallArray(m, 1, 5); });
   EXPECT_EQ(toList(made), (V{0, 5, 0}));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,62 @@ TEST(StateContexts, LazySTRunsALiftedActionOnlyOnceItsStateIsDemanded) {
   EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(runLazyST([]<class S>(LazyState<S> s) { return ContextMonad<LazyST<S>>::pure(3)(s); }),
             3);
+}
+
+// What runs of `act` (result 4) when a bind's continuation builds its action from
+// act's result: a continuation that takes the result as a support::Lazy runs act only
+// if it demands the result or the state after act; one that takes the value (also a
+// generic one, which C++ must hand a value) runs act before it is called.
+TEST(StateContexts, LazySTBindHandsOnTheResultUnevaluatedWhenAskedTo) {
+  using L = LazyST<int>;
+  using M = ContextMonad<L>;
+  using LazyInt = support::Lazy<int>;
+  std::vector<std::string> log;
+  const auto act = primitive<L>(Recorder{&log, "act", 4});
+  const auto later = primitive<L>(Recorder{&log, "later", 9});
+  struct Case {
+    const char* continuation;
+    std::function<int()> run;  // runLazyST of the bind
+    int result;
+    std::vector<std::string> ran;
+  };
+  // Runs the bound action from a fresh state and demands only its result.
+  const auto lazyRun = [](auto bound) {
+    return [bound] { return bound(LazyState<int>(Token<int>{})).first.force(); };
+  };
+  const std::vector<std::string> none, justAct{"act"}, actThenLater{"act", "later"};
+  const Case cases[] = {
+      {"Lazy<int>, unused", lazyRun(M::bind(act, [](LazyInt) { return M::pure(5); })), 5, none},
+      {"template over Lazy, unused",
+       lazyRun(M::bind(act, []<class X>(const support::Lazy<X>&) { return M::pure(5); })), 5,
+       none},
+      {"Lazy<int>, demanded",
+       lazyRun(M::bind(act, [](const LazyInt& x) { return M::pure(x.force() + 1); })), 5,
+       justAct},
+      {"Lazy<int>, a later action",
+       lazyRun(M::bind(act, [&later](LazyInt) { return later; })), 9, actThenLater},
+      {"int", lazyRun(M::bind(act, [](int x) { return M::pure(x + 2); })), 6, justAct},
+      {"auto, unused", lazyRun(M::bind(act, [](auto) { return M::pure(5); })), 5, justAct},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    EXPECT_EQ(c.run(), c.result) << c.continuation;
+    EXPECT_EQ(log, c.ran) << c.continuation;
+  }
+  // The same through runLazyST.
+  log.clear();
+  EXPECT_EQ(runLazyST([&]<class S>(LazyState<S> s) {
+              using N = ContextMonad<LazyST<S>>;
+              return N::bind(primitive<LazyST<S>>(Recorder{&log, "act", 4}),
+                             [](LazyInt) { return N::pure(5); })(s);
+            }),
+            5);
+  EXPECT_EQ(log, none);
+  // Turned into a strict action, the whole sequence runs.
+  log.clear();
+  EXPECT_EQ(lazyToStrictST<int>(M::bind(act, [](LazyInt) { return M::pure(5); }))(Token<int>{}),
+            5);
+  EXPECT_EQ(log, justAct);
 }
 
 struct Counter {

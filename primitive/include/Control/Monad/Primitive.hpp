@@ -244,6 +244,48 @@ struct LazyST {};
 template <class S>
 using LazyState = support::Lazy<Token<S>>;
 
+namespace detail {
+// The parameter of a callable with one non-template call operator.
+template <class F>
+struct SoleParameter {};
+template <class C, class R, class P>
+struct SoleParameter<R (C::*)(P)> {
+  using type = P;
+};
+template <class C, class R, class P>
+struct SoleParameter<R (C::*)(P) const> {
+  using type = P;
+};
+template <class C, class R, class P>
+struct SoleParameter<R (C::*)(P) noexcept> {
+  using type = P;
+};
+template <class C, class R, class P>
+struct SoleParameter<R (C::*)(P) const noexcept> {
+  using type = P;
+};
+
+// The declared parameter of a callable with one non-template call operator; void for
+// any other callable (a generic lambda, a function pointer).
+template <class K, class = void>
+struct DeclaredParameter {
+  using type = void;
+};
+template <class K>
+struct DeclaredParameter<K, std::void_t<typename SoleParameter<decltype(&K::operator())>::type>> {
+  using type = std::remove_cvref_t<typename SoleParameter<decltype(&K::operator())>::type>;
+};
+
+// A continuation that asks for its argument unevaluated: its parameter is declared
+// support::Lazy<A> (possibly by reference), or it is a template that takes a
+// support::Lazy<A> and no A.
+template <class K, class A>
+concept TakesDeferred =
+    std::same_as<typename DeclaredParameter<K>::type, support::Lazy<A>> ||
+    (std::is_void_v<typename DeclaredParameter<K>::type> && !std::is_invocable_v<const K&, A> &&
+     std::is_invocable_v<const K&, support::Lazy<A>>);
+}  // namespace detail
+
 template <class S>
 struct ContextMonad<LazyST<S>> {
   template <class A>
@@ -257,13 +299,23 @@ struct ContextMonad<LazyST<S>> {
       return Outcome<A>(support::Lazy<A>(a), std::move(s));
     };
   }
+  // k's action runs on m's deferred outgoing state, when the bound action's result or
+  // state is demanded. A k that takes support::Lazy<A> gets m's result unevaluated,
+  // so m runs only if something demands its result or a later state; any other k is
+  // given the value itself, which runs m first.
   template <class MA, class K>
   [[nodiscard]] static auto bind(MA m, K k) {
     return [m = std::move(m), k = std::move(k)](LazyState<S> s) {
       auto first = m(std::move(s));
-      using Next = decltype(k(first.first.force())(first.second));
-      auto next =
-          support::Lazy<Next>::defer([k, first] { return k(first.first.force())(first.second); });
+      auto run = [k, first] {
+        using A = typename decltype(first.first)::value_type;
+        if constexpr (detail::TakesDeferred<K, A>)
+          return k(first.first)(first.second);
+        else
+          return k(first.first.force())(first.second);
+      };
+      using Next = decltype(run());
+      auto next = support::Lazy<Next>::defer(std::move(run));
       using B = typename decltype(next.force().first)::value_type;
       return Outcome<B>(support::Lazy<B>::defer([next] { return next.force().first.force(); }),
                         LazyState<S>::defer([next] { return next.force().second.force(); }));

@@ -62,9 +62,10 @@ class Bytes final : public support::RefCounted {
                   std::uint32_t align_) noexcept
       : size(size_), capacity(capacity_), offset(offset_), align(align_) {}
 
-  // Room for n bytes whose first byte lies at a multiple of `align` (a power of two;
-  // at least 16 is used). A negative n or one that cannot be allocated raises
-  // die(operation, ...).
+  // Room for n bytes whose first byte lies at a multiple of `align` (a power of two
+  // up to 2^30, so that offset and alignment fit the header; at least 16 is used). A
+  // negative n, one that cannot be allocated, or a larger alignment raises a
+  // FatalError "<module>.<operation>: ...".
   static Bytes* allocate(std::string_view module, std::string_view operation, std::int64_t n,
                          std::int64_t align);
   static void destroyRef(const Bytes* b) noexcept;
@@ -85,6 +86,9 @@ extern constinit Bytes emptyBytes;
 std::int64_t byteCount(std::string_view module, std::string_view operation, std::int64_t n,
                        std::int64_t size);
 
+// Raises die(operation, ...) unless align is a power of two up to maxAlignment.
+void checkAlignment(std::string_view operation, std::int64_t align);
+
 // A new array of `n` bytes (unpinned requests get the same kind of storage).
 support::Ref<Bytes> fresh(std::string_view module, std::string_view operation, std::int64_t n,
                           std::int64_t align = 16);
@@ -102,21 +106,58 @@ using Array::detail::ContextFor;
 template <class Range>
 using RangeElement = std::remove_cvref_t<decltype(*std::begin(std::declval<Range&>()))>;
 
-// Writes the elements of `list` as elements of T into the data of a fresh array of n
-// elements, walking at most n+1 cells; a list of another length raises
-// die(operation, ...) of `module`.
+// A fresh array holding the elements of `list` as elements of T, which must be
+// exactly n; otherwise (a negative n counts as a list longer than its count)
+// raise(operation, "list length less/greater than specified size"). The count never
+// sizes memory on trust: a list of known length is measured before anything is
+// allocated, and any other list is walked once, at most n+1 cells, into storage that
+// grows with what it gives.
 template <class T, class Range, class Die>
 support::Ref<Bytes> fromListN(std::string_view module, std::string_view operation, std::int64_t n,
                               Range&& list, Die&& raise) {
-  support::Ref<Bytes> b =
-      fresh(module, operation, byteCount(module, operation, n, Types::sizeOf<T>()));
-  std::int64_t ix = 0;
-  for (auto it = std::begin(list), end = std::end(list); it != end; ++it, ++ix) {
-    if (ix >= n) raise(operation, "list length greater than specified size");
-    Types::writeOffAddrRaw<T>(b->data(), ix, static_cast<T>(*it));
+  if (n < 0) raise(operation, "list length greater than specified size");
+  const auto filled = [&](const auto& elements) {
+    support::Ref<Bytes> b =
+        fresh(module, operation, byteCount(module, operation, n, Types::sizeOf<T>()));
+    std::int64_t ix = 0;
+    for (auto it = std::begin(elements), end = std::end(elements); it != end && ix < n; ++it)
+      Types::writeOffAddrRaw<T>(b->data(), ix++, static_cast<T>(*it));
+    return b;
+  };
+  if constexpr (std::ranges::sized_range<Range>) {
+    const auto length = static_cast<std::uint64_t>(std::ranges::size(list));
+    if (length < static_cast<std::uint64_t>(n))
+      raise(operation, "list length less than specified size");
+    if (length > static_cast<std::uint64_t>(n))
+      raise(operation, "list length greater than specified size");
+    return filled(list);
+  } else {
+    std::vector<T> taken;
+    for (auto it = std::begin(list), end = std::end(list); it != end; ++it) {
+      if (static_cast<std::int64_t>(taken.size()) == n)
+        raise(operation, "list length greater than specified size");
+      taken.push_back(static_cast<T>(*it));
+    }
+    if (static_cast<std::int64_t>(taken.size()) < n)
+      raise(operation, "list length less than specified size");
+    return filled(taken);
   }
-  if (ix != n) raise(operation, "list length less than specified size");
-  return b;
+}
+
+// The elements of `list` as elements of T, in a fresh array: the list is walked once
+// (a single-pass range too), so no length error can arise.
+template <class T, class Range>
+support::Ref<Bytes> fromList(std::string_view module, std::string_view operation, Range&& list) {
+  const auto never = [](std::string_view, std::string_view) {};
+  if constexpr (std::ranges::sized_range<Range>) {
+    return fromListN<T>(module, operation, static_cast<std::int64_t>(std::ranges::size(list)),
+                        list, never);
+  } else {
+    std::vector<T> taken;
+    for (auto it = std::begin(list), end = std::end(list); it != end; ++it)
+      taken.push_back(static_cast<T>(*it));
+    return fromListN<T>(module, operation, static_cast<std::int64_t>(taken.size()), taken, never);
+  }
 }
 
 }  // namespace detail
@@ -173,14 +214,18 @@ template <PrimMonad M>
         detail::fresh("Data.Primitive.ByteArray", "newPinnedByteArray", bytes)};
   });
 }
-// The first byte lies at a multiple of `align`, which must be a power of two.
+// The largest alignment newAlignedPinnedByteArray honours: 1 GiB, the largest page
+// size of the target (an aligned block costs its alignment in address space).
+inline constexpr std::int64_t maxAlignment = std::int64_t{1} << 30;
+
+// The first byte lies at a multiple of `align`, a power of two up to maxAlignment;
+// any other alignment raises a FatalError before anything is allocated.
 template <PrimMonad M>
 [[nodiscard]] auto newAlignedPinnedByteArray(std::int64_t n, std::int64_t align) {
   using S = PrimState<M>;
   const std::int64_t bytes =
       detail::byteCount("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", n, 1);
-  if (align <= 0 || (align & (align - 1)) != 0)
-    die("newAlignedPinnedByteArray", "alignment is not a power of two");
+  detail::checkAlignment("newAlignedPinnedByteArray", align);
   return Prim<M>::primitive([bytes, align](Token<S>) {
     return MutableByteArray<S>{
         detail::fresh("Data.Primitive.ByteArray", "newAlignedPinnedByteArray", bytes, align)};
@@ -245,7 +290,8 @@ template <class F>
 }
 
 // An array of the n elements (of the list's element type T, or of T when given) of
-// `list`, which must hold exactly n: at most n+1 cells are looked at.
+// `list`, which must hold exactly n: at most n+1 cells are looked at, and a count
+// above the list's length allocates nothing before it is refused.
 template <class T = void, class Range>
 [[nodiscard]] ByteArray byteArrayFromListN(std::int64_t n, Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
@@ -256,12 +302,11 @@ template <Types::Prim T>
 [[nodiscard]] ByteArray byteArrayFromListN(std::int64_t n, std::initializer_list<T> list) {
   return byteArrayFromListN<T>(n, std::vector<T>(list));
 }
+// The elements of `list`, walked once (a single-pass range too).
 template <class T = void, class Range>
 [[nodiscard]] ByteArray byteArrayFromList(Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
-  const auto n = static_cast<std::int64_t>(std::ranges::distance(list));
-  return ByteArray{
-      detail::fromListN<E>("Data.Primitive.ByteArray", "byteArrayFromListN", n, list, die)};
+  return ByteArray{detail::fromList<E>("Data.Primitive.ByteArray", "byteArrayFromList", list)};
 }
 template <Types::Prim T>
 [[nodiscard]] ByteArray byteArrayFromList(std::initializer_list<T> list) {

@@ -39,7 +39,6 @@
 #include "support/Either.hpp"
 #include "support/Lazy.hpp"
 #include "support/Show.hpp"
-#include "support/Utf8.hpp"
 
 namespace Data::Primitive::PrimArray {
 
@@ -456,7 +455,8 @@ using RangeElement = std::remove_cvref_t<decltype(*std::begin(std::declval<Range
 }
 
 // An array of n elements from `list`, which must hold exactly n (at most n+1 cells
-// are looked at); otherwise die("fromListN", ...).
+// are looked at, and a count above the list's length allocates nothing before it is
+// refused); otherwise die("fromListN", ...).
 template <class T = void, class Range>
 [[nodiscard]] auto primArrayFromListN(std::int64_t n, Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
@@ -466,11 +466,11 @@ template <Types::Prim T>
 [[nodiscard]] PrimArray<T> primArrayFromListN(std::int64_t n, std::initializer_list<T> list) {
   return primArrayFromListN<T>(n, std::vector<T>(list));
 }
+// The elements of `list`, walked once (a single-pass range too).
 template <class T = void, class Range>
 [[nodiscard]] auto primArrayFromList(Range&& list) {
   using E = std::conditional_t<std::is_void_v<T>, detail::RangeElement<Range>, T>;
-  const auto n = static_cast<std::int64_t>(std::ranges::distance(list));
-  return PrimArray<E>{ByteArray::detail::fromListN<E>(detail::kModule, "fromListN", n, list, die)};
+  return PrimArray<E>{ByteArray::detail::fromList<E>(detail::kModule, "fromList", list)};
 }
 template <Types::Prim T>
 [[nodiscard]] PrimArray<T> primArrayFromList(std::initializer_list<T> list) {
@@ -817,10 +817,12 @@ template <std::integral K, class T>
 
 }  // namespace Data::Primitive::PrimArray
 
+// "fromListN <count> <elements>", the elements in their type's list form (characters
+// as one string literal, anything else "[e0,e1,...]"), in parentheses above
+// precedence 10. Only arrays of an element type with a text form have one.
 template <class T>
+  requires Data::Primitive::Types::ElementShowable<T>
 struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
-  // "fromListN <count> [e0,e1,...]" (characters as one string literal), in
-  // parentheses above precedence 10.
   static void showsPrec(std::string& out, int prec,
                         const Data::Primitive::PrimArray::PrimArray<T>& a) {
     support::showParen(out, prec > support::appPrec, [&](std::string& o) {
@@ -828,13 +830,11 @@ struct support::Show<Data::Primitive::PrimArray::PrimArray<T>> {
       support::showsPrec(o, 0, a.size());
       o.push_back(' ');
       if constexpr (std::is_same_v<T, char32_t>) {
-        // Characters are shown as one string literal.
-        std::string text;
-        for (char32_t c : a) support::appendUtf8(text, c);
-        support::showsPrec(o, 0, text);
+        support::showList<char32_t>(o, a);
       } else {
-        support::showListWith(o, a,
-                              [](std::string& w, const T& x) { support::showsPrec(w, 0, x); });
+        support::showListWith(o, a, [](std::string& w, const T& x) {
+          Data::Primitive::Types::showsPrecElement(w, 0, x);
+        });
       }
     });
   }

@@ -30,7 +30,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <ranges>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -259,13 +261,24 @@ template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>
 // Shrinking and resizing in place
 // ---------------------------------------------------------------------------
 
-// Lowers the count of the array itself to n (0 <= n <= count): every holder of the
-// storage sees the new count, and the elements past it are destroyed.
+namespace detail {
+// Refuses a count that no array can have, in every build.
+inline void checkCount(std::string_view operation, std::int64_t n) {
+  if (n < 0) die(operation, "negative count " + std::to_string(n));
+}
+}  // namespace detail
+
+// Lowers the count of the array itself to n: every holder of the storage sees the new
+// count, and the elements past it are destroyed. A negative n, or one above the count
+// when the action runs, raises die("shrinkSmallMutableArray", ...) and changes nothing.
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto shrinkSmallMutableArray(const SmallMutableArray<S, E>& ma, std::int64_t n) {
-  assert(0 <= n && n <= ma.smallMutableArrayRaw->length);
   return Prim<Ctx>::primitive([p = ma.smallMutableArrayRaw.get(), n](Token<S>) {
+    detail::checkCount("shrinkSmallMutableArray", n);
+    if (n > p->length)
+      die("shrinkSmallMutableArray",
+          "count " + std::to_string(n) + " above the current count " + std::to_string(p->length));
     if (n < p->length) {
       std::destroy(p->slots() + n, p->slots() + p->length);
       p->length = n;
@@ -278,15 +291,23 @@ void shrinkSmallMutableArray(SmallMutableArray<S, E>&&, std::int64_t) = delete;
 
 // The array at count n: shrunk in place below the current count (the same array),
 // a new array of n slots holding the old elements and then x above it (the old
-// array is unchanged), the same array at the same count.
+// array is unchanged), the same array at the same count. A negative n, or one whose
+// storage size does not fit, raises die("resizeSmallMutableArray", ...) and leaves
+// the array as it was.
 template <class M = void, class S, class E, class Ctx = detail::ContextFor<M, S>>
   requires MonadPrim<S, Ctx>
 [[nodiscard]] auto resizeSmallMutableArray(const SmallMutableArray<S, E>& ma, std::int64_t n, E x) {
   return Prim<Ctx>::primitive([ma, n, x = std::move(x)](Token<S> t) {
+    detail::checkCount("resizeSmallMutableArray", n);
     const std::int64_t k = sizeofSmallMutableArray(ma);
     if (n < k) (void)shrinkSmallMutableArray<detail::Base<S>>(ma, n)(t);
     if (n <= k) return ma;
-    auto grown = newSmallArray<detail::Base<S>>(n, x)(t);
+    SmallMutableArray<S, E> grown;
+    try {
+      grown = newSmallArray<detail::Base<S>>(n, x)(t);
+    } catch (const std::bad_array_new_length&) {
+      die("resizeSmallMutableArray", "count " + std::to_string(n) + " does not fit");
+    }
     (void)copySmallMutableArray<detail::Base<S>>(grown, 0, ma, 0, k)(t);
     return grown;
   });

@@ -15,6 +15,10 @@
 // bytes in little-endian order with no gap between elements; element i of memory at p
 // starts at p + i*size. Access goes through memcpy, so no address needs alignment.
 //
+// Text forms: the elements that have one are the integers, Char, float, double and
+// the foreign-interface types (written as the value they hold); showsPrecElement
+// writes any of them. Pointers, StablePtr and the wrappers have none.
+//
 // Names: a trailing `#` of an operation becomes `Raw` (indexOffAddrRaw); the
 // byte-array forms of the table are in Data/Primitive/ByteArray.hpp. Indices are not
 // checked. A fill with a negative count raises a FatalError instead of passing a huge
@@ -28,10 +32,13 @@
 #include <string>
 #include <type_traits>
 
+#include "Control/Monad/Primitive.hpp"
 #include "Data/Primitive/Internal/Operations.h"
 #include "support/Capabilities.hpp"
 #include "support/FatalError.hpp"
 #include "support/Monoid.hpp"
+#include "support/Show.hpp"
+#include "support/Unit.hpp"
 
 namespace Data::Primitive::Types {
 
@@ -217,6 +224,12 @@ template <Prim T>
   std::memcpy(&x, static_cast<const unsigned char*>(p) + i * sizeOf<T>(), sizeof(T));
   return x;
 }
+// Element i at p as a state action of any state type: read when the action runs, for
+// memory that may change (indexOffAddrRaw reads at once).
+template <Prim T>
+[[nodiscard]] auto readOffAddrRaw(const void* p, std::int64_t i) noexcept {
+  return [p, i]<class S>(Control::Monad::Primitive::Token<S>) { return indexOffAddrRaw<T>(p, i); };
+}
 template <Prim T>
 inline void writeOffAddrRaw(void* p, std::int64_t i, const T& x) noexcept {
   std::memcpy(static_cast<unsigned char*>(p) + i * sizeOf<T>(), &x, sizeof(T));
@@ -268,6 +281,16 @@ template <Prim T>
 void defaultSetOffAddrRaw(void* p, std::int64_t off, std::int64_t n, const T& x) noexcept {
   for (std::int64_t i = 0; i < n; ++i) writeOffAddrRaw<T>(p, off + i, x);
 }
+// The same loop on a mutable byte array (Data/Primitive/ByteArray.hpp): a state action
+// of the array's state type that writes the elements when it runs.
+template <Prim T, class MutableBytes>
+[[nodiscard]] auto defaultSetByteArrayRaw(const MutableBytes& m, std::int64_t off, std::int64_t n,
+                                          T x) {
+  return [r = m.raw, off, n, x](Control::Monad::Primitive::Token<typename MutableBytes::state>) {
+    defaultSetOffAddrRaw<T>(r->data(), off, n, x);
+    return support::Unit{};
+  };
+}
 
 // ---------------------------------------------------------------------------
 // PrimStorable
@@ -308,4 +331,40 @@ struct Storable<PrimStorable<T>> {
   static void poke(void* p, const V& x) noexcept { pokeElemOff(p, 0, x); }
 };
 
+// ---------------------------------------------------------------------------
+// Text forms of the elements
+// ---------------------------------------------------------------------------
+
+// The standard text form of a floating value: the shortest decimal digits that read
+// back as exactly x in x's own precision, in plain notation for 0.1 <= |x| < 10^7
+// ("0.1", "12.345", "9999999.0") and in exponent notation otherwise ("9.0e-2",
+// "1.0e7", "5.0e-324"); "0.0", "NaN" and "Infinity". A negative value, -0.0 included,
+// has a leading minus and is parenthesised above precedence 6.
+void showsPrecFloating(std::string& out, int prec, double x);
+void showsPrecFloating(std::string& out, int prec, float x);
+
+// An element type with a text form: what the support layer writes (the integers,
+// char32_t), float and double, and the foreign-interface types over them.
+template <class T>
+concept ElementShowable =
+    support::Showable<T> || std::same_as<T, float> || std::same_as<T, double>;
+
+template <ElementShowable T>
+void showsPrecElement(std::string& out, int prec, const T& x) {
+  if constexpr (std::floating_point<T>)
+    showsPrecFloating(out, prec, x);
+  else
+    support::showsPrec(out, prec, x);
+}
+
 }  // namespace Data::Primitive::Types
+
+// A foreign-interface value is written as the value it holds ("5", "(-5)", "1.5").
+template <class Rep, class Tag>
+  requires Data::Primitive::Types::ElementShowable<Rep>
+struct support::Show<Data::Primitive::Types::Foreign<Rep, Tag>> {
+  static void showsPrec(std::string& out, int prec,
+                        const Data::Primitive::Types::Foreign<Rep, Tag>& x) {
+    Data::Primitive::Types::showsPrecElement(out, prec, x.value);
+  }
+};

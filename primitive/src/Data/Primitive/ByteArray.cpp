@@ -44,8 +44,24 @@ std::int64_t byteCount(std::string_view module, std::string_view operation, std:
   }
 }
 
+void checkAlignment(std::string_view operation, std::int64_t align) {
+  if (align <= 0 || (align & (align - 1)) != 0)
+    raise("Data.Primitive.ByteArray", operation,
+          "alignment " + std::to_string(align) + " is not a power of two");
+  if (align > maxAlignment)
+    raise("Data.Primitive.ByteArray", operation,
+          "alignment " + std::to_string(align) + " above the largest supported alignment " +
+              std::to_string(maxAlignment));
+}
+
 Bytes* Bytes::allocate(std::string_view module, std::string_view operation, std::int64_t n,
                        std::int64_t align) {
+  // The header keeps offset and alignment in 32 bits each.
+  static_assert(maxAlignment <= std::int64_t{1} << 31);
+  if (align > maxAlignment)
+    raise(module, operation,
+          "alignment " + std::to_string(align) + " above the largest supported alignment " +
+              std::to_string(maxAlignment));
   align = std::max(align, kMinAlign);
   const std::size_t offset = support::alignUp(sizeof(Bytes), static_cast<std::size_t>(align));
   std::size_t total = 0;

@@ -69,26 +69,37 @@ std::weak_ordering compareElems(const E& x, const E& y) {
 // ---------------------------------------------------------------------------
 
 // Counts first (no element is looked at when they differ); then positions from
-// the last down to 0, stopping at the first that differs.
-template <class E, class Eq>
-bool arrayLiftEq(Eq&& eq, const Array<E>& a, const Array<E>& b) {
+// the last down to 0, stopping at the first that differs. The two arrays may hold
+// different element types; liftEq is the same function under its lifted-equality
+// name.
+template <class A, class B, class Eq>
+bool arrayLiftEq(Eq&& eq, const Array<A>& a, const Array<B>& b) {
   if (a.size() != b.size()) return false;
   for (std::int64_t i = a.size(); i-- > 0;)
     if (!eq(a[i], b[i])) return false;
   return true;
+}
+template <class A, class B, class Eq>
+bool liftEq(Eq&& eq, const Array<A>& a, const Array<B>& b) {
+  return arrayLiftEq(std::forward<Eq>(eq), a, b);
 }
 template <class E>
 bool operator==(const Array<E>& a, const Array<E>& b) {
   return arrayLiftEq([](const E& x, const E& y) { return x == y; }, a, b);
 }
 
-// Lexicographic from position 0; a proper prefix sorts first.
-template <class E, class Cmp>
-std::weak_ordering arrayLiftCompare(Cmp&& cmp, const Array<E>& a, const Array<E>& b) {
+// Lexicographic from position 0; a proper prefix sorts first. liftCompare is the
+// same function under its lifted-order name.
+template <class A, class B, class Cmp>
+std::weak_ordering arrayLiftCompare(Cmp&& cmp, const Array<A>& a, const Array<B>& b) {
   const std::int64_t m = a.size() < b.size() ? a.size() : b.size();
   for (std::int64_t i = 0; i < m; ++i)
     if (auto r = cmp(a[i], b[i]); r != 0) return r;
   return a.size() <=> b.size();
+}
+template <class A, class B, class Cmp>
+std::weak_ordering liftCompare(Cmp&& cmp, const Array<A>& a, const Array<B>& b) {
+  return arrayLiftCompare(std::forward<Cmp>(cmp), a, b);
 }
 template <class E>
 std::weak_ordering operator<=>(const Array<E>& a, const Array<E>& b) {

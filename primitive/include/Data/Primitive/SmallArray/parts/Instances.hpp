@@ -52,19 +52,29 @@ void requireElements(std::string_view op, const SmallArray<E>& a) {
 
 // Counts first (no element is looked at when they differ); then positions from the
 // last down to 0, stopping at the first that differs.
-template <class E, class Eq>
-bool smallArrayLiftEq(Eq&& eq, const SmallArray<E>& a, const SmallArray<E>& b) {
+template <class A, class B, class Eq>
+bool smallArrayLiftEq(Eq&& eq, const SmallArray<A>& a, const SmallArray<B>& b) {
   return boxed::arrayLiftEq(std::forward<Eq>(eq), detail::asArray(a), detail::asArray(b));
+}
+// The same under its lifted-equality name.
+template <class A, class B, class Eq>
+bool liftEq(Eq&& eq, const SmallArray<A>& a, const SmallArray<B>& b) {
+  return smallArrayLiftEq(std::forward<Eq>(eq), a, b);
 }
 template <class E>
 bool operator==(const SmallArray<E>& a, const SmallArray<E>& b) {
   return detail::asArray(a) == detail::asArray(b);
 }
 // Lexicographic from position 0; a proper prefix sorts first.
-template <class E, class Cmp>
-std::weak_ordering smallArrayLiftCompare(Cmp&& cmp, const SmallArray<E>& a,
-                                         const SmallArray<E>& b) {
+template <class A, class B, class Cmp>
+std::weak_ordering smallArrayLiftCompare(Cmp&& cmp, const SmallArray<A>& a,
+                                         const SmallArray<B>& b) {
   return boxed::arrayLiftCompare(std::forward<Cmp>(cmp), detail::asArray(a), detail::asArray(b));
+}
+// The same under its lifted-order name.
+template <class A, class B, class Cmp>
+std::weak_ordering liftCompare(Cmp&& cmp, const SmallArray<A>& a, const SmallArray<B>& b) {
+  return smallArrayLiftCompare(std::forward<Cmp>(cmp), a, b);
 }
 template <class E>
 std::weak_ordering operator<=>(const SmallArray<E>& a, const SmallArray<E>& b) {
