@@ -4,11 +4,17 @@
 
 #include <gmpxx.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -136,16 +142,38 @@ const PlainNumberLimits& plainNumberLimits() {
   return limits;
 }
 
-// The output buffer: blocks written through a pointer, then appended to the caller's
-// string at the end, once its size is known. The blocks grow from 64 KiB to 1 MiB and
-// no further: a block of tens of megabytes would be fresh memory from the system on
-// every call, and filling fresh pages costs more than the writing itself. (The
-// blocks are not visible in the output: only the bytes show.)
+// Maps the pages of [p, p + n) for writing in one request, where the system offers
+// one. A large output string is fresh memory on nearly every call (the allocator
+// returns a large block to the system when it is freed and maps a new one for the
+// next); touched one page at a time, each page is a trap, and on a virtual machine
+// those traps cost several times the writing itself. Pages already mapped are left as
+// they are, and the contents are not changed.
+void mapForWriting(char* p, std::size_t n) noexcept {
+#if defined(MADV_POPULATE_WRITE)
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + n) & ~(page - 1);
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
+// Below this many bytes of output the pages are left to be mapped as they are written.
+constexpr std::size_t mapAheadBytes = std::size_t{256} << 10;
+
+// The output buffer: pieces are written through a pointer into a small block, which
+// stays in the cache, and each full block is appended to the caller's string. The
+// string is reserved beforehand when the output's size is known, so the output is
+// written once, into its final place; otherwise it grows geometrically.
 class Sink {
  public:
+  explicit Sink(std::string& out) : out_(out) {}
+
   // Room for n more bytes at the cursor.
   char* reserve(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - cur_) < n) next(n);
+    if (static_cast<std::size_t>(end_ - cur_) < n) flush(n);
     return cur_;
   }
   void advanceTo(char* p) { cur_ = p; }
@@ -173,38 +201,27 @@ class Sink {
     }
     cur_ += n;
   }
-  void appendTo(std::string& out) {
-    close();
-    std::size_t total = 0;
-    for (const Block& b : blocks_) total += b.used;
-    out.reserve(out.size() + total);
-    for (const Block& b : blocks_) out.append(b.data.get(), b.used);
-  }
+  // Appends what is still in the block.
+  void finish() { flush(0); }
 
  private:
-  struct Block {
-    std::unique_ptr<char[]> data;
-    std::size_t used;
-  };
-  static constexpr std::size_t firstBlock = std::size_t{1} << 16,
-                               largestBlock = std::size_t{1} << 20;
+  static constexpr std::size_t blockBytes = std::size_t{32} << 10;
 
-  void close() {
-    if (!blocks_.empty())
-      blocks_.back().used = static_cast<std::size_t>(cur_ - blocks_.back().data.get());
-  }
-  void next(std::size_t n) {
-    close();
-    const std::size_t size =
-        std::max(n, blocks_.empty() ? firstBlock : std::min(2 * blockSize_, largestBlock));
-    blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), 0});
-    blockSize_ = size;
-    cur_ = blocks_.back().data.get();
-    end_ = cur_ + size;
+  // Appends the block's contents and makes room for n bytes (a block larger than
+  // usual for a piece that would not fit, such as a long string's worst case).
+  void flush(std::size_t n) {
+    if (block_) out_.append(block_.get(), static_cast<std::size_t>(cur_ - block_.get()));
+    if (!block_ || n > size_) {
+      size_ = std::max(n, blockBytes);
+      block_.reset(new char[size_]);
+    }
+    cur_ = block_.get();
+    end_ = cur_ + size_;
   }
 
-  std::vector<Block> blocks_;
-  std::size_t blockSize_ = 0;
+  std::string& out_;
+  std::unique_ptr<char[]> block_;
+  std::size_t size_ = 0;
   char* cur_ = nullptr;
   char* end_ = nullptr;
 };
@@ -222,7 +239,7 @@ struct Frame {
 class Writer {
  public:
   Writer(std::string& out, const PState& s, bool sortMembers)
-      : out_(out), s_(s), sortMembers_(sortMembers), lines_(s.pItemSep + s.pNewline) {}
+      : sink_(out), s_(s), sortMembers_(sortMembers), lines_(s.pItemSep + s.pNewline) {}
 
   void write(const Value& root) {
     begin(root, s_.pLevel);
@@ -255,7 +272,54 @@ class Writer {
       ++f.next;
       begin(*child, inner);  // may grow the stack: `f` is not used after this
     }
-    sink_.appendTo(out_);
+    sink_.finish();
+  }
+
+  // The number of bytes write(root) puts out, found without writing: or nothing under a
+  // custom number format, which is not called twice per number. Member order does
+  // not change the size, so no object is sorted.
+  std::optional<std::size_t> measure(const Value& root) {
+    if (s_.pNumFormat.which == NumberFormat::Case::Custom) return std::nullopt;
+    const std::size_t newline = s_.pNewline.size(), separator = s_.pItemSep.size(),
+                      keySeparator = s_.pKeyValSep.size();
+    std::size_t total = 0;
+    // Open compounds and their levels; the order they are taken in does not matter.
+    std::vector<std::pair<const detail::Node*, std::int64_t>> pending;
+    auto add = [&](const Value& v, std::int64_t level) {
+      if (const detail::Node* n = v.node())
+        pending.emplace_back(n, level);
+      else
+        total += scalarSize(v);
+    };
+    add(root, s_.pLevel);
+    while (!pending.empty()) {
+      const auto [node, level] = pending.back();
+      pending.pop_back();
+      std::size_t count;
+      if (node->shape == detail::Node::Shape::Object) {
+        const auto members = static_cast<const detail::ObjectNode*>(node)->items();
+        count = members.size();
+        for (std::size_t i = 0; i < count; ++i) {
+          if (i + detail::prefetchDistance < count)
+            detail::prefetchBody(members[i + detail::prefetchDistance].value);
+          total += detail::quotedSize(members[i].key) + keySeparator;
+          add(members[i].value, level + 1);
+        }
+      } else {
+        const auto elements = static_cast<const detail::ArrayNode*>(node)->items();
+        count = elements.size();
+        for (std::size_t i = 0; i < count; ++i) {
+          if (i + detail::prefetchDistance < count)
+            detail::prefetchBody(elements[i + detail::prefetchDistance]);
+          add(elements[i], level + 1);
+        }
+      }
+      // The brackets, a line start before each item and before the closing bracket,
+      // and a separator between items.
+      total += 2 + count * (newline + indentSize(level + 1)) + (count - 1) * separator + newline +
+               indentSize(level);
+    }
+    return total;
   }
 
  private:
@@ -317,23 +381,61 @@ class Writer {
     }
   }
 
+  // The size of a scalar's or an empty compound's text.
+  std::size_t scalarSize(const Value& v) {
+    switch (v.kind()) {
+      case Value::Kind::Object:
+      case Value::Kind::Array: return 2;
+      case Value::Kind::String: return detail::quotedSize(v.asString());
+      case Value::Kind::Number: return numberSize(v.asNumber());
+      case Value::Kind::Bool: return v.asBool() ? trueText.size() : falseText.size();
+      case Value::Kind::Null: return nullText.size();
+    }
+    return 0;
+  }
+  std::size_t numberSize(const Data::Scientific::Scientific& x) {
+    if (s_.pNumFormat.which == NumberFormat::Case::Generic && x.hasSmallCoefficient()) {
+      if (x.base10Exponent() == 0) return detail::integerSize(x.smallCoefficient());
+      if (x.base10Exponent() < 0 && x.smallCoefficient() != 0)
+        return detail::smallDecimalSize(x.smallCoefficient(), x.base10Exponent());
+    }
+    writeNumberText(x);
+    return scratch_.size();
+  }
+  // The width of `level` indentations.
+  std::size_t indentSize(std::int64_t level) const {
+    const auto times = level > 0 ? static_cast<std::size_t>(level) : std::size_t{0};
+    const std::size_t width = s_.pIndent.size();
+    if (width != 0 && times > std::numeric_limits<std::size_t>::max() / 2 / width)
+      throw std::length_error("Data.Jsonglow: indentation too long");
+    return times * width;
+  }
+
   void writeNumber(const Data::Scientific::Scientific& x) {
+    if (s_.pNumFormat.which == NumberFormat::Case::Generic && x.hasSmallCoefficient()) {
+      // A machine-integer coefficient with exponent 0 is below 2^63 < 10^19 in
+      // magnitude: always the plain text, which is its decimal digits.
+      if (x.base10Exponent() == 0) {
+        sink_.advanceTo(detail::integerInto(sink_.reserve(20), x.smallCoefficient()));
+        return;
+      }
+      // Below 2^63 in magnitude too, so the plain text as well.
+      if (x.base10Exponent() < 0 && x.smallCoefficient() != 0) {
+        sink_.advanceTo(detail::smallDecimalInto(sink_.reserve(detail::maxSmallDecimalSize),
+                                                 x.smallCoefficient(), x.base10Exponent()));
+        return;
+      }
+    }
+    writeNumberText(x);
+    sink_.put(scratch_);
+  }
+
+  // A number's text in the configured format, in scratch_.
+  void writeNumberText(const Data::Scientific::Scientific& x) {
     const NumberFormat& format = s_.pNumFormat;
     scratch_.clear();
     switch (format.which) {
       case NumberFormat::Case::Generic: {
-        // A machine-integer coefficient with exponent 0 is below 2^63 < 10^19 in
-        // magnitude: always the plain text, which is its decimal digits.
-        if (x.hasSmallCoefficient() && x.base10Exponent() == 0) {
-          sink_.advanceTo(detail::integerInto(sink_.reserve(20), x.smallCoefficient()));
-          return;
-        }
-        // Below 2^63 in magnitude too, so the plain text as well.
-        if (x.hasSmallCoefficient() && x.base10Exponent() < 0 && x.smallCoefficient() != 0) {
-          sink_.advanceTo(detail::smallDecimalInto(sink_.reserve(detail::maxSmallDecimalSize),
-                                                   x.smallCoefficient(), x.base10Exponent()));
-          return;
-        }
         const PlainNumberLimits& limits = plainNumberLimits();
         if (compare(x, limits.upper) > 0 || compare(x, limits.lower) < 0)
           formatScientificBuilder(FloatFormat::Exponent, std::nullopt, x).appendTo(scratch_);
@@ -349,7 +451,6 @@ class Writer {
         break;
       case NumberFormat::Case::Custom: format.custom(scratch_, x); break;
     }
-    sink_.put(scratch_);
   }
 
   // pNewline, then pIndent `level` times; separatedLineStart puts pItemSep before
@@ -373,7 +474,6 @@ class Writer {
     linesDepth_ = times;
   }
 
-  std::string& out_;
   Sink sink_;
   const PState& s_;
   const bool sortMembers_;
@@ -396,7 +496,15 @@ void appendPretty(std::string& out, const Config& c, const Value& v) {
   const std::size_t before = out.size();
   try {
     const PState s = initialPState(c);
-    Writer(out, s, !keepsModelOrder(c.confCompare)).write(v);
+    Writer w(out, s, !keepsModelOrder(c.confCompare));
+    const std::optional<std::size_t> size = w.measure(v);
+    if (size) {
+      const std::size_t room = *size + (c.confTrailingNewline ? 1 : 0);
+      out.reserve(before + room);
+      if (room >= mapAheadBytes) mapForWriting(out.data() + before, room);
+    }
+    w.write(v);
+    assert(!size || out.size() == before + *size);
     if (c.confTrailingNewline) out.push_back('\n');
   } catch (...) {
     out.resize(before);
