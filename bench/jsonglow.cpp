@@ -330,17 +330,16 @@ const bool registered = [] {
   for (const std::string& input : inputs)
     for (auto [name, w] : {std::pair{"Parse", Work::Parse}, std::pair{"Print", Work::Print},
                            std::pair{"ParsePrint", Work::ParsePrint}})
-      benchmark::RegisterBenchmark(("Paired " + std::string(name) + "/" + input).c_str(),
-                                   BM_Paired, w, input)
+      benchmark::RegisterBenchmark(("Paired " + std::string(name) + "/" + input).c_str(), BM_Paired,
+                                   w, input)
           ->Unit(benchmark::kMillisecond)
           ->MinWarmUpTime(0.2)
           ->MinTime(2);
   for (const char* input : {"1MB", "11MB"})
     for (const char* lib : {"jsonglow", "rapidjson"})
-      for (auto [name, phase] : {std::pair{"SteadyParsePrint", Phase::Whole},
-                                 std::pair{"SteadyParse", Phase::Parse},
-                                 std::pair{"SteadyPrint", Phase::Print},
-                                 std::pair{"SteadyDrop", Phase::Drop}})
+      for (auto [name, phase] :
+           {std::pair{"SteadyParsePrint", Phase::Whole}, std::pair{"SteadyParse", Phase::Parse},
+            std::pair{"SteadyPrint", Phase::Print}, std::pair{"SteadyDrop", Phase::Drop}})
         benchmark::RegisterBenchmark((std::string(name) + "/" + lib + "/" + input).c_str(),
                                      BM_Steady, phase, std::string(lib), std::string(input))
             ->Unit(benchmark::kMillisecond)

@@ -244,10 +244,10 @@ TEST(Writer, StableSortKeepsModelOrderAmongEqualKeys) {
 TEST(Writer, ReservesExactlyTheSizeOfItsOutput) {
   std::vector<Value> items;
   const std::int64_t exponents[] = {0, -1, -2, -3, -7, -8, -9, -19, -25, 3, 19};
-  for (std::int64_t c : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-40},
-                         std::int64_t{123456789}, std::int64_t{1000000},
-                         std::numeric_limits<std::int64_t>::max(),
-                         std::numeric_limits<std::int64_t>::min()})
+  for (std::int64_t c :
+       {std::int64_t{0}, std::int64_t{7}, std::int64_t{-40}, std::int64_t{123456789},
+        std::int64_t{1000000}, std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min()})
     for (std::int64_t e : exponents) items.push_back(num(c, e));
   items.push_back(bigNum("123456789012345678901234567890", -7));
   items.push_back(num(1, 400));

@@ -22,6 +22,7 @@
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "Jsonglow/Prefetch.hpp"
 #include "Jsonglow/ScalarText.hpp"
+#include "Jsonglow/TrustedBuild.hpp"
 
 namespace Data::Jsonglow {
 
@@ -142,18 +143,29 @@ const PlainNumberLimits& plainNumberLimits() {
   return limits;
 }
 
-// Maps the pages of [p, p + n) for writing in one request, where the system offers
-// one. A large output string is fresh memory on nearly every call (the allocator
-// returns a large block to the system when it is freed and maps a new one for the
-// next); touched one page at a time, each page is a trap, and on a virtual machine
-// those traps cost several times the writing itself. Pages already mapped are left as
-// they are, and the contents are not changed.
+// Maps the whole pages of [p, p + n) for writing in one request, where the system
+// offers one. A large output string is often fresh memory (the allocator returns a
+// large block to the system when it is freed and maps a new one for the next call);
+// touched one page at a time, each page is a trap, and on a virtual machine those
+// traps cost several times the writing itself. Memory the allocator kept is mapped
+// already and walking its pages again is not free, so the request starts at the
+// first page that is not there, if any. The contents are never changed.
 void mapForWriting(char* p, std::size_t n) noexcept {
 #if defined(MADV_POPULATE_WRITE)
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(p);
   const std::uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + n) & ~(page - 1);
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  auto mapFrom = [last](std::uintptr_t at) {
+    (void)madvise(reinterpret_cast<void*>(at), last - at, MADV_POPULATE_WRITE);
+  };
+  constexpr std::size_t pagesPerLook = 256;
+  unsigned char there[pagesPerLook];
+  for (std::uintptr_t at = first; at < last; at += pagesPerLook * page) {
+    const std::size_t pages = std::min<std::uintptr_t>((last - at) / page, pagesPerLook);
+    if (mincore(reinterpret_cast<void*>(at), pages * page, there) != 0) return mapFrom(at);
+    for (std::size_t i = 0; i < pages; ++i)
+      if (!(there[i] & 1)) return mapFrom(at + i * page);
+  }
 #else
   (void)p;
   (void)n;
@@ -276,48 +288,67 @@ class Writer {
   }
 
   // The number of bytes write(root) puts out, found without writing: or nothing under a
-  // custom number format, which is not called twice per number. Member order does
+  // custom number format, which is not called twice for a number. Member order does
   // not change the size, so no object is sorted.
   std::optional<std::size_t> measure(const Value& root) {
     if (s_.pNumFormat.which == NumberFormat::Case::Custom) return std::nullopt;
     const std::size_t newline = s_.pNewline.size(), separator = s_.pItemSep.size(),
                       keySeparator = s_.pKeyValSep.size();
     std::size_t total = 0;
-    // Open compounds and their levels; the order they are taken in does not matter.
-    std::vector<std::pair<const detail::Node*, std::int64_t>> pending;
-    auto add = [&](const Value& v, std::int64_t level) {
-      if (const detail::Node* n = v.node())
-        pending.emplace_back(n, level);
-      else
-        total += scalarSize(v);
-    };
-    add(root, s_.pLevel);
-    while (!pending.empty()) {
-      const auto [node, level] = pending.back();
-      pending.pop_back();
+    // The open compounds, outermost first, as in write(): the stack is as deep as the
+    // value, however wide its compounds.
+    struct Open {
+      const detail::Node* node;
+      std::size_t next;
       std::size_t count;
-      if (node->shape == detail::Node::Shape::Object) {
-        const auto members = static_cast<const detail::ObjectNode*>(node)->items();
-        count = members.size();
-        for (std::size_t i = 0; i < count; ++i) {
-          if (i + detail::prefetchDistance < count)
-            detail::prefetchBody(members[i + detail::prefetchDistance].value);
-          total += detail::quotedSize(members[i].key) + keySeparator;
-          add(members[i].value, level + 1);
-        }
-      } else {
-        const auto elements = static_cast<const detail::ArrayNode*>(node)->items();
-        count = elements.size();
-        for (std::size_t i = 0; i < count; ++i) {
-          if (i + detail::prefetchDistance < count)
-            detail::prefetchBody(elements[i + detail::prefetchDistance]);
-          add(elements[i], level + 1);
-        }
-      }
-      // The brackets, a line start before each item and before the closing bracket,
-      // and a separator between items.
+      std::int64_t level;
+    };
+    std::vector<Open> open;
+    // A compound's brackets, its line starts (one before each item and one before the
+    // closing bracket) and separators; its items come when its turn does.
+    auto openCompound = [&](const detail::Node* n, std::int64_t level) {
+      const std::size_t count = n->shape == detail::Node::Shape::Object
+                                    ? static_cast<const detail::ObjectNode*>(n)->count
+                                    : static_cast<const detail::ArrayNode*>(n)->count;
       total += 2 + count * (newline + indentSize(level + 1)) + (count - 1) * separator + newline +
                indentSize(level);
+      open.push_back(Open{n, 0, count, level});
+    };
+    if (const detail::Node* n = root.node())
+      openCompound(n, s_.pLevel);
+    else
+      total += scalarSize(root);
+    // The items of the innermost open compound, up to the next non-empty compound,
+    // which opens in its turn.
+    while (!open.empty()) {
+      const Open f = open.back();
+      const detail::Node* inner = nullptr;
+      std::size_t i = f.next;
+      if (f.node->shape == detail::Node::Shape::Object) {
+        const Member* const members =
+            static_cast<const detail::ObjectNode*>(f.node)->items().data();
+        while (i < f.count && !inner) {
+          if (i + detail::prefetchDistance < f.count)
+            detail::prefetchBody(members[i + detail::prefetchDistance].value);
+          const Member& m = members[i++];
+          total += detail::quotedSize(m.key) + keySeparator;
+          if (!(inner = m.value.node())) total += scalarSize(m.value);
+        }
+      } else {
+        const Value* const elements = static_cast<const detail::ArrayNode*>(f.node)->items().data();
+        while (i < f.count && !inner) {
+          if (i + detail::prefetchDistance < f.count)
+            detail::prefetchBody(elements[i + detail::prefetchDistance]);
+          const Value& v = elements[i++];
+          if (!(inner = v.node())) total += scalarSize(v);
+        }
+      }
+      if (inner) {
+        open.back().next = i;
+        openCompound(inner, f.level + 1);
+      } else {
+        open.pop_back();
+      }
     }
     return total;
   }
@@ -371,12 +402,14 @@ class Writer {
         return;
       }
       case Value::Kind::String: {
-        const std::string& text = v.asString();
+        const std::string& text = detail::TrustedBuild::known<2>(v);
         sink_.advanceTo(detail::quoteInto(sink_.reserve(detail::maxQuotedSize(text.size())), text));
         return;
       }
-      case Value::Kind::Number: writeNumber(v.asNumber()); return;
-      case Value::Kind::Bool: sink_.put(v.asBool() ? trueText : falseText); return;
+      case Value::Kind::Number: writeNumber(detail::TrustedBuild::known<3>(v)); return;
+      case Value::Kind::Bool:
+        sink_.put(detail::TrustedBuild::known<4>(v) ? trueText : falseText);
+        return;
       case Value::Kind::Null: sink_.put(nullText); return;
     }
   }
@@ -386,9 +419,10 @@ class Writer {
     switch (v.kind()) {
       case Value::Kind::Object:
       case Value::Kind::Array: return 2;
-      case Value::Kind::String: return detail::quotedSize(v.asString());
-      case Value::Kind::Number: return numberSize(v.asNumber());
-      case Value::Kind::Bool: return v.asBool() ? trueText.size() : falseText.size();
+      case Value::Kind::String: return detail::quotedSize(detail::TrustedBuild::known<2>(v));
+      case Value::Kind::Number: return numberSize(detail::TrustedBuild::known<3>(v));
+      case Value::Kind::Bool:
+        return detail::TrustedBuild::known<4>(v) ? trueText.size() : falseText.size();
       case Value::Kind::Null: return nullText.size();
     }
     return 0;
