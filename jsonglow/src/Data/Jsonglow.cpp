@@ -332,15 +332,14 @@ class Writer {
             detail::prefetchBody(members[i + detail::prefetchDistance].value);
           const Member& m = members[i++];
           total += detail::quotedSize(m.key) + keySeparator;
-          if (!(inner = m.value.node())) total += scalarSize(m.value);
+          inner = sizeOrNode(m.value, total);
         }
       } else {
         const Value* const elements = static_cast<const detail::ArrayNode*>(f.node)->items().data();
         while (i < f.count && !inner) {
           if (i + detail::prefetchDistance < f.count)
             detail::prefetchBody(elements[i + detail::prefetchDistance]);
-          const Value& v = elements[i++];
-          if (!(inner = v.node())) total += scalarSize(v);
+          inner = sizeOrNode(elements[i++], total);
         }
       }
       if (inner) {
@@ -416,16 +415,31 @@ class Writer {
 
   // The size of a scalar's or an empty compound's text.
   std::size_t scalarSize(const Value& v) {
+    std::size_t size = 0;
+    sizeOrNode(v, size);
+    return size;
+  }
+  // The node of a non-empty compound; for anything else, nothing, with the size of its
+  // text added to `total`.
+  const detail::Node* sizeOrNode(const Value& v, std::size_t& total) {
+    using detail::TrustedBuild;
     switch (v.kind()) {
       case Value::Kind::Object:
-      case Value::Kind::Array: return 2;
-      case Value::Kind::String: return detail::quotedSize(detail::TrustedBuild::known<2>(v));
-      case Value::Kind::Number: return numberSize(detail::TrustedBuild::known<3>(v));
+        if (const detail::Node* n = TrustedBuild::known<0>(v).get()) return n;
+        total += 2;
+        return nullptr;
+      case Value::Kind::Array:
+        if (const detail::Node* n = TrustedBuild::known<1>(v).get()) return n;
+        total += 2;
+        return nullptr;
+      case Value::Kind::String: total += detail::quotedSize(TrustedBuild::known<2>(v)); break;
+      case Value::Kind::Number: total += numberSize(TrustedBuild::known<3>(v)); break;
       case Value::Kind::Bool:
-        return detail::TrustedBuild::known<4>(v) ? trueText.size() : falseText.size();
-      case Value::Kind::Null: return nullText.size();
+        total += TrustedBuild::known<4>(v) ? trueText.size() : falseText.size();
+        break;
+      case Value::Kind::Null: total += nullText.size(); break;
     }
-    return 0;
+    return nullptr;
   }
   std::size_t numberSize(const Data::Scientific::Scientific& x) {
     if (s_.pNumFormat.which == NumberFormat::Case::Generic && x.hasSmallCoefficient()) {
