@@ -155,17 +155,20 @@ void mapForWriting(char* p, std::size_t n) noexcept {
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(p);
   const std::uintptr_t first = (start + page - 1) & ~(page - 1), last = (start + n) & ~(page - 1);
-  auto mapFrom = [last](std::uintptr_t at) {
-    (void)madvise(reinterpret_cast<void*>(at), last - at, MADV_POPULATE_WRITE);
-  };
+  // The first page not mapped, looked up a few hundred pages at a time.
   constexpr std::size_t pagesPerLook = 256;
   unsigned char there[pagesPerLook];
-  for (std::uintptr_t at = first; at < last; at += pagesPerLook * page) {
+  std::uintptr_t from = last;
+  for (std::uintptr_t at = first; at < last && from == last; at += pagesPerLook * page) {
     const std::size_t pages = std::min<std::uintptr_t>((last - at) / page, pagesPerLook);
-    if (mincore(reinterpret_cast<void*>(at), pages * page, there) != 0) return mapFrom(at);
-    for (std::size_t i = 0; i < pages; ++i)
-      if (!(there[i] & 1)) return mapFrom(at + i * page);
+    if (mincore(reinterpret_cast<void*>(at), pages * page, there) != 0) {
+      from = at;
+      break;
+    }
+    for (std::size_t i = 0; i < pages && from == last; ++i)
+      if (!(there[i] & 1)) from = at + i * page;
   }
+  if (from < last) (void)madvise(reinterpret_cast<void*>(from), last - from, MADV_POPULATE_WRITE);
 #else
   (void)p;
   (void)n;
