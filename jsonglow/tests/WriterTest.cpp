@@ -286,3 +286,26 @@ TEST(Writer, ReservesExactlyTheSizeOfItsOutput) {
         EXPECT_EQ(appended.capacity(), reservedFor(appended.size()));
       }
 }
+
+// A large output goes either straight into a string sized for it or through blocks
+// copied in at the end, depending on what the previous large outputs met; the text
+// is the same whichever way, call after call.
+TEST(Writer, LargeOutputsAreTheSameTextCallAfterCall) {
+  std::vector<Value> rows;
+  for (int i = 0; i < 6000; ++i)
+    rows.push_back(Value::Object({{"id", num(i)},
+                                  {"price", num(1000 + i, -2)},
+                                  {"name", str("item \"quoted\"\tand long enough to take room")},
+                                  {"tags", Value::Array({str("a"), Value::Bool(i % 2 == 0)})}}));
+  const Value doc = Value::Array(rows);
+  const std::string first = encodePretty(doc);
+  ASSERT_GT(first.size(), std::size_t{1} << 20);
+  EXPECT_EQ(parse(first), doc);
+  Config custom = defConfig();
+  custom.confNumFormat = NumberFormat::Custom(
+      [](std::string& out, const Data::Scientific::Scientific& x) { encodeNumber(out, x); });
+  for (int call = 0; call < 4; ++call) {
+    EXPECT_EQ(encodePretty(doc), first);
+    EXPECT_EQ(encodePrettyWith(custom, doc), first);
+  }
+}

@@ -149,8 +149,9 @@ const PlainNumberLimits& plainNumberLimits() {
 // touched one page at a time, each page is a trap, and on a virtual machine those
 // traps cost several times the writing itself. Memory the allocator kept is mapped
 // already and walking its pages again is not free, so the request starts at the
-// first page that is not there, if any. The contents are never changed.
-void mapForWriting(char* p, std::size_t n) noexcept {
+// first page that is not there, if any. The contents are never changed. Returns
+// whether any page was missing.
+bool mapForWriting(char* p, std::size_t n) noexcept {
 #if defined(MADV_POPULATE_WRITE)
   static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(p);
@@ -168,27 +169,38 @@ void mapForWriting(char* p, std::size_t n) noexcept {
     for (std::size_t i = 0; i < pages && from == last; ++i)
       if (!(there[i] & 1)) from = at + i * page;
   }
-  if (from < last) (void)madvise(reinterpret_cast<void*>(from), last - from, MADV_POPULATE_WRITE);
+  if (from == last) return false;
+  (void)madvise(reinterpret_cast<void*>(from), last - from, MADV_POPULATE_WRITE);
+  return true;
 #else
   (void)p;
   (void)n;
+  return true;
 #endif
 }
 
 // Below this many bytes of output the pages are left to be mapped as they are written.
 constexpr std::size_t mapAheadBytes = std::size_t{256} << 10;
 
-// The output buffer: pieces are written through a pointer into a small block, which
-// stays in the cache, and each full block is appended to the caller's string. The
-// string is reserved beforehand when the output's size is known, so the output is
-// written once, into its final place; otherwise it grows geometrically.
+// The output buffer: pieces are written through a pointer into a block. When the
+// string has been reserved for the whole output (`direct`), the block is small, stays
+// in the cache, and is appended to the string each time it fills: the output is
+// written once, into its final place. Otherwise the blocks are kept, growing from
+// 64 KiB to 1 MiB, and appended at the end to a string reserved for their total.
 class Sink {
  public:
   explicit Sink(std::string& out) : out_(out) {}
 
+  // Before anything is written: whether the string is already reserved for the whole
+  // output, and how many bytes the caller adds after it.
+  void plan(bool direct, std::size_t after) {
+    direct_ = direct;
+    after_ = after;
+  }
+
   // Room for n more bytes at the cursor.
   char* reserve(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - cur_) < n) flush(n);
+    if (static_cast<std::size_t>(end_ - cur_) < n) next(n);
     return cur_;
   }
   void advanceTo(char* p) { cur_ = p; }
@@ -216,27 +228,72 @@ class Sink {
     }
     cur_ += n;
   }
-  // Appends what is still in the block.
-  void finish() { flush(0); }
+
+  // Puts the rest of the output in the string. For kept blocks, the string is first
+  // reserved for them and `after`; returns whether its pages were fresh (nothing when
+  // the output is too small to tell).
+  std::optional<bool> finish() {
+    close();
+    if (direct_) {
+      for (const Block& b : blocks_) out_.append(b.data.get(), b.used);
+      return std::nullopt;
+    }
+    std::size_t total = 0;
+    for (const Block& b : blocks_) total += b.used;
+    out_.reserve(out_.size() + total + after_);
+    std::optional<bool> fresh;
+    if (total + after_ >= mapAheadBytes)
+      fresh = mapForWriting(out_.data() + out_.size(), total + after_);
+    for (const Block& b : blocks_) out_.append(b.data.get(), b.used);
+    return fresh;
+  }
 
  private:
-  static constexpr std::size_t blockBytes = std::size_t{32} << 10;
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t used;
+  };
+  static constexpr std::size_t directBlock = std::size_t{32} << 10,
+                               firstBlock = std::size_t{64} << 10,
+                               largestBlock = std::size_t{1} << 20;
 
-  // Appends the block's contents and makes room for n bytes (a block larger than
-  // usual for a piece that would not fit, such as a long string's worst case).
-  void flush(std::size_t n) {
-    if (block_) out_.append(block_.get(), static_cast<std::size_t>(cur_ - block_.get()));
-    if (!block_ || n > size_) {
-      size_ = std::max(n, blockBytes);
-      block_.reset(new char[size_]);
+  void close() {
+    if (!blocks_.empty())
+      blocks_.back().used = static_cast<std::size_t>(cur_ - blocks_.back().data.get());
+  }
+  // A block with room for n bytes: the one block again, once its contents are in the
+  // string, when writing direct (a larger one for a piece that would not fit, such as
+  // a long string's worst case); otherwise a new one.
+  void next(std::size_t n) {
+    close();
+    std::size_t size;
+    if (direct_) {
+      if (!blocks_.empty()) {
+        out_.append(blocks_.back().data.get(), blocks_.back().used);
+        if (n <= blockSize_) {
+          blocks_.back().used = 0;
+          cur_ = blocks_.back().data.get();
+          end_ = cur_ + blockSize_;
+          return;
+        }
+        blocks_.pop_back();
+      }
+      size = std::max(n, directBlock);
+    } else {
+      size = std::max(n, blocks_.empty() ? firstBlock : std::min(2 * blockSize_, largestBlock));
     }
-    cur_ = block_.get();
-    end_ = cur_ + size_;
+    blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), 0});
+    if (!direct_ && size >= mapAheadBytes) mapForWriting(blocks_.back().data.get(), size);
+    blockSize_ = size;
+    cur_ = blocks_.back().data.get();
+    end_ = cur_ + size;
   }
 
   std::string& out_;
-  std::unique_ptr<char[]> block_;
-  std::size_t size_ = 0;
+  bool direct_ = false;
+  std::size_t after_ = 0;
+  std::vector<Block> blocks_;
+  std::size_t blockSize_ = 0;
   char* cur_ = nullptr;
   char* end_ = nullptr;
 };
@@ -256,7 +313,10 @@ class Writer {
   Writer(std::string& out, const PState& s, bool sortMembers)
       : sink_(out), s_(s), sortMembers_(sortMembers), lines_(s.pItemSep + s.pNewline) {}
 
-  void write(const Value& root) {
+  // Writes the value, into a string reserved for it all when `direct`; returns
+  // whether the string's pages were fresh, when the writer reserved it.
+  std::optional<bool> write(const Value& root, bool direct, std::size_t after) {
+    sink_.plan(direct, after);
     begin(root, s_.pLevel);
     while (!stack_.empty()) {
       Frame& f = stack_.back();
@@ -287,7 +347,7 @@ class Writer {
       ++f.next;
       begin(*child, inner);  // may grow the stack: `f` is not used after this
     }
-    sink_.finish();
+    return sink_.finish();
   }
 
   // The number of bytes write(root) puts out, found without writing: or nothing under a
@@ -543,20 +603,29 @@ bool keepsModelOrder(const KeyComparison& compare) {
   return f && *f == &allKeysEqual;
 }
 
+// Whether the last large output on this thread was given fresh pages. Then a large
+// output costs more in the pages it needs than in its writing, and the writer counts
+// its bytes first so as to write it once, into a string of its final size; otherwise
+// (the allocator keeps such memory mapped) the count is not worth its walk, and the
+// output goes to blocks appended to the string at the end.
+thread_local bool freshPages = true;
+
 void appendPretty(std::string& out, const Config& c, const Value& v) {
   const std::size_t before = out.size();
   try {
     const PState s = initialPState(c);
     Writer w(out, s, !keepsModelOrder(c.confCompare));
-    const std::optional<std::size_t> size = w.measure(v);
+    const std::size_t after = c.confTrailingNewline ? 1 : 0;
+    const std::optional<std::size_t> size = freshPages ? w.measure(v) : std::nullopt;
+    std::optional<bool> fresh;
     if (size) {
-      const std::size_t room = *size + (c.confTrailingNewline ? 1 : 0);
-      out.reserve(before + room);
-      if (room >= mapAheadBytes) mapForWriting(out.data() + before, room);
+      out.reserve(before + *size + after);
+      if (*size + after >= mapAheadBytes) fresh = mapForWriting(out.data() + before, *size + after);
     }
-    w.write(v);
+    if (std::optional<bool> f = w.write(v, size.has_value(), after)) fresh = f;
+    if (fresh) freshPages = *fresh;
     assert(!size || out.size() == before + *size);
-    if (c.confTrailingNewline) out.push_back('\n');
+    if (after) out.push_back('\n');
   } catch (...) {
     out.resize(before);
     throw;
