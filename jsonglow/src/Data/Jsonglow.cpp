@@ -605,10 +605,10 @@ bool keepsModelOrder(const KeyComparison& compare) {
 
 // Whether the last large output on this thread was given fresh pages. Then a large
 // output costs more in the pages it needs than in its writing, and the writer counts
-// its bytes first so as to write it once, into a string of its final size; otherwise
-// (the allocator keeps such memory mapped) the count is not worth its walk, and the
-// output goes to blocks appended to the string at the end.
-thread_local bool freshPages = true;
+// its bytes first so as to write it once, into a string of its final size. Otherwise
+// (small outputs, and memory the allocator keeps mapped) the count is not worth its
+// walk, and the output goes to blocks appended to the string at the end.
+thread_local bool freshPages = false;
 
 void appendPretty(std::string& out, const Config& c, const Value& v) {
   const std::size_t before = out.size();
@@ -625,6 +625,13 @@ void appendPretty(std::string& out, const Config& c, const Value& v) {
     if (std::optional<bool> f = w.write(v, size.has_value(), after)) fresh = f;
     if (fresh) freshPages = *fresh;
     assert(!size || out.size() == before + *size);
+#ifndef NDEBUG
+    // Debug builds check the count against every output written without it too.
+    if (!size) {
+      const std::optional<std::size_t> counted = w.measure(v);
+      assert(!counted || out.size() == before + *counted);
+    }
+#endif
     if (after) out.push_back('\n');
   } catch (...) {
     out.resize(before);
