@@ -1,8 +1,11 @@
 // The indented writer: the complete example, the print state, the differential test
-// against Python's json module, number formats, key order and odd comparisons.
+// against Python's json module, number formats, key order, odd comparisons and the
+// size reserved for the output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -233,3 +236,76 @@ TEST(Writer, StableSortKeepsModelOrderAmongEqualKeys) {
 }
 
 }  // namespace
+
+// The writer sizes its output before writing it and reserves exactly that: a size
+// counted wrong shows as a string that grew past its reservation or was reserved
+// longer than it is. The reference is the capacity a fresh string gets from reserving
+// the output's real size.
+TEST(Writer, ReservesExactlyTheSizeOfItsOutput) {
+  std::vector<Value> items;
+  const std::int64_t exponents[] = {0, -1, -2, -3, -7, -8, -9, -19, -25, 3, 19};
+  for (std::int64_t c :
+       {std::int64_t{0}, std::int64_t{7}, std::int64_t{-40}, std::int64_t{123456789},
+        std::int64_t{1000000}, std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min()})
+    for (std::int64_t e : exponents) items.push_back(num(c, e));
+  items.push_back(bigNum("123456789012345678901234567890", -7));
+  items.push_back(num(1, 400));
+  // Escapes of each kind at every offset of strings around the sixteen-byte blocks.
+  for (std::size_t n : {0, 3, 4, 7, 8, 15, 16, 17, 31, 33})
+    for (const char* special : {"\"", "\\", "\n", "\x01", "\x1f", "\xc3\xa9"})
+      for (std::size_t at = 0; at <= n; at += 5) {
+        std::string s(n, 'a');
+        s.insert(at, special);
+        items.push_back(Value::String(s));
+      }
+  items.push_back(
+      Value::Object({{"k\"ey\t", str("v")}, {"", Value::Array({})}, {"o", Value::Object({})}}));
+  items.push_back(
+      Value::Array({Value::Array({Value::Array({Value::Bool(false), Value::Null()})})}));
+  const Value doc = Value::Object({{"items", Value::Array(items)}, {"flag", Value::Bool(true)}});
+
+  auto reservedFor = [](std::size_t n) {
+    std::string s;
+    s.reserve(n);
+    return s.capacity();
+  };
+  for (Indent indent : {Indent::Spaces(4), Indent::Tab(), Indent::Spaces(0), Indent::Spaces(-2)})
+    for (bool trailing : {false, true})
+      for (bool sorted : {false, true}) {
+        Config c = withIndent(indent);
+        c.confTrailingNewline = trailing;
+        if (sorted) c.confCompare = keyOrder({"items"});
+        const std::string out = encodePrettyWith(c, doc);
+        EXPECT_EQ(parse(out), doc);
+        EXPECT_EQ(out.capacity(), reservedFor(out.size()));
+        // Appended after text already there, the reservation counts that text too.
+        std::string appended(40, '#');
+        encodePrettyToTextBuilderWith(c, doc).appendTo(appended);
+        EXPECT_EQ(appended, std::string(40, '#') + out);
+        EXPECT_EQ(appended.capacity(), reservedFor(appended.size()));
+      }
+}
+
+// A large output goes either straight into a string sized for it or through blocks
+// copied in at the end, depending on what the previous large outputs met; the text
+// is the same whichever way, call after call.
+TEST(Writer, LargeOutputsAreTheSameTextCallAfterCall) {
+  std::vector<Value> rows;
+  for (int i = 0; i < 6000; ++i)
+    rows.push_back(Value::Object({{"id", num(i)},
+                                  {"price", num(1000 + i, -2)},
+                                  {"name", str("item \"quoted\"\tand long enough to take room")},
+                                  {"tags", Value::Array({str("a"), Value::Bool(i % 2 == 0)})}}));
+  const Value doc = Value::Array(rows);
+  const std::string first = encodePretty(doc);
+  ASSERT_GT(first.size(), std::size_t{1} << 20);
+  EXPECT_EQ(parse(first), doc);
+  Config custom = defConfig();
+  custom.confNumFormat = NumberFormat::Custom(
+      [](std::string& out, const Data::Scientific::Scientific& x) { encodeNumber(out, x); });
+  for (int call = 0; call < 4; ++call) {
+    EXPECT_EQ(encodePretty(doc), first);
+    EXPECT_EQ(encodePrettyWith(custom, doc), first);
+  }
+}

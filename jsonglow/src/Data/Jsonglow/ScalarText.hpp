@@ -126,6 +126,41 @@ inline char* quoteInto(char* p, std::string_view text) noexcept {
   return p;
 }
 
+// The number of bytes quoteInto writes for text: the quotes, the text, and one
+// more byte for each two-character escape and five more for each \u00XX.
+inline std::size_t quotedSize(std::string_view text) noexcept {
+  constexpr unsigned char extra[] = {0, 1, 5};
+  std::size_t size = text.size() + 2;
+  const char* q = text.data();
+  const char* const end = q + text.size();
+#if defined(__SSE2__)
+  for (; end - q >= 16; q += 16)
+    for (unsigned mask = specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), false);
+         mask != 0; mask &= mask - 1)
+      size += extra[escapes.cls[static_cast<unsigned char>(q[__builtin_ctz(mask)])]];
+  // The rest, when it is 4 to 15 bytes, as two overlapping pieces: when nothing in
+  // them escapes, nothing is added.
+  const auto rest = static_cast<std::size_t>(end - q);
+  if (rest >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, q, 8);
+    std::memcpy(&tail, end - 8, 8);
+    if (specialBytes(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
+                     false) == 0)
+      return size;
+  } else if (rest >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, q, 4);
+    std::memcpy(&tail, end - 4, 4);
+    const std::uint64_t both = (std::uint64_t{tail} << 32) | head;
+    if ((specialBytes(_mm_cvtsi64_si128(static_cast<long long>(both)), false) & 0xFF) == 0)
+      return size;
+  }
+#endif
+  for (; q != end; ++q) size += extra[escapes.cls[static_cast<unsigned char>(*q)]];
+  return size;
+}
+
 // The decimal digits of a machine integer (at most 20 bytes).
 inline char* integerInto(char* p, std::int64_t i) noexcept {
   return std::to_chars(p, p + 20, i).ptr;
@@ -163,6 +198,13 @@ inline std::int64_t decimalLength(std::uint64_t a) noexcept {
   const int bits = 64 - __builtin_clzll(a | 1);
   const std::int64_t guess = (bits * 1233) >> 12;
   return guess + (guess < 20 && a >= powersOfTen[guess] ? 1 : 0);
+}
+
+// The number of bytes integerInto writes for i.
+inline std::size_t integerSize(std::int64_t i) noexcept {
+  if (i == 0) return 1;
+  const std::uint64_t a = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+  return static_cast<std::size_t>(decimalLength(a)) + (i < 0 ? 1 : 0);
 }
 
 // Writes the last k decimal digits of a at p, with leading zeros where a has fewer,
@@ -227,6 +269,22 @@ inline char* smallDecimalInto(char* p, std::int64_t c, std::int64_t e) noexcept 
   }
   *p++ = 'e';
   return std::to_chars(p, p + 20, point - 1).ptr;
+}
+
+// The number of bytes smallDecimalInto(p, c, e) writes, by the same cases.
+inline std::size_t smallDecimalSize(std::int64_t c, std::int64_t e) noexcept {
+  std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+  std::int64_t zeros = 0;
+  while (a % 10 == 0) a /= 10, ++zeros;
+  const std::int64_t k = decimalLength(a);
+  const std::int64_t point = k + zeros + e;
+  const std::int64_t sign = c < 0 ? 1 : 0;
+  std::int64_t digits;
+  if (point >= 0 && point <= 7)
+    digits = point == 0 ? 2 + k : point < k ? k + 1 : point + 2;
+  else
+    digits = (k == 1 ? 3 : k + 1) + 1 + static_cast<std::int64_t>(integerSize(point - 1));
+  return static_cast<std::size_t>(sign + digits);
 }
 
 }  // namespace Data::Jsonglow::detail

@@ -29,6 +29,11 @@ struct TrustedBuild {
   }
   // The representation, for the teardown that takes a value apart in place.
   [[nodiscard]] static auto& rep(Value& v) noexcept { return v.rep_; }
+  // The alternative I of a value known to hold it, for the writer: no check, no call.
+  template <std::size_t I>
+  [[nodiscard]] static const auto& known(const Value& v) noexcept {
+    return *std::get_if<I>(&v.rep_);
+  }
   // The object or array of a node built in full (its keys as for sortedObject), or
   // the empty one for nullptr; the Value takes over the node's first reference.
   [[nodiscard]] static Value adopt(ObjectNode* body) noexcept {
