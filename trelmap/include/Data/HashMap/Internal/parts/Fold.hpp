@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -111,7 +112,10 @@ class Iterator {
         return;
       }
       if (detail::isBranch(k)) {
-        if (end_) stack_[depth_++] = {next_, end_};
+        if (end_) {
+          assert(depth_ < static_cast<int>(stack_.size()));
+          stack_[depth_++] = {next_, end_};
+        }
         const HashMap<K, V>* slots = t->branchSlots();
         next_ = slots + 1;
         end_ = slots + std::popcount(t->branchBitmap());
@@ -164,11 +168,11 @@ class Iterator {
   }
 
   // The innermost branch on the way (null before the first branch), then the ones
-  // around it: thirteen branch levels in all (shifts 0 to 60); a bucket lies only
+  // around it: a branch at each shift from 0 to lastShift in all; a bucket lies only
   // below the last.
   const HashMap<K, V>* next_ = nullptr;
   const HashMap<K, V>* end_ = nullptr;
-  std::array<Frame, 12> stack_{};
+  std::array<Frame, lastShift / bitsPerSubkey> stack_{};
   int depth_ = 0;
   const Entries* bucket_ = nullptr;
   std::int64_t bucketNext_ = 0;
