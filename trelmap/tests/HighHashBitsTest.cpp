@@ -186,10 +186,24 @@ void keyedUpdates(const Row& row) {
       m = insertModifying(
           7, [](const support::Lazy<int>& v) { return support::Lazy<int>(*v * 2); }, k, m);
       model[i] *= 2;
+      using S = Stored<int>;
+      m = *alterFEager(
+          [](const S& old) { return std::optional<S>(S(support::Lazy<int>(**old + 5))); }, k, m);
+      model[i] += 5;
+      m = *alterF(
+          [](const DeferredLookup<int>& old) {
+            return std::optional<S>(S(support::Lazy<int>(**old.force() - 7)));
+          },
+          k, m);
+      model[i] -= 7;
     }
-    expectHolds(row, m, model, "insertWith, adjust, update, insertModifying");
+    expectHolds(row, m, model, "insertWith, adjust, update, insertModifying, alterF");
     for (const K& k : Keys<K>::absent(row)) {
       EXPECT_TRUE(ptrEq(delete_(k, m), m));
+      EXPECT_TRUE(ptrEq(
+          *alterFEager([](const Stored<int>&) { return std::optional<Stored<int>>(Stored<int>()); },
+                       k, m),
+          m));
       EXPECT_TRUE(ptrEq(adjust([](int v) { return v + 1; }, k, m), m));
     }
     for (int j = 0; j < n; ++j) {
@@ -201,6 +215,9 @@ void keyedUpdates(const Row& row) {
               return old.force() ? std::nullopt : Stored<int>(0);
             },
             k, m);
+      } else if (j % 3 == 1) {
+        m = *alterFEager(
+            [](const Stored<int>&) { return std::optional<Stored<int>>(Stored<int>()); }, k, m);
       } else {
         m = j % 2 ? delete_(k, std::move(m)) : delete_(k, m);
       }
