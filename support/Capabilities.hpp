@@ -505,6 +505,37 @@ struct Foldable<Const<M, A>>
     : detail::FoldableFromElements<Const<M, A>, A, detail::ConstElements<M, A>> {};
 
 // ---------------------------------------------------------------------------------------
+// Bifoldable
+//
+// A container of two kinds of elements (a map's keys and values) folded with one
+// function per kind. Bifoldable<T<A, B>> provides
+//   bifold(x)                one monoid over both kinds: a1 <> b1 <> a2 <> ...
+//   bifoldMap<M>(f, g, x)    f(a) for the first kind, g(b) for the second, combined in M
+//   bifoldr(f, g, z, x)      right fold: f(a, acc) and g(b, acc)
+//   bifoldl(f, g, z, x)      left fold: f(acc, a) and g(acc, b)
+// The container's header says how elements and accumulators are handed over (a
+// deferred accumulator as a Lazy, for instance).
+// ---------------------------------------------------------------------------------------
+
+template <class TAB, class = void>
+struct Bifoldable;
+
+namespace detail {
+struct ReturnZeroOfTwo {
+  template <class X, class Y>
+  int operator()(const X&, const Y&) const {
+    return 0;
+  }
+};
+}  // namespace detail
+
+template <class TAB>
+concept IsBifoldable = requires(const TAB& x) {
+  Bifoldable<TAB>::bifoldr(detail::ReturnZeroOfTwo{}, detail::ReturnZeroOfTwo{}, 0, x);
+  Bifoldable<TAB>::bifoldl(detail::ReturnZeroOfTwo{}, detail::ReturnZeroOfTwo{}, 0, x);
+};
+
+// ---------------------------------------------------------------------------------------
 // Traversable
 //
 // Traversable<T<A>>::traverse(f, x), f returning G<B> for an applicative G, gives

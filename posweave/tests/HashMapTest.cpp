@@ -26,7 +26,11 @@ namespace {
 
 // Keys inserted in this order. Hashes 0..31 fill every slot of the root (a Full node);
 // ids 41, 3, 40 share hash 3 (a collision bucket, kept in insertion order, not id
-// order); hash 5 + 32 puts a second key below slot 5 (a BitmapIndexed node).
+// order); hash 5 + 32 puts a second key below slot 5 (a BitmapIndexed node); ids 44
+// and 43 share hash 7 + 2^60, which differs from key 7's only in the top bits, so
+// below slot 7 a chain of branches ends at the deepest level (shift 60) in key 7's
+// Leaf and their bucket.
+constexpr std::uint64_t topBit = std::uint64_t{1} << 60;
 std::vector<Key> sampleKeys() {
   std::vector<Key> ks;
   for (int c = 31; c >= 0; --c)
@@ -34,7 +38,9 @@ std::vector<Key> sampleKeys() {
   ks.push_back({3, 41, "k41"});
   ks.push_back({5 + 32, 42, "k42"});
   ks.push_back({3, 3, "k3"});
+  ks.push_back({7 + topBit, 44, "k44"});
   ks.push_back({3, 40, "k40"});
+  ks.push_back({7 + topBit, 43, "k43"});
   return ks;
 }
 
@@ -70,6 +76,15 @@ TEST(HashMapIndexed, SampleHasAFullRootABucketAndABranch) {
   ASSERT_EQ(m.kind(), Kind::Full);
   EXPECT_EQ(m.children()[3].kind(), Kind::Collision);
   EXPECT_EQ(m.children()[5].kind(), Kind::BitmapIndexed);
+  const Map* t = &m.children()[7];
+  for (int level = 1; level < 12; ++level) {
+    ASSERT_EQ(t->kind(), Kind::BitmapIndexed) << level;
+    ASSERT_EQ(t->children().size(), 1) << level;
+    t = &t->children()[0];
+  }
+  ASSERT_EQ(t->branchBitmap(), 0b11u);
+  EXPECT_EQ(t->children()[0].kind(), Kind::Leaf);
+  EXPECT_EQ(t->children()[1].kind(), Kind::Collision);
 }
 
 // Each fold gathers the keys it is given, in the order it puts them into its result,
@@ -217,6 +232,47 @@ TEST(HashMapIndexed, MonoidalFoldsStopWhereTheMonoidStopsReading) {
                           : support::ifoldMap<support::First<int>>(f, m);
     EXPECT_EQ(r.getFirst, wanted);
     EXPECT_EQ(called, Ids(order.begin(), order.begin() + 5)) << strict;
+  }
+}
+
+}  // namespace
+
+// A monoid that records how its operands were nested.
+struct Nest {
+  std::string text;
+  friend bool operator==(const Nest&, const Nest&) = default;
+};
+template <>
+struct support::Monoid<Nest> {
+  static Nest mempty() { return {"e"}; }
+  static Nest mappend(const Nest& a, const Nest& b) { return {"(" + a.text + " " + b.text + ")"}; }
+};
+
+namespace {
+
+// Each node's results nest to the right and end in mempty; a lone Leaf is f(k, v) alone.
+TEST(HashMapIndexed, MonoidalFoldNestsEachNodeToTheRightEndingInMempty) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string nested;
+  };
+  const std::vector<Case> cases = {
+      {"one entry", {{1, 1, "x1"}}, "x1"},
+      {"three leaves of one node", {{1, 1, "x1"}, {2, 2, "x2"}, {3, 3, "x3"}}, "(x1 (x2 (x3 e)))"},
+      {"a sub-branch and a bucket",
+       {{1, 1, "x1"}, {1 + 32, 33, "x33"}, {2, 2, "x2"}, {3, 3, "x3"}, {3, 4, "x4"}},
+       "((x1 (x33 e)) (x2 ((x3 (x4 e)) e)))"},
+      {"a chain down to shift 60",
+       {{5, 5, "x5"}, {5 + topBit, 6, "x6"}, {9, 9, "x9"}},
+       "(((((((((((((x5 (x6 e)) e) e) e) e) e) e) e) e) e) e) e) (x9 e))"},
+  };
+  for (const auto& c : cases) {
+    Map m;
+    for (const Key& k : c.keys) m = insert(k, k.id, m);
+    const Nest r =
+        support::ifoldMap<Nest>([](const Key& k, const LazyInt&) { return Nest{k.tag}; }, m);
+    EXPECT_EQ(r.text, c.nested) << c.name;
   }
 }
 

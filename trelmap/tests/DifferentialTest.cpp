@@ -39,8 +39,11 @@ void expectSnapshots(const Snapshots& kept, KeyOf keyOf, int ids) {
 }
 
 // Keys 0..199; every seventh key shares one full hash, and others share low chunks.
+// Every eleventh key agrees with that bucket in its low 60 bits and differs in the top
+// ones, so the deepest branch level parts them, and they collide among themselves.
 fixture::Key keyOf(int id) {
   if (id % 7 == 0) return key(0xabc, id);
+  if (id % 11 == 0) return key(0xabc | (static_cast<std::uint64_t>(1 + id / 11 % 3) << 60), id);
   std::uint64_t h = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL;
   if (id % 5 == 0) h = (h << 20) | 0xabc;  // agrees with the bucket in its low 20 bits
   return key(h, id);

@@ -90,7 +90,11 @@ namespace fixture {
 inline std::string invariantViolation(const Map& t, Data::HashMap::Internal::Shift s = 0,
                                       std::uint64_t prefix = 0, bool root = true) {
   using namespace Data::HashMap::Internal;
-  auto onPath = [&](Hash h) { return s == 0 || (h & ((Hash{1} << s) - 1)) == prefix; };
+  // Below the deepest branch level the path fixes all 64 bits.
+  auto onPath = [&](Hash h) {
+    if (s >= 64) return h == prefix;
+    return s == 0 || (h & ((Hash{1} << s) - 1)) == prefix;
+  };
   switch (t.kind()) {
     case Kind::Empty: return root ? "" : "Empty below the root";
     case Kind::Leaf:

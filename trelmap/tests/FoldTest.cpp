@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ranges>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Fixture.hpp"
+#include "support/Monoid.hpp"
 
 using namespace Data::HashMap::Internal;
 using fixture::Entries;
@@ -219,6 +221,107 @@ TEST(Fold, ExtremaKeepTheEarliestOfEqualValues) {
   const Map one = insert(key(1, 1), 9, Map());
   EXPECT_EQ(foldr1([](int, int) -> int { throw std::logic_error("called"); }, one), 9);
   EXPECT_EQ(foldl1([](int, int) -> int { throw std::logic_error("called"); }, one), 9);
+}
+
+// foldr1 and foldl1 defer their accumulator: f runs only where the result needs it,
+// and a value that nobody needs is never computed. Generic f gets deferred operands.
+TEST(Fold, Foldr1AndFoldl1ComputeOnlyWhatTheResultNeeds) {
+  const Lazy boom = Lazy::defer([]() -> int { throw std::runtime_error("boom"); });
+  auto pair = [](Lazy first, Lazy second) {
+    return insert(key(2, 2), std::move(second), insert(key(1, 1), std::move(first), Map()));
+  };
+  const Map tenThenBoom = pair(10, boom), boomThenTwenty = pair(boom, 20);
+  int calls = 0;
+  auto first = [&calls](auto a, auto) {
+    ++calls;
+    return a;
+  };
+  auto second = [&calls](auto, auto b) {
+    ++calls;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::function<int()> run;
+    std::optional<int> result;  // none: raises "boom"
+    int calls;
+  };
+  const Map five = sample();  // values 1..5 in trie order
+  const std::vector<Case> cases = {
+      {"foldr1 keeps the first", [&] { return foldr1(first, tenThenBoom); }, 10, 1},
+      {"foldr1 needs the failing second", [&] { return foldr1(second, tenThenBoom); }, {}, 1},
+      {"foldl1 keeps the last", [&] { return foldl1(second, boomThenTwenty); }, 20, 1},
+      {"foldl1 keeps the first", [&] { return foldl1(first, tenThenBoom); }, 10, 1},
+      {"foldl1 needs the failing first", [&] { return foldl1(first, boomThenTwenty); }, {}, 1},
+      {"foldr1 outermost call only", [&] { return foldr1(first, five); }, 1, 1},
+      {"foldl1 outermost call only", [&] { return foldl1(second, five); }, 5, 1},
+      {"foldr1 through the record",
+       [&] { return support::Foldable<Map>::foldr1(first, tenThenBoom); }, 10, 1},
+      {"foldl1 through the record",
+       [&] { return support::Foldable<Map>::foldl1(second, boomThenTwenty); }, 20, 1},
+      {"foldr1 every call when each needs the next",
+       [&] { return foldr1([&](const Lazy& a, const Lazy& b) { return ++calls, *a - *b; }, five); },
+       1 - (2 - (3 - (4 - 5))), 4},
+      {"foldl1 plain values",
+       [&] { return foldl1([&](int a, int b) { return ++calls, a - b; }, five); },
+       1 - 2 - 3 - 4 - 5, 4},
+  };
+  for (const auto& c : cases) {
+    calls = 0;
+    if (c.result) {
+      EXPECT_EQ(c.run(), *c.result) << c.name;
+    } else {
+      EXPECT_THROW((void)c.run(), std::runtime_error) << c.name;
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
+  }
+}
+
+// Generic code asks for the two-sided fold by its capability.
+static_assert(support::IsBifoldable<Map>);
+static_assert(support::IsBifoldable<HashMap<std::string, std::string>>);
+static_assert(!support::IsBifoldable<std::vector<int>>);
+
+template <support::IsBifoldable T>
+std::string keysThenValuesByRecord(const T& x) {
+  using BF = support::Bifoldable<T>;
+  return BF::bifoldr([](const auto& k, const auto& acc) { return k.tag + "<" + *acc; },
+                     [](const auto& v, const auto& acc) { return std::to_string(*v) + *acc; },
+                     std::string("."), x);
+}
+
+TEST(Fold, TwoSidedFoldCapabilityRecord) {
+  const Map m = sample();
+  using BF = support::Bifoldable<Map>;
+  EXPECT_EQ(keysThenValuesByRecord(m), "b1<1b2<2c<3d<4e<5.");
+  EXPECT_EQ(BF::bifoldl([](const auto& acc, const fixture::Key& k) { return *acc + k.tag; },
+                        [](const auto& acc, const Lazy& v) { return *acc + std::to_string(*v); },
+                        std::string("."), m),
+            ".b11b22c3d4e5");
+  EXPECT_EQ(BF::bifoldMap<std::string>([](const fixture::Key& k) { return k.tag; },
+                                       [](const Lazy& v) { return std::to_string(*v); }, m),
+            "b11b22c3d4e5");
+  // g runs only where the result reads its operand: a right fold whose key step
+  // ignores the accumulator stops at the first entry, and First stops at a present key.
+  int gCalls = 0;
+  EXPECT_EQ(
+      BF::bifoldr([](const fixture::Key& k, const auto&) { return k.tag; },
+                  [&](const Lazy&, const auto& acc) { return ++gCalls, *acc; }, std::string(), m),
+      "b1");
+  EXPECT_EQ(BF::bifoldMap<support::First<int>>(
+                [](const fixture::Key& k) { return support::First<int>{k.id}; },
+                [&](const Lazy& v) { return ++gCalls, support::First<int>{*v}; }, m)
+                .getFirst,
+            1);
+  EXPECT_EQ(gCalls, 0);
+  // Keys and values of one monoid type, in trie order.
+  HashMap<std::string, std::string> words;
+  words = insert(std::string("k1"), std::string("v1"), words);
+  words = insert(std::string("k2"), std::string("v2"), words);
+  std::string expected;
+  for (const auto& e : words) expected += e.key + *e.value;
+  using Words = support::Bifoldable<HashMap<std::string, std::string>>;
+  EXPECT_EQ(Words::bifold(words), expected);
 }
 
 TEST(Fold, ElemStopsAtTheFirstMatch) {

@@ -31,7 +31,9 @@ inline std::vector<std::string> tags(const KeySet& s) {
 
 // An integer whose hash is chosen from its value: ids equal modulo 40 share the
 // whole hash (one bucket), and ids that are multiples of 3 agree with the bucket of
-// their residue in the low 25 bits, so they meet it only deep in the trie.
+// their residue in the low 25 bits, so they meet it only deep in the trie. Ids from
+// 240 up that are not multiples of 3 differ from their residue's bucket only in the
+// top hash bits, so the deepest branch level parts them from it.
 struct Id {
   int id;
   friend bool operator==(const Id&, const Id&) = default;
@@ -40,7 +42,10 @@ struct Id {
 
 inline std::uint64_t idHash(int id) {
   const std::uint64_t family = static_cast<std::uint64_t>(id % 40) * 0x9E3779B97F4A7C15ULL;
-  if (id % 3 != 0) return family;
+  if (id % 3 != 0) {
+    if (id < 240) return family;
+    return family ^ (static_cast<std::uint64_t>(id / 40 - 5) << 60);
+  }
   return (family & 0x1ffffff) | (static_cast<std::uint64_t>(id) << 32);
 }
 

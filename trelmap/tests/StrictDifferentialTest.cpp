@@ -26,9 +26,15 @@ using Model = std::unordered_map<int, int>;
 constexpr int keyCount = 300;
 
 // Ids divisible by 5 fall into three full hashes (buckets); ids divisible by 3 agree
-// with the first bucket in their low 15 bits, so they meet it deep in the trie.
+// with the first bucket in their low 15 bits, so they meet it deep in the trie. Ids
+// divisible by 7 agree with one of the buckets in their low 60 bits and differ in the
+// top ones (the deepest branch level parts them), and collide among themselves.
 fixture::Key keyOf(int id) {
   if (id % 5 == 0) return key(0x5a5a5 + static_cast<std::uint64_t>(id % 3) * 0x100000, id);
+  if (id % 7 == 0)
+    return key((0x5a5a5 + static_cast<std::uint64_t>(id % 3) * 0x100000) |
+                   (static_cast<std::uint64_t>(1 + id / 7 % 3) << 60),
+               id);
   std::uint64_t h = static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL;
   if (id % 3 == 0) h = (h << 15) | (0x5a5a5 & 0x7fff);
   return key(h, id);

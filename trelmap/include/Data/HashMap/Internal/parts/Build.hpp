@@ -96,9 +96,11 @@ class BulkBuild {
   };
 
   // The node for the entries order_[lo, hi), all of whose hashes agree below shift s.
+  // Past the deepest branch level they agree in all 64 bits: one Leaf or bucket.
   [[nodiscard]] HashMap<K, V> subtree(std::size_t lo, std::size_t hi, Shift s) {
     if (hi - lo == 1)
       return HashMap<K, V>::Leaf(order_[lo].h, std::move(entries_[order_[lo].listed]));
+    if (s > lastShift) return bucket(lo, hi);
     const Bitmap bitmap = sortByChunk(lo, hi, s);
     if (std::popcount(bitmap) == 1) {
       const Hash h = order_[lo].h;

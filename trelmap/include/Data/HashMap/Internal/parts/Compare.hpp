@@ -49,7 +49,7 @@ template <class K, class V>
 class LeafSequence {
  public:
   explicit LeafSequence(const HashMap<K, V>& m) : start_(&m) {
-    stack_.reserve(60 / bitsPerSubkey + 1);  // one frame per branch level
+    stack_.reserve(lastShift / bitsPerSubkey + 1);  // one frame per branch level
   }
 
   // The next Leaf or Collision node, or null once the sequence has ended.

@@ -14,8 +14,11 @@
 // (support::Lazy<V>, not forced by handing them out). The lazy folds pass their
 // accumulator as a support::Lazy<B> that walks on only when forced, so a right-fold
 // step that ignores it ends the fold; the strict folds pass it as a plain B that is
-// already computed. Functions that combine two values into a new one (foldr1,
-// foldl1) receive plain values.
+// already computed. foldr1 and foldl1 hand f the two operands deferred
+// (support::Lazy<V>) when it takes them, else plain values.
+//
+// Capability records at the end: support::Foldable (the values) and
+// support::Bifoldable (keys and values, each through its own function).
 //
 // Names: a trailing prime that marks the strict variant is the suffix `Strict`
 // (`foldlStrict`, `foldrWithKeyStrict`, `foldMapStrict`).
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -111,7 +115,10 @@ class Iterator {
         return;
       }
       if (detail::isBranch(k)) {
-        if (end_) stack_[depth_++] = {next_, end_};
+        if (end_) {
+          assert(depth_ < static_cast<int>(stack_.size()));
+          stack_[depth_++] = {next_, end_};
+        }
         const HashMap<K, V>* slots = t->branchSlots();
         next_ = slots + 1;
         end_ = slots + std::popcount(t->branchBitmap());
@@ -164,11 +171,11 @@ class Iterator {
   }
 
   // The innermost branch on the way (null before the first branch), then the ones
-  // around it: thirteen branch levels in all (shifts 0 to 60); a bucket lies only
+  // around it: a branch at each shift from 0 to lastShift in all; a bucket lies only
   // below the last.
   const HashMap<K, V>* next_ = nullptr;
   const HashMap<K, V>* end_ = nullptr;
-  std::array<Frame, 12> stack_{};
+  std::array<Frame, lastShift / bitsPerSubkey> stack_{};
   int depth_ = 0;
   const Entries* bucket_ = nullptr;
   std::int64_t bucketNext_ = 0;
@@ -563,42 +570,76 @@ template <class K, class V>
   return false;
 }
 
-// f(v1, f(v2, ... f(v(n-1), vn))) and f(... f(f(v1, v2), v3) ..., vn); a one-entry map
-// gives its value without calling f, an empty one raises "foldr1: empty structure"
-// or "foldl1: empty structure". f receives plain values, so every call needs the
-// one inside it first: the calls run innermost first, as the strict folds make them.
+namespace detail {
+// f(a, b) for foldr1 and foldl1, as a stored value: f is handed the two operands
+// deferred when it takes support::Lazy<V> (so it may leave one unevaluated), else
+// their values, both computed first. f may return a V or a support::Lazy<V>.
+template <class V, class F>
+support::Lazy<V> applyToDeferred(F& f, const support::Lazy<V>& a, const support::Lazy<V>& b) {
+  if constexpr (std::is_invocable_v<F&, const support::Lazy<V>&, const support::Lazy<V>&>) {
+    auto r = std::invoke(f, a, b);
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, support::Lazy<V>>)
+      return r;
+    else
+      return support::Lazy<V>(V(std::move(r)));
+  } else {
+    return support::Lazy<V>(V(std::invoke(f, a.force(), b.force())));
+  }
+}
+}  // namespace detail
+
+// f(v1, f(v2, ... f(v(n-1), vn))) and f(... f(f(v1, v2), v3) ..., vn), as the lazy
+// right and left folds with an optional accumulator: each step yields at once a
+// present accumulator whose content is deferred (the value itself after an empty
+// accumulator, else the call of f), and only the result's content is computed. So
+// f runs only where a computed result needs it, and a value nothing needs is never
+// computed: foldr1 over {1: 10, 2: <fails>} with f(a, b) = a gives 10. f takes two
+// support::Lazy<V> (a generic f is given those) or two plain V; a one-entry map gives
+// its value without calling f, an empty one raises "foldr1: empty structure" or
+// "foldl1: empty structure". Computing the result recurses once per call of f that
+// needs the next, as forcing a lazy fold does.
 template <class K, class V, class F>
 V foldr1(F f, const HashMap<K, V>& m) {
-  auto step = [&f](const support::Lazy<V>& v, std::optional<V> acc) -> std::optional<V> {
-    if (!acc) return v.force();
-    return V(std::invoke(f, v.force(), *acc));
+  using Acc = std::optional<support::Lazy<V>>;
+  auto step = [&f](const support::Lazy<V>& v, const support::Lazy<Acc>& rest) -> Acc {
+    return support::Lazy<V>::defer([&f, v, rest]() -> V {
+      const Acc& a = rest.force();
+      if (!a) return v.force();
+      return detail::applyToDeferred(f, v, *a).force();
+    });
   };
-  std::optional<V> r = foldrStrict(step, std::optional<V>(), m);
+  const Acc r = foldr(step, Acc(), m);
   if (!r) emptyStructure("foldr1");
-  return std::move(*r);
+  return r->force();
 }
 template <class K, class V, class F>
 V foldl1(F f, const HashMap<K, V>& m) {
-  auto step = [&f](std::optional<V> acc, const support::Lazy<V>& v) -> std::optional<V> {
-    if (!acc) return v.force();
-    return V(std::invoke(f, *acc, v.force()));
+  using Acc = std::optional<support::Lazy<V>>;
+  auto step = [&f](const support::Lazy<Acc>& before, const support::Lazy<V>& v) -> Acc {
+    return support::Lazy<V>::defer([&f, before, v]() -> V {
+      const Acc& a = before.force();
+      if (!a) return v.force();
+      return detail::applyToDeferred(f, *a, v).force();
+    });
   };
-  std::optional<V> r = foldlStrict(step, std::optional<V>(), m);
+  const Acc r = foldl(step, Acc(), m);
   if (!r) emptyStructure("foldl1");
-  return std::move(*r);
+  return r->force();
 }
 
 // ---------------------------------------------------------------------------
 // Two-sided folds: keys through one function, values through another
 // ---------------------------------------------------------------------------
 
-// f(k1) <> g(v1) <> ... as foldMapWithKey.
+// f(k1) <> g(v1) <> ... as foldMapWithKey; each entry's two operands are handed to
+// support::mappendLazy, so g runs only where the monoid reads its operand.
 template <class F, class G, class K, class V,
           class M = std::remove_cvref_t<std::invoke_result_t<F&, const K&>>>
 M bifoldMap(F f, G g, const HashMap<K, V>& m) {
   return foldMapWithKey(
       [&](const K& k, const support::Lazy<V>& v) {
-        return support::Monoid<M>::mappend(M(std::invoke(f, k)), M(std::invoke(g, v)));
+        return support::mappendLazy<M>([&] { return M(std::invoke(f, k)); },
+                                       [&] { return M(std::invoke(g, v)); });
       },
       m);
 }
@@ -690,4 +731,30 @@ struct support::Foldable<Data::HashMap::Internal::HashMap<K, V>> {
   static V minimum(const Map& m) { return Data::HashMap::Internal::minimum(m); }
   static V sum(const Map& m) { return Data::HashMap::Internal::sum(m); }
   static V product(const Map& m) { return Data::HashMap::Internal::product(m); }
+};
+
+// ---------------------------------------------------------------------------
+// The two-sided fold capability record: keys through f, values through g
+// ---------------------------------------------------------------------------
+// As the map's own two-sided folds: f takes a key, g a stored value (a
+// support::Lazy<V>); the lazy folds pass their accumulator as a support::Lazy<B>.
+template <class K, class V>
+struct support::Bifoldable<Data::HashMap::Internal::HashMap<K, V>> {
+  using Map = Data::HashMap::Internal::HashMap<K, V>;
+
+  static V bifold(const Map& m) requires std::same_as<K, V> {
+    return Data::HashMap::Internal::bifold(m);
+  }
+  template <class M, class F, class G>
+  static M bifoldMap(F f, G g, const Map& m) {
+    return Data::HashMap::Internal::bifoldMap<F, G, K, V, M>(std::move(f), std::move(g), m);
+  }
+  template <class F, class G, class B>
+  static B bifoldr(F f, G g, B z, const Map& m) {
+    return Data::HashMap::Internal::bifoldr(std::move(f), std::move(g), std::move(z), m);
+  }
+  template <class F, class G, class B>
+  static B bifoldl(F f, G g, B z, const Map& m) {
+    return Data::HashMap::Internal::bifoldl(std::move(f), std::move(g), std::move(z), m);
+  }
 };

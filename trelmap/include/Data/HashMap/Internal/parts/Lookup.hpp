@@ -40,7 +40,7 @@ template <class K, class V>
   const HashMap<K, V>* t = &m;
   Kind kind;
   for (Shift s = 0;; s += bitsPerSubkey) {
-    if (const HashMap<K, V>* c = t->fullChild(index(h, s))) {
+    if (const HashMap<K, V>* c = t->fullChild(h, s)) {
       t = c;
       continue;
     }

@@ -14,8 +14,8 @@
 // empty(); take them apart by switching on kind() and reading the fields. Invariants
 // every operation keeps: no child array holds Empty; a one-child BitmapIndexed node
 // holds a branch (a lone Leaf or Collision replaces its parent instead); a Leaf's
-// hash is its key's hash; every entry lies on the path of its hash; shifts stay at
-// or below 60.
+// hash is its key's hash; every entry lies on the path of its hash; branches lie at
+// shifts 0 to lastShift (60).
 #pragma once
 
 #include <bit>
@@ -45,6 +45,10 @@ using Shift = std::int64_t;
 inline constexpr int bitsPerSubkey = 5;
 inline constexpr int maxChildren = 1 << bitsPerSubkey;
 inline constexpr Bitmap fullNodeMask = 0xffffffff;
+// The shift of the deepest branch level: its chunk is the top 4 hash bits, so two
+// different hashes differ in a chunk at or above this level, and entries that agree
+// in every chunk down to it have one full hash (a Leaf or a bucket, never a branch).
+inline constexpr Shift lastShift = 60;
 
 // A key's hash: its hashing capability's unsalted hash, bits kept as they are.
 template <support::Hashable K>
@@ -52,8 +56,10 @@ template <support::Hashable K>
   return static_cast<Hash>(support::hash(key));
 }
 
-// The chunk of a hash at a level: (h >> s) & 31.
+// The chunk of a hash at a level: (h >> s) & 31, for a shift of a branch level (0 to
+// lastShift); a walk asks for it only where it met a branch.
 [[nodiscard]] constexpr std::int64_t index(Hash h, Shift s) noexcept {
+  assert(s >= 0 && s <= lastShift);
   return static_cast<std::int64_t>((h >> s) & (maxChildren - 1));
 }
 // The bitmap bit of that chunk.
@@ -303,11 +309,13 @@ class HashMap {
                                                            alignof(Tenant), std::move(fill)));
   }
 
-  // The child for hash chunk c of a Full branch that leads the block of its
-  // children, or null for any other node: found without reading the node.
-  [[nodiscard]] const HashMap* fullChild(std::int64_t c) const {
+  // The child on the path of hash h of a Full branch at shift s that leads the block
+  // of its children, or null for any other node: found without reading the node. The
+  // chunk is taken only once the node is known to be such a branch, as below the
+  // deepest branch level there is no chunk to take.
+  [[nodiscard]] const HashMap* fullChild(Hash h, Shift s) const {
     if (!node_.fullInBlock()) return nullptr;
-    return written(slotsInBlock(node_.get()) + c);
+    return written(slotsInBlock(node_.get()) + index(h, s));
   }
 
   // Taking a node apart: the kind, then the fields of that kind.
@@ -643,7 +651,7 @@ template <class K, class V>
 template <class K, class V>
 [[nodiscard]] HashMap<K, V> two(Shift s, Hash h1, K k1, support::Lazy<V> v1, Hash h2,
                                 HashMap<K, V> node2) {
-  assert(h1 != h2 && s <= 60);
+  assert(h1 != h2 && s <= lastShift);
   const Bitmap b1 = mask(h1, s), b2 = mask(h2, s);
   if (b1 == b2) {
     auto sub = two(s + bitsPerSubkey, h1, std::move(k1), std::move(v1), h2, std::move(node2));

@@ -10,8 +10,9 @@
 //
 // Stack: forcing the result of ifoldr or ifoldl walks one deferred accumulator per
 // entry, recursively, so it takes stack in proportion to the number of entries (as
-// the map's own lazy folds do); ifoldMap nests log2 of a node's width per trie level
-// (a collision bucket of b entries adds log2 b). The strict forms are loops.
+// the map's own lazy folds do); ifoldMap nests one level per child of each node on
+// the way (at most 32 per trie level; a collision bucket of b entries adds b). The
+// strict forms are loops.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,16 @@
 
 namespace Data::Functor::WithIndex::Instances::detail {
 
+// at(i) <> (at(i + 1) <> (... <> (at(n - 1) <> mempty))): a node's results nested to
+// the right and closed by mempty, each operand handed to mappendLazy unevaluated, so
+// at runs in ascending i and stops where the monoid stops reading.
+template <class M, class At>
+M foldMapChildren(std::int64_t i, std::int64_t n, At& at) {
+  if (i == n) return support::Monoid<M>::mempty();
+  return support::mappendLazy<M>([&] { return M(at(i)); },
+                                 [&] { return foldMapChildren<M>(i + 1, n, at); });
+}
+
 template <class M, class K, class V, class F>
 M ifoldMapNode(F& f, const Data::HashMap::Internal::HashMap<K, V>& t) {
   using Data::HashMap::Internal::Kind;
@@ -36,13 +47,13 @@ M ifoldMapNode(F& f, const Data::HashMap::Internal::HashMap<K, V>& t) {
     case Kind::Collision: {
       const auto& es = t.entries();
       auto at = [&f, &es](std::int64_t i) { return M(std::invoke(f, es[i].key, es[i].value)); };
-      return foldMapRange<M>(0, es.size(), at);
+      return foldMapChildren<M>(0, es.size(), at);
     }
     case Kind::BitmapIndexed:
     case Kind::Full: {
       const auto& cs = t.children();
       auto at = [&f, &cs](std::int64_t i) { return ifoldMapNode<M>(f, cs[i]); };
-      return foldMapRange<M>(0, cs.size(), at);
+      return foldMapChildren<M>(0, cs.size(), at);
     }
   }
   return support::Monoid<M>::mempty();
@@ -66,7 +77,9 @@ struct support::FunctorWithIndex<Data::HashMap::Internal::HashMap<K, V>> {
 // f receives the key and the stored value (a support::Lazy<V>, not forced by handing it
 // over) and, in the folds with an accumulator, the accumulator as a support::Lazy<B>; f
 // may return a B or a support::Lazy<B>. z may be a B or a support::Lazy<B>.
-//   ifoldMap        f(k1, v1) <> (f(k2, v2) <> ...), operands deferred (mappendLazy)
+//   ifoldMap        per node, r1 <> (r2 <> (... <> (rm <> mempty))) over its children's
+//                   (or bucket entries') results; a Leaf gives f(k, v); operands
+//                   deferred (mappendLazy)
 //   ifoldMapStrict  acc = acc <> f(k, v) from mempty, in trie order, each step computed
 //   ifoldr          f(k1, v1, [f(k2, v2, [... f(kn, vn, [z])])]), [x] deferred
 //   ifoldl          f(kn, [f(k(n-1), [... f(k1, [z], v1) ...], v(n-1))], vn)
