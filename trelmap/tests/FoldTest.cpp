@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -288,6 +289,17 @@ std::string keysThenValuesByRecord(const T& x) {
   return BF::bifoldr([](const auto& k, const auto& acc) { return k.tag + "<" + *acc; },
                      [](const auto& v, const auto& acc) { return std::to_string(*v) + *acc; },
                      std::string("."), x);
+}
+
+// A function of plain values needs every value and every call: foldr1 and foldl1 then
+// walk on a constant stack, however many entries the map has.
+TEST(Fold, Foldr1AndFoldl1OfPlainValuesRunOnAConstantStack) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> entries;
+  for (std::int64_t k = 0; k < 300000; ++k) entries.emplace_back(k, 1);
+  const auto big = fromList<std::int64_t, std::int64_t>(entries);
+  auto plus = [](std::int64_t a, std::int64_t b) { return a + b; };
+  EXPECT_EQ(foldr1(plus, big), 300000);
+  EXPECT_EQ(foldl1(plus, big), 300000);
 }
 
 TEST(Fold, TwoSidedFoldCapabilityRecord) {

@@ -571,60 +571,81 @@ template <class K, class V>
 }
 
 namespace detail {
-// f(a, b) for foldr1 and foldl1, as a stored value: f is handed the two operands
-// deferred when it takes support::Lazy<V> (so it may leave one unevaluated), else
-// their values, both computed first. f may return a V or a support::Lazy<V>.
+// Whether f takes the two operands of foldr1 and foldl1 deferred (a generic f does).
+template <class V, class F>
+concept takesDeferredOperands =
+    std::is_invocable_v<F&, const support::Lazy<V>&, const support::Lazy<V>&>;
+
+// f(a, b) as a stored value; f may return a V or a support::Lazy<V>.
 template <class V, class F>
 support::Lazy<V> applyToDeferred(F& f, const support::Lazy<V>& a, const support::Lazy<V>& b) {
-  if constexpr (std::is_invocable_v<F&, const support::Lazy<V>&, const support::Lazy<V>&>) {
-    auto r = std::invoke(f, a, b);
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, support::Lazy<V>>)
-      return r;
-    else
-      return support::Lazy<V>(V(std::move(r)));
-  } else {
-    return support::Lazy<V>(V(std::invoke(f, a.force(), b.force())));
-  }
+  auto r = std::invoke(f, a, b);
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, support::Lazy<V>>)
+    return r;
+  else
+    return support::Lazy<V>(V(std::move(r)));
 }
 }  // namespace detail
 
-// f(v1, f(v2, ... f(v(n-1), vn))) and f(... f(f(v1, v2), v3) ..., vn), as the lazy
-// right and left folds with an optional accumulator: each step yields at once a
-// present accumulator whose content is deferred (the value itself after an empty
-// accumulator, else the call of f), and only the result's content is computed. So
-// f runs only where a computed result needs it, and a value nothing needs is never
-// computed: foldr1 over {1: 10, 2: <fails>} with f(a, b) = a gives 10. f takes two
-// support::Lazy<V> (a generic f is given those) or two plain V; a one-entry map gives
-// its value without calling f, an empty one raises "foldr1: empty structure" or
-// "foldl1: empty structure". Computing the result recurses once per call of f that
-// needs the next, as forcing a lazy fold does.
+// f(v1, f(v2, ... f(v(n-1), vn))) and f(... f(f(v1, v2), v3) ..., vn); a one-entry map
+// gives its value without calling f, an empty one raises "foldr1: empty structure"
+// or "foldl1: empty structure".
+//
+// An f that takes two support::Lazy<V> (a generic f is given those) runs only where
+// the result needs it, and a value nothing needs is never computed: foldr1 over
+// {1: 10, 2: <fails>} with f(a, b) = a gives 10. These are the lazy right and left
+// folds with an optional accumulator whose content is deferred; computing the result
+// recurses once per call of f that needs the next, as forcing a lazy fold does.
+//
+// An f that takes two plain V needs both operands computed, so every value and every
+// call is needed: the strict folds give the same result on a constant stack.
 template <class K, class V, class F>
 V foldr1(F f, const HashMap<K, V>& m) {
-  using Acc = std::optional<support::Lazy<V>>;
-  auto step = [&f](const support::Lazy<V>& v, const support::Lazy<Acc>& rest) -> Acc {
-    return support::Lazy<V>::defer([&f, v, rest]() -> V {
-      const Acc& a = rest.force();
-      if (!a) return v.force();
-      return detail::applyToDeferred(f, v, *a).force();
-    });
-  };
-  const Acc r = foldr(step, Acc(), m);
-  if (!r) emptyStructure("foldr1");
-  return r->force();
+  if constexpr (detail::takesDeferredOperands<V, F>) {
+    using Acc = std::optional<support::Lazy<V>>;
+    auto step = [&f](const support::Lazy<V>& v, const support::Lazy<Acc>& rest) -> Acc {
+      return support::Lazy<V>::defer([&f, v, rest]() -> V {
+        const Acc& a = rest.force();
+        if (!a) return v.force();
+        return detail::applyToDeferred(f, v, *a).force();
+      });
+    };
+    const Acc r = foldr(step, Acc(), m);
+    if (!r) emptyStructure("foldr1");
+    return r->force();
+  } else {
+    auto step = [&f](const support::Lazy<V>& v, std::optional<V> acc) -> std::optional<V> {
+      if (!acc) return v.force();
+      return V(std::invoke(f, v.force(), *acc));
+    };
+    std::optional<V> r = foldrStrict(step, std::optional<V>(), m);
+    if (!r) emptyStructure("foldr1");
+    return std::move(*r);
+  }
 }
 template <class K, class V, class F>
 V foldl1(F f, const HashMap<K, V>& m) {
-  using Acc = std::optional<support::Lazy<V>>;
-  auto step = [&f](const support::Lazy<Acc>& before, const support::Lazy<V>& v) -> Acc {
-    return support::Lazy<V>::defer([&f, before, v]() -> V {
-      const Acc& a = before.force();
-      if (!a) return v.force();
-      return detail::applyToDeferred(f, *a, v).force();
-    });
-  };
-  const Acc r = foldl(step, Acc(), m);
-  if (!r) emptyStructure("foldl1");
-  return r->force();
+  if constexpr (detail::takesDeferredOperands<V, F>) {
+    using Acc = std::optional<support::Lazy<V>>;
+    auto step = [&f](const support::Lazy<Acc>& before, const support::Lazy<V>& v) -> Acc {
+      return support::Lazy<V>::defer([&f, before, v]() -> V {
+        const Acc& a = before.force();
+        if (!a) return v.force();
+        return detail::applyToDeferred(f, *a, v).force();
+      });
+    };
+    const Acc r = foldl(step, Acc(), m);
+    if (!r) emptyStructure("foldl1");
+    return r->force();
+  } else {
+    auto step = [&f](std::optional<V> acc, const support::Lazy<V>& v) -> std::optional<V> {
+      if (!acc) return v.force();
+      return V(std::invoke(f, *acc, v.force()));
+    };
+    std::optional<V> r = foldlStrict(step, std::optional<V>(), m);
+    if (!r) emptyStructure("foldl1");
+    return std::move(*r);
+  }
 }
 
 // ---------------------------------------------------------------------------
