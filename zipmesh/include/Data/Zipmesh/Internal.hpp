@@ -25,6 +25,7 @@
 //   Classes.hpp  the nine classes, their concepts, defaults and entry points
 //   Lists.hpp    support::LazyList, ZipList, NonEmpty
 //   Maybe.hpp    std::optional
+//   Semigroup.hpp  the element combination of salign and Zippy (sappend)
 //   Padded.hpp   salign, padZip, padZipWith and the one-sided list zips
 //   Functions.hpp  functions from an argument type
 //   Wrappers.hpp   Identity, Tagged, Proxy, Product and Compose
@@ -43,6 +44,7 @@
 #include "Data/Zipmesh/Internal/parts/Maps.hpp"
 #include "Data/Zipmesh/Internal/parts/Maybe.hpp"
 #include "Data/Zipmesh/Internal/parts/Padded.hpp"
+#include "Data/Zipmesh/Internal/parts/Semigroup.hpp"
 #include "Data/Zipmesh/Internal/parts/Sequence.hpp"
 #include "Data/Zipmesh/Internal/parts/Stream.hpp"
 #include "Data/Zipmesh/Internal/parts/Tree.hpp"
