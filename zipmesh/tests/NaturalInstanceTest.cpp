@@ -57,7 +57,8 @@ struct Zipmesh<test::Cells<A>> {
     for (std::size_t i = 0; i < n; ++i) {
       const bool l = i < a.items.size(), r = i < b.items.size();
       out.items.push_back(g(l && r ? T::These_(a.items[i], b.items[i])
-                                   : l ? T::This(a.items[i]) : T::That(b.items[i])));
+                            : l    ? T::This(a.items[i])
+                                   : T::That(b.items[i])));
     }
     return out;
   }

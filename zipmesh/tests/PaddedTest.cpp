@@ -16,7 +16,9 @@ using namespace Data::Zipmesh::Internal;
 using Cell = support::Lazy<int>;
 using Cells = support::LazyList<Cell>;
 
-Cell failing() { return Cell::defer([]() -> int { throw std::runtime_error("left forced"); }); }
+Cell failing() {
+  return Cell::defer([]() -> int { throw std::runtime_error("left forced"); });
+}
 
 struct Row {
   const char* name;

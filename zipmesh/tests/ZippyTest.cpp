@@ -90,9 +90,9 @@ using PL = support::LazyList<std::string>;
 
 // Combining keeps the operands' type, for plain and deferred elements alike.
 template <class FA>
-constexpr bool keepsType = std::is_same_v<decltype(std::declval<const Zippy<FA>&>() +
-                                                   std::declval<const Zippy<FA>&>()),
-                                          Zippy<FA>>;
+constexpr bool keepsType =
+    std::is_same_v<decltype(std::declval<const Zippy<FA>&>() + std::declval<const Zippy<FA>&>()),
+                   Zippy<FA>>;
 static_assert(keepsType<PL> && keepsType<L> && keepsType<ZipList<std::string>> &&
               keepsType<NonEmpty<std::string>> && keepsType<std::optional<std::string>> &&
               keepsType<std::vector<std::string>> && keepsType<std::map<int, std::string>> &&
@@ -104,7 +104,9 @@ static_assert(support::IsMonoid<Zippy<PL>> && support::IsMonoid<Zippy<L>> &&
               !support::IsMonoid<Zippy<std::vector<std::string>>>);
 // No `+` where the elements do not combine.
 template <class FA>
-concept Combines = requires(const Zippy<FA>& x) { x + x; };
+concept Combines = requires(const Zippy<FA>& x) {
+  x + x;
+};
 static_assert(!Combines<support::LazyList<int>> && !Combines<std::optional<bool>>);
 
 PL plain(std::vector<std::string> ws) { return PL::fromVector(std::move(ws)); }
@@ -118,8 +120,9 @@ TEST(ZippyCombining, PlainElementsKeepTheirType) {
   EXPECT_EQ(showTake(mconcat<PL>({Zippy<PL>{plain({"a", "b"})}, Zippy<PL>{plain({"c"})}}).getZippy),
             R"(["ac"])");
   EXPECT_EQ(showTake(mconcat<PL>({}).getZippy, 2), R"(["",""])");
-  EXPECT_EQ(showTake(sconcat(Zippy<PL>{plain({"a", "b"})}, {Zippy<PL>{plain({"c", "d"})}}).getZippy),
-            R"(["ac","bd"])");
+  EXPECT_EQ(
+      showTake(sconcat(Zippy<PL>{plain({"a", "b"})}, {Zippy<PL>{plain({"c", "d"})}}).getZippy),
+      R"(["ac","bd"])");
   EXPECT_EQ(showTake(stimes(3, Zippy<PL>{plain({"ab"})}).getZippy), R"(["ababab"])");
 
   // The semigroup without identity, element by element against std::max.

@@ -297,45 +297,56 @@ struct BracesThen;
 template <class T, std::size_t N, class... Bases, class... Tail>
 struct BracesThen<T, N, std::tuple<Bases...>, Tail...> {
   static constexpr bool valid() {
-  if constexpr (N == 0) {
-    return requires { T{Bases{}..., Tail{}...}; };
-  } else if constexpr (N == 1) {
-    return requires { T{Bases{}..., {}, Tail{}...}; };
-  } else if constexpr (N == 2) {
-    return requires { T{Bases{}..., {}, {}, Tail{}...}; };
-  } else if constexpr (N == 3) {
-    return requires { T{Bases{}..., {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 4) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 5) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 6) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 7) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 8) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 9) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 10) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 11) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 12) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 13) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 14) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 15) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 16) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else if constexpr (N == 17) {
-    return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
-  } else {
-    return false;
-  }
+    if constexpr (N == 0) {
+      return requires { T{Bases{}..., Tail{}...}; };
+    } else if constexpr (N == 1) {
+      return requires { T{Bases{}..., {}, Tail{}...}; };
+    } else if constexpr (N == 2) {
+      return requires { T{Bases{}..., {}, {}, Tail{}...}; };
+    } else if constexpr (N == 3) {
+      return requires { T{Bases{}..., {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 4) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 5) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 6) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 7) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 8) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 9) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 10) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 11) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 12) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 13) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 14) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 15) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 16) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 17) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {},       {},
+          {},         {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else {
+      return false;
+    }
   }
 };
 
@@ -486,8 +497,7 @@ auto fieldTypesOf(T& x) {
 }
 
 template <class T>
-using FieldTypes =
-    typename decltype(fieldTypesOf<shapeOf<T>().fields>(std::declval<T&>()))::type;
+using FieldTypes = typename decltype(fieldTypesOf<shapeOf<T>().fields>(std::declval<T&>()))::type;
 
 template <class T>
 concept Aggregate = std::is_class_v<T> && std::is_aggregate_v<T>;
@@ -495,7 +505,8 @@ concept Aggregate = std::is_class_v<T> && std::is_aggregate_v<T>;
 // Each a separate concept, so that a shape found unreadable stops the check before a
 // binding is attempted.
 template <class T>
-concept Bindable = shapeOf<T>().bindable;
+concept Bindable = shapeOf<T>()
+.bindable;
 
 template <class T, class Fields = FieldTypes<T>>
 struct Build;

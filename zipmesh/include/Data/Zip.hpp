@@ -259,8 +259,8 @@ template <Data::Zip::ClosedZippy FA>
 struct support::Monoid<Data::Zip::Zippy<FA>> {
   using Element = Data::Zip::detail::Element<FA>;
   static Data::Zip::Zippy<FA> mempty() {
-    return {Data::Zipmesh::Internal::repeat<FA>(
-        Element(support::mempty<support::UnlazyT<Element>>()))};
+    return {
+        Data::Zipmesh::Internal::repeat<FA>(Element(support::mempty<support::UnlazyT<Element>>()))};
   }
   static Data::Zip::Zippy<FA> mappend(const Data::Zip::Zippy<FA>& x,
                                       const Data::Zip::Zippy<FA>& y) {

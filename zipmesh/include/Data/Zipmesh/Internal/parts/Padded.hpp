@@ -61,7 +61,8 @@ template <class Stored>
     return cell.force();
 }
 template <class Stored>
-[[nodiscard]] std::optional<Stored> asStoredOptional(const std::optional<Lazy<UnlazyT<Stored>>>& cell) {
+[[nodiscard]] std::optional<Stored> asStoredOptional(
+    const std::optional<Lazy<UnlazyT<Stored>>>& cell) {
   return cell ? std::optional<Stored>(asStoredElement<Stored>(*cell)) : std::nullopt;
 }
 
@@ -108,12 +109,16 @@ template <class T>
 template <bool PaddedFirst, class G, class P, class K>
 decltype(auto) callPadded(G& g, const std::optional<Lazy<P>>& padded, const Lazy<K>& kept) {
   if constexpr (PaddedFirst) {
-    if constexpr (WantsCells<G> || (FixedSignature<G> && std::is_invocable_v<G&, const std::optional<Lazy<P>>&, const Lazy<K>&>))
+    if constexpr (WantsCells<G> ||
+                  (FixedSignature<G> &&
+                   std::is_invocable_v<G&, const std::optional<Lazy<P>>&, const Lazy<K>&>))
       return std::invoke(g, padded, kept);
     else
       return std::invoke(g, forceOptional(padded), kept.force());
   } else {
-    if constexpr (WantsCells<G> || (FixedSignature<G> && std::is_invocable_v<G&, const Lazy<K>&, const std::optional<Lazy<P>>&>))
+    if constexpr (WantsCells<G> ||
+                  (FixedSignature<G> &&
+                   std::is_invocable_v<G&, const Lazy<K>&, const std::optional<Lazy<P>>&>))
       return std::invoke(g, kept, padded);
     else
       return std::invoke(g, kept.force(), forceOptional(padded));
@@ -152,8 +157,8 @@ template <class FA>
 template <class FA, class FB>
   requires IsZipmesh<FA>
 [[nodiscard]] auto padZip(const FA& x, const FB& y) {
-  return alignWith(detail::PadPair<detail::StoresCells<FA>::value, detail::StoresCells<FB>::value>{},
-                   x, y);
+  return alignWith(
+      detail::PadPair<detail::StoresCells<FA>::value, detail::StoresCells<FB>::value>{}, x, y);
 }
 
 // padZipWith(g, x, y): g(optional x, optional y) at every position of either side.
@@ -175,9 +180,8 @@ template <class G, class A, class B>
       g, std::declval<const std::optional<Lazy<X>>&>(), std::declval<const Lazy<Y>&>()))>;
   return detail::padKept(
       [g = std::move(g)](const std::optional<Lazy<X>>& x, const B& y) {
-        return Lazy<R>::defer([g, x, y = detail::cellOf(y)]() mutable {
-          return detail::callPadded<true>(g, x, y);
-        });
+        return Lazy<R>::defer(
+            [g, x, y = detail::cellOf(y)]() mutable { return detail::callPadded<true>(g, x, y); });
       },
       ys, xs);
 }
@@ -198,9 +202,8 @@ template <class G, class A, class B>
       g, std::declval<const std::optional<Lazy<Y>>&>(), std::declval<const Lazy<X>&>()))>;
   return detail::padKept(
       [g = std::move(g)](const std::optional<Lazy<Y>>& y, const A& x) {
-        return Lazy<R>::defer([g, y, x = detail::cellOf(x)]() mutable {
-          return detail::callPadded<false>(g, y, x);
-        });
+        return Lazy<R>::defer(
+            [g, y, x = detail::cellOf(x)]() mutable { return detail::callPadded<false>(g, y, x); });
       },
       xs, ys);
 }
