@@ -8,8 +8,9 @@
 // function also receives the position, and the padded zips and salign.
 //
 //   using namespace Data::Zipmesh::Internal;
-//   auto xs = support::LazyList<int>::fromVector({1, 2, 3});
-//   auto ys = support::LazyList<int>::fromVector({10});
+//   using Sums = support::LazyList<support::Sum<int>>;
+//   auto xs = Sums::fromVector({{1}, {2}, {3}});
+//   auto ys = Sums::fromVector({{10}});
 //   auto merged = salign(xs, ys);          // [11, 2, 3], each sum computed when read
 //
 // Containers: support::LazyList (the lists), ZipList, NonEmpty, std::optional,

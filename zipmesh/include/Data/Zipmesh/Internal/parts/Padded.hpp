@@ -91,9 +91,9 @@ template <class K, class O, class Finish,
     const auto* k = kept.step();
     if (!k) return LazyList<R>();
     const auto* o = other.step();
-    if (!o)
-      return LazyList<R>::cons(finish(std::nullopt, k->head), padKept(finish, k->tail, other));
-    return LazyList<R>::cons(finish(cellOf(o->head), k->head), padKept(finish, k->tail, o->tail));
+    std::optional<Lazy<UnlazyT<O>>> cell;
+    if (o) cell.emplace(cellOf(o->head));
+    return LazyList<R>::cons(finish(cell, k->head), padKept(finish, k->tail, o ? o->tail : other));
   });
 }
 

@@ -3,14 +3,16 @@
 //
 //   sappend(std::string("ab"), std::string("c"))   // "abc"
 //
-// Every support::Monoid is a semigroup under its mappend. A type that combines but has
-// no identity (a maximum over an unbounded type, a non-empty collection) specialises
-// Semigroup<A> with `static A sappend(const A&, const A&)`.
+// Every support::Monoid (the wrappers of support/Monoid.hpp among them) is a semigroup
+// under its mappend. A type that combines but has no identity (a maximum over an
+// unbounded type, a non-empty collection) specialises Semigroup<A> with
+// `static A sappend(const A&, const A&)`.
 #pragma once
 
 #include <concepts>
 
 #include "support/Capabilities.hpp"
+#include "support/Monoid.hpp"
 
 namespace Data::Zipmesh::Internal {
 

@@ -157,15 +157,6 @@ template <class M, class A, class S, class F>
   }
 }
 
-// The result of an operation whose first argument is s: erased when s is.
-template <class Str, class R>
-[[nodiscard]] auto erasedLike(R r) {
-  if constexpr (IsAnyStream<Str>::value)
-    return eraseStream(std::move(r));
-  else
-    return r;
-}
-
 struct SizeHint {
   enum class Kind : unsigned char { Exact, Max, Unknown };
   Kind kind = Kind::Unknown;
@@ -250,6 +241,15 @@ template <class M, class A, class Elements>
 }
 
 namespace detail {
+
+// The result of an operation whose first argument is of type Str: erased when Str is.
+template <class Str, class R>
+[[nodiscard]] auto erasedLike(R r) {
+  if constexpr (IsAnyStream<Str>::value)
+    return eraseStream(std::move(r));
+  else
+    return r;
+}
 
 // f of a These built, when f runs, from the stored elements: both cells give These,
 // one gives This (Which == 0) or That (Which == 1); the sides may differ in type.
@@ -372,7 +372,7 @@ template <class M, class A, class S, class F>
 struct Zipmesh<Stream<M, A, S, F>> {
   template <class G, class B, class SB, class FB>
   static auto alignWith(G g, const Stream<M, A, S, F>& a, const Stream<M, B, SB, FB>& b) {
-    return erasedLike<Stream<M, A, S, F>>(alignStreamWith(std::move(g), a, b));
+    return detail::erasedLike<Stream<M, A, S, F>>(alignStreamWith(std::move(g), a, b));
   }
 };
 template <class M, class A>
@@ -383,11 +383,11 @@ template <class M, class A, class S, class F>
 struct Zip<Stream<M, A, S, F>> {
   template <class B, class SB, class FB>
   static auto zip(const Stream<M, A, S, F>& a, const Stream<M, B, SB, FB>& b) {
-    return erasedLike<Stream<M, A, S, F>>(zipStream(a, b));
+    return detail::erasedLike<Stream<M, A, S, F>>(zipStream(a, b));
   }
   template <class G, class B, class SB, class FB>
   static auto zipWith(G g, const Stream<M, A, S, F>& a, const Stream<M, B, SB, FB>& b) {
-    return erasedLike<Stream<M, A, S, F>>(
+    return detail::erasedLike<Stream<M, A, S, F>>(
         mapStream(detail::OnComponents<G>{std::move(g)}, zipStream(a, b)));
   }
 };
