@@ -205,6 +205,14 @@ struct Base {
 struct Derived : Base {
   int y;
 };
+struct EmptyThenFields : Tag, Base {  // an empty base first, then one with fields
+  int z;
+};
+struct OnlyInheritedFields : Tagged {};  // brace elision reaches Tagged's fields
+struct BitsAndConsts {
+  int bits : 3;
+  const std::optional<int> fixed;
+};
 struct WithAnonymousUnion {
   union {
     int i;
@@ -221,9 +229,11 @@ struct PortWithInitialiser {
   int port = 8080;
 };
 static_assert(HasDefault<Tag> && HasDefault<Tagged> && HasDefault<TwoTags> &&
-              HasDefault<EmptyFieldAndArrayObject> && HasDefault<PortWithInitialiser>);
+              HasDefault<EmptyFieldAndArrayObject> && HasDefault<PortWithInitialiser> &&
+              HasDefault<BitsAndConsts>);
 static_assert(!HasDefault<WithArray> && !HasDefault<WithReference> &&
               !HasDefault<ReferenceWithInitialiser> && !HasDefault<Derived> &&
+              !HasDefault<EmptyThenFields> && !HasDefault<OnlyInheritedFields> &&
               !HasDefault<WithAnonymousUnion>);
 static_assert(!DefCallable<WithArray> && !DefCallable<Derived> && !DefCallable<WithReference>);
 
@@ -235,6 +245,9 @@ TEST(Default, AggregateShapes) {
   const EmptyFieldAndArrayObject e = def<EmptyFieldAndArrayObject>();
   EXPECT_EQ(e.pair, (std::array<int, 2>{0, 0}));
   EXPECT_TRUE(e.list.null());
+  const BitsAndConsts b = def<BitsAndConsts>();
+  EXPECT_EQ(b.bits, 0);
+  EXPECT_EQ(b.fixed, std::nullopt);
   // The default member initialiser is not the default: the field type's default is.
   EXPECT_EQ(def<PortWithInitialiser>().port, 0);
 }

@@ -267,12 +267,12 @@ struct UnionOnly {
     requires std::is_union_v<U>
   operator U() const;
 };
-// Convert only to a base class of T (any, or only empty ones). An empty base is built
-// from its own default.
+// Convert only to a base class of T with fields, or only to an empty one. An empty
+// base is built from its own default.
 template <class T>
-struct BaseOnly {
+struct BaseWithFields {
   template <class U>
-    requires(std::is_base_of_v<U, T> && !std::is_same_v<U, T>)
+    requires(std::is_base_of_v<U, T> && !std::is_same_v<U, T> && !std::is_empty_v<U>)
   operator U() const;
 };
 template <class T>
@@ -361,10 +361,14 @@ constexpr bool bracesThen() {
   return BracesThen<T, N, typename EmptyBasesOf<T, K>::type, Tail...>::valid();
 }
 
-// The number of leading empty base classes.
+// The number of leading empty base classes, or more than maxFields when a base with
+// fields comes first (checked at each position, so that an empty base is never reached
+// by brace elision into a base with fields).
 template <class T, std::size_t K = 0>
 constexpr std::size_t emptyBases() {
-  if constexpr (K <= maxFields && bracesThen<T, K, 0, EmptyBase<T>>())
+  if constexpr (K > maxFields || bracesThen<T, K, 0, BaseWithFields<T>>())
+    return maxFields + 1;
+  else if constexpr (bracesThen<T, K, 0, EmptyBase<T>>())
     return emptyBases<T, K + 1>();
   else
     return K;
@@ -399,7 +403,7 @@ constexpr Shape shapeOf() {
     return {std::tuple_size<T>::value <= maxFields, 0, std::tuple_size<T>::value};
   } else {
     constexpr std::size_t k = emptyBases<T>();
-    if constexpr (k > maxFields || bracesThen<T, k, 0, BaseOnly<T>>()) {
+    if constexpr (k > maxFields) {
       return {};  // a base class with fields, which a binding cannot reach
     } else {
       constexpr std::size_t n = bracedFields<T, k>();
