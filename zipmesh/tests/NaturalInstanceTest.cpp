@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Data/Zip.hpp"
 #include "Data/Zipmesh/Internal.hpp"
 #include "support/Monoid.hpp"
 
@@ -158,6 +159,18 @@ TEST(NaturalInstance, TheIssueReproducerAndTheOtherDefaults) {
       [](std::int64_t i, const These<int, int>& t) { return std::to_string(i) + support::show(t); },
       Cells<int>{{1}}, Cells<int>{{5, 6}});
   EXPECT_EQ(ia.items, (std::vector<std::string>{"0These 1 5", "1That 6"}));
+}
+
+// Zippy over the same instance: its combination and sequencings are handed to the
+// instance's zipWith, which calls them on values.
+TEST(NaturalInstance, ZippyOverIt) {
+  using Data::Zip::Zippy;
+  Zippy<Cells<std::string>> x{{{"a", "b", "c"}}};
+  x = x + Zippy<Cells<std::string>>{{{"x", "y"}}};
+  EXPECT_EQ(x.getZippy.items, (std::vector<std::string>{"ax", "by"}));
+  const Zippy<Cells<int>> ns{{{1, 2, 3}}};
+  EXPECT_EQ(Data::Zip::applyRight(ns, x).getZippy.items, (std::vector<std::string>{"ax", "by"}));
+  EXPECT_EQ(Data::Zip::applyLeft(ns, x).getZippy.items, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

@@ -111,19 +111,20 @@ struct Apply {
     return std::invoke(f, x);
   }
 };
-// The sequencings read only the side they keep.
+// The sequencings read only the side they keep: the library's instances hand them
+// the stored cells, an instance written against plain elements the values.
 struct KeepRight {
   static constexpr bool wantsCells = true;
   template <class X, class Y>
-  Y operator()(const support::Lazy<X>&, const support::Lazy<Y>& y) const {
-    return y.force();
+  support::UnlazyT<Y> operator()(const X&, const Y& y) const {
+    return support::evaluate(y);
   }
 };
 struct KeepLeft {
   static constexpr bool wantsCells = true;
   template <class X, class Y>
-  X operator()(const support::Lazy<X>& x, const support::Lazy<Y>&) const {
-    return x.force();
+  support::UnlazyT<X> operator()(const X& x, const Y&) const {
+    return support::evaluate(x);
   }
 };
 
