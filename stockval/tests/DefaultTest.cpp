@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "support/Lazy.hpp"
+#include "support/LazyList.hpp"
 
 // GMP values print as decimal text (the stream operators live in a library the tests
 // do not link).
@@ -172,6 +173,89 @@ TEST(Default, AggregatesAreBuiltFromTheirFieldsDefaults) {
     std::optional<int> f16;
   };
   EXPECT_EQ(def<Sixteen>().f16, std::nullopt);
+}
+
+// Aggregate shapes the derivation must answer for without failing to compile: a yes
+// with the field-by-field default, or a no. Each row's answer is checked by a
+// static_assert (an answer that does not compile fails the build) and the yeses by value.
+struct Tag {};
+struct OtherTag {};
+struct Tagged : Tag {
+  int n;
+  std::optional<int> o;
+};
+struct TwoTags : Tag, OtherTag {
+  std::vector<int> v;
+};
+struct WithArray {
+  int a[3];
+  int b;
+};
+struct WithReference {
+  int& r;
+};
+inline int shared = 0;
+struct ReferenceWithInitialiser {  // the `{}` probes skip r; the reference probes find it
+  int& r = shared;
+  int n;
+};
+struct Base {
+  int x;
+};
+struct Derived : Base {
+  int y;
+};
+struct EmptyThenFields : Tag, Base {  // an empty base first, then one with fields
+  int z;
+};
+struct OnlyInheritedFields : Tagged {};  // brace elision reaches Tagged's fields
+struct BitsAndConsts {
+  int bits : 3;
+  const std::optional<int> fixed;
+};
+struct WithAnonymousUnion {
+  union {
+    int i;
+    float f;
+  };
+  int n;
+};
+struct EmptyFieldAndArrayObject {
+  support::Unit u;
+  std::array<int, 2> pair;
+  support::LazyList<int> list;
+};
+struct PortWithInitialiser {
+  int port = 8080;
+};
+static_assert(HasDefault<Tag> && HasDefault<Tagged> && HasDefault<TwoTags> &&
+              HasDefault<EmptyFieldAndArrayObject> && HasDefault<PortWithInitialiser> &&
+              HasDefault<BitsAndConsts>);
+static_assert(!HasDefault<WithArray> && !HasDefault<WithReference> &&
+              !HasDefault<ReferenceWithInitialiser> && !HasDefault<Derived> &&
+              !HasDefault<EmptyThenFields> && !HasDefault<OnlyInheritedFields> &&
+              !HasDefault<WithAnonymousUnion>);
+static_assert(!DefCallable<WithArray> && !DefCallable<Derived> && !DefCallable<WithReference>);
+
+TEST(Default, AggregateShapes) {
+  const Tagged t = def<Tagged>();
+  EXPECT_EQ(t.n, 0);
+  EXPECT_EQ(t.o, std::nullopt);
+  EXPECT_TRUE(def<TwoTags>().v.empty());
+  const EmptyFieldAndArrayObject e = def<EmptyFieldAndArrayObject>();
+  EXPECT_EQ(e.pair, (std::array<int, 2>{0, 0}));
+  EXPECT_TRUE(e.list.null());
+  const BitsAndConsts b = def<BitsAndConsts>();
+  EXPECT_EQ(b.bits, 0);
+  EXPECT_EQ(b.fixed, std::nullopt);
+  // The default member initialiser is not the default: the field type's default is.
+  EXPECT_EQ(def<PortWithInitialiser>().port, 0);
+}
+
+TEST(Default, LazyListIsEmpty) {
+  EXPECT_TRUE(def<support::LazyList<int>>().null());
+  EXPECT_TRUE(def<support::LazyList<support::LazyList<std::string>>>().null());
+  EXPECT_EQ((def<std::pair<support::LazyList<int>, int>>().second), 0);
 }
 
 // A type's own default wins over the derived one.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Data/Crosswalk.hpp"
 #include "Data/Zipmesh/Internal.hpp"
 #include "Fixture.hpp"
 
@@ -219,6 +220,59 @@ TEST(SequenceVector, SizeHintsCombine) {
   EXPECT_EQ(zip(a, b).size, H::Exact(1));
   EXPECT_EQ((nilBundle<Ctx, int>().size), H::Exact(0));
   EXPECT_EQ(drain(align(a, b).elements).elements, "[These 1 1, This 2, This 3]");
+}
+
+// Erased streams and bundles have nil, so crosswalk can fold into them; the step
+// pattern of an erased stream is the stream's own (CountingContext counts the ticks).
+static_assert(IsAlign<AnyStream<IdentityContext, int>> &&
+              IsAlign<AnyStream<CountingContext, int>> && IsAlign<AnyBundle<IdentityContext, int>>);
+static_assert(std::is_same_v<decltype(nil<AnyStream<IdentityContext, int>>()),
+                             AnyStream<IdentityContext, int>>);
+
+TEST(SequenceVector, ErasedStreamsAndBundlesAlignWithNil) {
+  using Ctx = CountingContext;
+  using S = AnyStream<Ctx, int>;
+  auto log = std::make_shared<std::vector<std::int64_t>>();
+  const S empty = nil<S>();
+  EXPECT_EQ(drain(empty).pattern, "D");
+  const S four5 = eraseStream(source<Ctx>({4, 5}, log, true));
+  const auto fromNil = alignWith(tag, empty, four5);
+  static_assert(std::is_same_v<decltype(fromNil), const AnyStream<Ctx, Lazy<std::string>>>);
+  const Drained d = drain(fromNil);
+  EXPECT_EQ(d.elements, "[That 4, That 5]");
+  EXPECT_EQ(d.pattern, "SSYSYD");  // one Skip for the empty first, the second's own Skips
+  const Drained unerased =
+      drain(alignWith(tag, nilStream<Ctx, int>(), source<Ctx>({4, 5}, log, true)));
+  EXPECT_EQ(d.pattern, unerased.pattern);
+  EXPECT_EQ(d.ticks, unerased.ticks);
+  EXPECT_EQ(
+      drain(zipWith(std::plus<>{}, four5, eraseStream(source<Ctx>({10, 20, 30}, log)))).elements,
+      "[14, 25]");
+
+  using B = AnyBundle<IdentityContext, int>;
+  const B none = nil<B>();
+  EXPECT_EQ(none.size, SizeHint::Exact(0));
+  EXPECT_EQ(drain(none.elements).pattern, "D");
+  const auto two = eraseBundle(
+      makeBundle<IdentityContext, int>(source<IdentityContext>({7, 8}, log), SizeHint::Exact(2)));
+  const auto aligned = align(none, two);
+  EXPECT_EQ(aligned.size, SizeHint::Exact(2));
+  EXPECT_EQ(drain(aligned.elements).elements, "[That 7, That 8]");
+}
+
+TEST(SequenceVector, CrosswalkIntoErasedStreams) {
+  using Ctx = IdentityContext;
+  auto log = std::make_shared<std::vector<std::int64_t>>();
+  // Each element x becomes the stream [x, 10x, ...] of length x; the result's position j
+  // holds the j-th elements of the streams long enough: a ragged transpose.
+  const auto g = [log](int x) {
+    std::vector<int> xs;
+    for (int k = 0, v = x; k < x; ++k, v *= 10) xs.push_back(v);
+    return eraseStream(source<Ctx>(xs, log));
+  };
+  const auto rows = Data::Crosswalk::crosswalk(g, fixture::list({1, 2, 3}));
+  EXPECT_EQ(drain(rows).elements, "[[1,2,3], [20,30], [300]]");
+  EXPECT_EQ(drain(Data::Crosswalk::crosswalk(g, fixture::list({}))).pattern, "D");
 }
 
 TEST(SequenceVector, StreamsStepOnlyWhatTheyNeed) {

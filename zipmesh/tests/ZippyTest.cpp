@@ -1,7 +1,9 @@
 // Zippy: combining position by position, the applicative operations and the text form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Data/Zip.hpp"
 #include "Fixture.hpp"
 #include "support/FatalError.hpp"
+#include "support/Monoid.hpp"
 #include "support/Read.hpp"
 
 namespace {
@@ -64,6 +67,91 @@ TEST(ZippyCombining, ZipsWithTheElementMappend) {
           (Zippy<M>{S(std::string("p"))} + Zippy<M>{S(std::string("q"))}).getZippy.value().force()),
       R"("pq")");
   EXPECT_FALSE((Zippy<M>{S(std::string("p"))} + Zippy<M>{}).getZippy.has_value());
+}
+
+// A semigroup without an identity: `+`, sconcat and stimes, but no monoid.
+struct Max {
+  int v;
+  bool operator==(const Max&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct Data::Zipmesh::Internal::Semigroup<Max> {
+  static Max sappend(const Max& a, const Max& b) { return {std::max(a.v, b.v)}; }
+};
+
+namespace {
+
+using Data::Zipmesh::Internal::NonEmpty;
+using Data::Zipmesh::Internal::ZipList;
+using PL = support::LazyList<std::string>;
+
+// Combining keeps the operands' type, for plain and deferred elements alike.
+template <class FA>
+constexpr bool keepsType =
+    std::is_same_v<decltype(std::declval<const Zippy<FA>&>() + std::declval<const Zippy<FA>&>()),
+                   Zippy<FA>>;
+static_assert(keepsType<PL> && keepsType<L> && keepsType<ZipList<std::string>> &&
+              keepsType<NonEmpty<std::string>> && keepsType<std::optional<std::string>> &&
+              keepsType<std::vector<std::string>> && keepsType<std::map<int, std::string>> &&
+              keepsType<support::Identity<std::string>> &&
+              keepsType<std::function<std::string(int)>> && keepsType<support::LazyList<Max>>);
+static_assert(support::IsMonoid<Zippy<PL>> && support::IsMonoid<Zippy<L>> &&
+              support::IsMonoid<Zippy<std::optional<support::Sum<int>>>> &&
+              !support::IsMonoid<Zippy<support::LazyList<Max>>> &&
+              !support::IsMonoid<Zippy<std::vector<std::string>>>);
+// No `+` where the elements do not combine.
+template <class FA>
+concept Combines = requires(const Zippy<FA>& x) {
+  x + x;
+};
+static_assert(!Combines<support::LazyList<int>> && !Combines<std::optional<bool>>);
+
+PL plain(std::vector<std::string> ws) { return PL::fromVector(std::move(ws)); }
+
+TEST(ZippyCombining, PlainElementsKeepTheirType) {
+  Zippy<PL> x{plain({"a1", "a2", "a3"})};
+  x = x + Zippy<PL>{plain({"b1", "b2"})};
+  EXPECT_EQ(showTake(x.getZippy), R"(["a1b1","a2b2"])");
+  EXPECT_EQ(showTake(support::mappend(x, support::mempty<Zippy<PL>>()).getZippy),
+            R"(["a1b1","a2b2"])");
+  EXPECT_EQ(showTake(mconcat<PL>({Zippy<PL>{plain({"a", "b"})}, Zippy<PL>{plain({"c"})}}).getZippy),
+            R"(["ac"])");
+  EXPECT_EQ(showTake(mconcat<PL>({}).getZippy, 2), R"(["",""])");
+  EXPECT_EQ(
+      showTake(sconcat(Zippy<PL>{plain({"a", "b"})}, {Zippy<PL>{plain({"c", "d"})}}).getZippy),
+      R"(["ac","bd"])");
+  EXPECT_EQ(showTake(stimes(3, Zippy<PL>{plain({"ab"})}).getZippy), R"(["ababab"])");
+
+  // The semigroup without identity, element by element against std::max.
+  using ML = support::LazyList<Max>;
+  const std::vector<int> as{3, 9, 1}, bs{5, 2}, cs{4, 4, 4};
+  const auto maxes = [](const std::vector<int>& v) {
+    std::vector<Max> out;
+    for (int e : v) out.push_back({e});
+    return Zippy<ML>{ML::fromVector(out)};
+  };
+  std::vector<Max> expected;
+  for (std::size_t i = 0; i < bs.size(); ++i) expected.push_back({std::max({as[i], bs[i], cs[i]})});
+  EXPECT_EQ(sconcat(maxes(as), {maxes(bs), maxes(cs)}).getZippy.toVector(), expected);
+  EXPECT_EQ((maxes(as) + maxes(as)).getZippy.toVector(), maxes(as).getZippy.toVector());
+  EXPECT_EQ(stimes(4, maxes(bs)).getZippy.toVector(), maxes(bs).getZippy.toVector());
+
+  // Other containers of plain elements.
+  using Opt = std::optional<std::string>;
+  EXPECT_EQ((Zippy<Opt>{"p"} + Zippy<Opt>{"q"}).getZippy, Opt("pq"));
+  EXPECT_EQ((Zippy<Opt>{"p"} + Zippy<Opt>{}).getZippy, std::nullopt);
+  EXPECT_EQ(support::mempty<Zippy<Opt>>().getZippy, Opt(""));
+  using Vec = std::vector<std::string>;
+  EXPECT_EQ((Zippy<Vec>{{"a", "b", "c"}} + Zippy<Vec>{{"x", "y"}}).getZippy, (Vec{"ax", "by"}));
+  using Map = std::map<int, std::string>;
+  EXPECT_EQ((Zippy<Map>{{{1, "a"}, {2, "b"}}} + Zippy<Map>{{{2, "x"}, {3, "y"}}}).getZippy,
+            (Map{{2, "bx"}}));
+  const auto f = Zippy<std::function<std::string(int)>>{[](int n) { return std::to_string(n); }};
+  EXPECT_EQ((f + f).getZippy(7), "77");
+  EXPECT_EQ(support::mempty<Zippy<std::function<std::string(int)>>>().getZippy(7), "");
 }
 
 TEST(ZippyApplicative, ApplicationAndSequencingZip) {

@@ -26,15 +26,19 @@
 //   support::Sum<T>, Product<T>        the monoid identities: Sum{0}, Product{1}
 //   support::Endo<A>                   the identity function
 //   support::Dual<T>                   Dual{def<T>()}
+//   support::LazyList<T>               the empty list
 //   std::pair and std::tuple of 2 to 7 components
 //                                      each component's default
-//   an aggregate struct (every field a direct member; at most 16 fields) whose
-//     fields all have defaults         built from def of each field, in order; an
-//                                      empty aggregate is T{}
+//   an aggregate struct of at most 16 fields, all with defaults, after any number
+//     of empty base classes            built from def of each field, in order (an
+//                                      empty base from its own def); no fields: T{}
 // bool and the character types (char, wchar_t, char8_t, char16_t, char32_t) have no
 // default, nor does anything not listed. An aggregate's default is not its
 // value-initialisation: an optional field is empty, an All field is All{true}, a
-// Product<int> field is Product{1}.
+// Product<int> field is Product{1}, and a default member initialiser is not used
+// (`struct P { int port = 8080; }` defaults to port 0). An aggregate with a base class
+// that has fields, or with an array, reference or union field, has no default.
+// HasDefault<T> is a plain yes or no for every T; it never fails to compile.
 //
 // Costs: constant defaults are compile-time constants; none allocates.
 #pragma once
@@ -52,6 +56,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/LazyList.hpp"
 #include "support/Monoid.hpp"
 #include "support/Unit.hpp"
 
@@ -143,6 +148,11 @@ struct Default<std::basic_string<C, Traits, Allocator>> {
   static std::basic_string<C, Traits, Allocator> def() noexcept { return {}; }
 };
 
+template <class T>
+struct Default<support::LazyList<T>> {
+  static support::LazyList<T> def() { return {}; }
+};
+
 template <>
 struct Default<std::strong_ordering> {
   static constexpr std::strong_ordering def() noexcept { return std::strong_ordering::equal; }
@@ -217,35 +227,196 @@ struct Default<std::tuple<Ts...>> {
 // ---------------------------------------------------------------------------------------
 // Aggregates
 //
-// The fields are counted by the longest brace list of placeholders that initialises
-// the type, and their declared types are read off a structured binding; the default
-// is then the aggregate initialised with each field type's def, in order.
+// C++ cannot list a class's fields, so the derivation finds them by probing which
+// brace lists initialise the type, reads the declared field types off a structured
+// binding, and builds the default as T{def of each field...}. A structured binding of
+// the wrong arity is a hard error, so the binding is taken only once the probes agree
+// on the shape; every shape they cannot vouch for has no default (HasDefault is false):
+//
+//   supported   leading empty base classes (each its own def<Base>()), then direct
+//               fields of the type itself, at most maxFields of them
+//   refused     a base class with fields, an array field, a reference field, a union
+//               (anonymous or named) field, a field that `{}` cannot initialise
+//
+// std::array and other aggregates with a tuple protocol bind through it instead.
+// A default member initialiser is not consulted: def gives def of the field's type.
 // ---------------------------------------------------------------------------------------
 
 namespace detail {
 
 inline constexpr std::size_t maxFields = 16;
 
-// Converts to anything, for counting fields; never called.
+// Converts to anything, for counting fields; never called. Brace elision lets a run
+// of these fill an array field element by element; it binds no lvalue reference.
 struct AnyField {
   template <class U>
   operator U() const;
 };
+// Bind to any lvalue or rvalue reference, for finding reference fields.
+struct AnyLvalueRef {
+  template <class U>
+  operator U&() const;
+};
+struct AnyRvalueRef {
+  template <class U>
+  operator U&&() const;
+};
+// Converts only to a union type (a named or an anonymous union field).
+struct UnionOnly {
+  template <class U>
+    requires std::is_union_v<U>
+  operator U() const;
+};
+// Convert only to a base class of T with fields, or only to an empty one. An empty
+// base is built from its own default.
+template <class T>
+struct BaseWithFields {
+  template <class U>
+    requires(std::is_base_of_v<U, T> && !std::is_same_v<U, T> && !std::is_empty_v<U>)
+  operator U() const;
+};
+template <class T>
+struct EmptyBase {
+  template <class U>
+    requires(std::is_base_of_v<U, T> && !std::is_same_v<U, T> && std::is_empty_v<U>)
+  operator U() const {
+    if constexpr (HasDefault<U>)
+      return Data::Stockval::def<U>();
+    else
+      return U{};
+  }
+};
 
-template <class T, std::size_t... I>
-constexpr bool bracesInitialise(std::index_sequence<I...>) {
-  return requires { T{(static_cast<void>(I), AnyField{})...}; };
+template <class P, std::size_t>
+using Repeated = P;
+
+// Whether T{Bases{}..., N times `{}`, Tail{}...} is valid. A `{}` initialises exactly
+// one element, whatever its type (no brace elision), so a run of them counts fields.
+template <class T, std::size_t N, class Bases, class... Tail>
+struct BracesThen;
+template <class T, std::size_t N, class... Bases, class... Tail>
+struct BracesThen<T, N, std::tuple<Bases...>, Tail...> {
+  static constexpr bool valid() {
+    if constexpr (N == 0) {
+      return requires { T{Bases{}..., Tail{}...}; };
+    } else if constexpr (N == 1) {
+      return requires { T{Bases{}..., {}, Tail{}...}; };
+    } else if constexpr (N == 2) {
+      return requires { T{Bases{}..., {}, {}, Tail{}...}; };
+    } else if constexpr (N == 3) {
+      return requires { T{Bases{}..., {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 4) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 5) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 6) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 7) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 8) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 9) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 10) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 11) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 12) {
+      return requires { T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...}; };
+    } else if constexpr (N == 13) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 14) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 15) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 16) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else if constexpr (N == 17) {
+      return requires {
+        T{Bases{}..., {}, {}, {}, {}, {}, {}, {}, {},       {},
+          {},         {}, {}, {}, {}, {}, {}, {}, Tail{}...};
+      };
+    } else {
+      return false;
+    }
+  }
+};
+
+template <class T, std::size_t K>
+struct EmptyBasesOf {
+  template <std::size_t... I>
+  static std::tuple<Repeated<EmptyBase<T>, I>...> make(std::index_sequence<I...>);
+  using type = decltype(make(std::make_index_sequence<K>{}));
+};
+template <class T, std::size_t K, std::size_t N, class... Tail>
+constexpr bool bracesThen() {
+  return BracesThen<T, N, typename EmptyBasesOf<T, K>::type, Tail...>::valid();
 }
 
-// The number of fields of aggregate T, or maxFields + 1 when it has more.
-template <class T, std::size_t N = 0>
-constexpr std::size_t fieldCount() {
-  if constexpr (N > maxFields)
-    return N;
-  else if constexpr (bracesInitialise<T>(std::make_index_sequence<N + 1>{}))
-    return fieldCount<T, N + 1>();
+// The number of leading empty base classes, or more than maxFields when a base with
+// fields comes first (checked at each position, so that an empty base is never reached
+// by brace elision into a base with fields).
+template <class T, std::size_t K = 0>
+constexpr std::size_t emptyBases() {
+  if constexpr (K > maxFields || bracesThen<T, K, 0, BaseWithFields<T>>())
+    return maxFields + 1;
+  else if constexpr (bracesThen<T, K, 0, EmptyBase<T>>())
+    return emptyBases<T, K + 1>();
+  else
+    return K;
+}
+
+// The longest run of `{}` after K empty bases (capped just past maxFields).
+template <class T, std::size_t K, std::size_t N = 0>
+constexpr std::size_t bracedFields() {
+  if constexpr (N <= maxFields && bracesThen<T, K, N + 1>())
+    return bracedFields<T, K, N + 1>();
   else
     return N;
+}
+
+template <class T, std::size_t K, std::size_t... J>
+constexpr bool anyUnionField(std::index_sequence<J...>) {
+  return (bracesThen<T, K, J, UnionOnly>() || ...);
+}
+
+// How the derivation may read T: `bindable` when a structured binding of `fields`
+// names is sure to be valid after `bases` leading empty bases.
+struct Shape {
+  bool bindable = false;
+  std::size_t bases = 0;
+  std::size_t fields = 0;
+};
+
+template <class T>
+constexpr Shape shapeOf() {
+  if constexpr (requires { std::tuple_size<T>::value; }) {
+    // A tuple protocol (std::array): the binding goes through it.
+    return {std::tuple_size<T>::value <= maxFields, 0, std::tuple_size<T>::value};
+  } else {
+    constexpr std::size_t k = emptyBases<T>();
+    if constexpr (k > maxFields) {
+      return {};  // a base class with fields, which a binding cannot reach
+    } else {
+      constexpr std::size_t n = bracedFields<T, k>();
+      // A field `{}` cannot initialise (a reference, say) ends the run early when it has
+      // a default member initialiser; the probes find it past the run.
+      if constexpr (n > maxFields || bracesThen<T, k, n, AnyField>() ||
+                    bracesThen<T, k, n, AnyLvalueRef>() || bracesThen<T, k, n, AnyRvalueRef>() ||
+                    anyUnionField<T, k>(std::make_index_sequence<n>{}))
+        return {};
+      else
+        return {true, k, n};
+    }
+  }
 }
 
 // The declared types of the N fields of x, as std::tuple<...>; only its type is used.
@@ -330,35 +501,42 @@ auto fieldTypesOf(T& x) {
 }
 
 template <class T>
-using FieldTypes = typename decltype(fieldTypesOf<fieldCount<T>()>(std::declval<T&>()))::type;
-
-template <class Tuple>
-struct AllHaveDefaults;
-template <class... Fs>
-struct AllHaveDefaults<std::tuple<Fs...>> : std::bool_constant<(HasDefault<Fs> && ...)> {};
+using FieldTypes = typename decltype(fieldTypesOf<shapeOf<T>().fields>(std::declval<T&>()))::type;
 
 template <class T>
 concept Aggregate = std::is_class_v<T> && std::is_aggregate_v<T>;
 
+// Each a separate concept, so that a shape found unreadable stops the check before a
+// binding is attempted.
 template <class T>
-concept Derivable = Aggregate<T> &&(fieldCount<T>() <= maxFields) &&
-                    (fieldCount<T>() == 0 || AllHaveDefaults<FieldTypes<T>>::value);
+concept Bindable = shapeOf<T>()
+.bindable;
 
+template <class T, class Fields = FieldTypes<T>>
+struct Build;
 template <class T, class... Fs>
-T buildFrom(std::tuple<Fs...>*) {
-  return T{Data::Stockval::def<Fs>()...};
-}
+struct Build<T, std::tuple<Fs...>> {
+  using Bases = typename EmptyBasesOf<T, shapeOf<T>().bases>::type;
+  template <class... Bs>
+  static constexpr bool validWith(std::tuple<Bs...>*) {
+    return (HasDefault<Fs> && ...) && requires { T{Bs{}..., Data::Stockval::def<Fs>()...}; };
+  }
+  static constexpr bool valid = validWith(static_cast<Bases*>(nullptr));
+  template <class... Bs>
+  static T make(std::tuple<Bs...>*) {
+    return T{Bs{}..., Data::Stockval::def<Fs>()...};
+  }
+  static T make() { return make(static_cast<Bases*>(nullptr)); }
+};
+
+template <class T>
+concept Derivable = Aggregate<T> && Bindable<T> && Build<T>::valid;
 
 }  // namespace detail
 
 template <detail::Derivable T>
 struct Default<T> {
-  static T def() {
-    if constexpr (detail::fieldCount<T>() == 0)
-      return T{};
-    else
-      return detail::buildFrom<T>(static_cast<detail::FieldTypes<T>*>(nullptr));
-  }
+  static T def() { return detail::Build<T>::make(); }
 };
 
 }  // namespace Data::Stockval

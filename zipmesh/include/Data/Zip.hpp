@@ -1,25 +1,31 @@
 // Data/Zip.hpp: Zippy, a container wrapped so that combining works position by position.
 // Page: docs/zipmesh.md
 //
-// Combining two wrapped containers zips them (zipWith of the element mappend), the
+// Combining two wrapped containers zips them (zipWith of the element <>), the
 // neutral element and pure repeat one value everywhere, and applying a wrapped container
 // of functions to one of arguments zips the application.
 //
-//   using L = support::LazyList<support::Lazy<std::string>>;
-//   Data::Zip::Zippy<L> x{...}, y{...};
-//   auto both = x + y;                       // element by element, to the shorter length
+//   using L = support::LazyList<std::string>;
+//   Data::Zip::Zippy<L> x{L::fromVector({"a", "b"})}, y{L::fromVector({"c"})};
+//   x = x + y;                               // ["ac"]: element by element, to the shorter length
 //
 // Names: `<>` is operator+, `<$` is replace, `<*>` is ap, `*>` / `<*` are thenRight /
 // thenLeft; the application and sequencing of the functor without pure are apply,
 // applyRight and applyLeft. Equality and order are the wrapped container's.
 //
-// Element types: results computed by a function hold deferred elements
-// (support::Lazy), so combining stays within one type when the elements are deferred
-// already: sconcat, stimes and the monoid (support::Monoid) are offered for those.
+// Combining keeps the type: `x = x + y` holds for plain elements (each combination
+// computed as the container makes the element) and for deferred ones (each a cell
+// computed when read). `+`, sconcat and stimes need a semigroup of the elements
+// (Data::Zipmesh::Internal::Semigroup; every support::Monoid is one); the monoid
+// (support::Monoid: mempty, mappend, mconcat) needs a monoid of the elements and a
+// container with repeat.
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -52,31 +58,73 @@ namespace detail {
 
 using namespace Data::Zipmesh::Internal;
 
-struct Mappend {
-  template <class A>
+// The element `<>`, deferred: for containers of deferred elements, whose zipWith
+// stores the combination as a cell of the element type.
+struct Combine {
+  template <::Data::Zipmesh::Internal::IsSemigroup A>
   A operator()(const A& a, const A& b) const {
-    return support::mappend(a, b);
+    return ::Data::Zipmesh::Internal::sappend(a, b);
   }
 };
+// The same, computed as the container makes the element: for containers of plain
+// elements, whose result must hold plain elements again.
+struct CombineNow : Combine {
+  static constexpr bool computesNow = true;
+};
+
+// The element type of a container Zippy can combine: the first argument of a
+// template (the element of a list, an optional, a vector), the value of a map or a
+// Tagged, the result of a function.
+template <class FA>
+struct ElementOf {};
+template <template <class...> class F, class A, class... Rest>
+struct ElementOf<F<A, Rest...>> {
+  using type = A;
+};
+template <class Tag, class A>
+struct ElementOf<support::Tagged<Tag, A>> {
+  using type = A;
+};
+template <class K, class V, class Compare, class Allocator>
+struct ElementOf<std::map<K, V, Compare, Allocator>> {
+  using type = V;
+};
+template <class K, class V>
+struct ElementOf<Data::HashMap::Internal::HashMap<K, V>> {
+  using type = V;
+};
+template <class R, class E>
+struct ElementOf<std::function<R(E)>> {
+  using type = R;
+};
+template <class FA>
+using Element = typename ElementOf<FA>::type;
+
+template <class FA, class G>
+concept ZipsBackTo = requires(const FA& x) {
+  { ::Data::Zipmesh::Internal::zipWith(G{}, x, x) } -> std::same_as<FA>;
+};
+
 struct Apply {
   template <class F, class X>
   auto operator()(const F& f, const X& x) const {
     return std::invoke(f, x);
   }
 };
-// The sequencings read only the side they keep.
+// The sequencings read only the side they keep: the library's instances hand them
+// the stored cells, an instance written against plain elements the values.
 struct KeepRight {
   static constexpr bool wantsCells = true;
   template <class X, class Y>
-  Y operator()(const support::Lazy<X>&, const support::Lazy<Y>& y) const {
-    return y.force();
+  support::UnlazyT<Y> operator()(const X&, const Y& y) const {
+    return support::evaluate(y);
   }
 };
 struct KeepLeft {
   static constexpr bool wantsCells = true;
   template <class X, class Y>
-  X operator()(const support::Lazy<X>& x, const support::Lazy<Y>&) const {
-    return x.force();
+  support::UnlazyT<X> operator()(const X& x, const Y&) const {
+    return support::evaluate(x);
   }
 };
 
@@ -85,21 +133,29 @@ struct KeepLeft {
 
 }  // namespace detail
 
-// Whether combining Zippy<FA> with itself gives Zippy<FA> again.
+// Whether Zippy<FA> is a semigroup: FA zips, its elements are a semigroup
+// (Zipmesh::Internal::IsSemigroup), and combining gives FA again (deferred elements
+// stay deferred, plain ones stay plain).
 template <class FA>
-concept ClosedZippy = Zipmesh::Internal::IsZip<FA> && requires(const FA& x) {
-  { Zipmesh::Internal::zipWith(detail::Mappend{}, x, x) } -> std::same_as<FA>;
-};
+concept ClosedZippy = Zipmesh::Internal::IsZip<FA> && requires {
+  typename detail::Element<FA>;
+} && Zipmesh::Internal::IsSemigroup<support::UnlazyT<detail::Element<FA>>> &&
+    (detail::ZipsBackTo<FA, detail::Combine> || detail::ZipsBackTo<FA, detail::CombineNow>);
 
 // ---------------------------------------------------------------------------
 // Semigroup and monoid
 // ---------------------------------------------------------------------------
 
-// x <> y: the element mappend at every position both have.
-template <class FA, class FB>
-  requires Zipmesh::Internal::IsZip<FA>
-[[nodiscard]] auto operator+(const Zippy<FA>& x, const Zippy<FB>& y) {
-  return Zippy{Zipmesh::Internal::zipWith(detail::Mappend{}, x.getZippy, y.getZippy)};
+// x <> y: the element <> at every position both have, of the operands' own type. Over
+// deferred elements each combination is a cell computed when read; over plain elements
+// it is computed when the container makes the element (for a list, as its cell is
+// reached; for an optional, a vector or a map, during the call).
+template <ClosedZippy FA>
+[[nodiscard]] Zippy<FA> operator+(const Zippy<FA>& x, const Zippy<FA>& y) {
+  if constexpr (detail::ZipsBackTo<FA, detail::Combine>)
+    return {Zipmesh::Internal::zipWith(detail::Combine{}, x.getZippy, y.getZippy)};
+  else
+    return {Zipmesh::Internal::zipWith(detail::CombineNow{}, x.getZippy, y.getZippy)};
 }
 
 // x1 <> (x2 <> (... <> xn)).
@@ -193,15 +249,19 @@ template <class FA, class V>
 
 }  // namespace Data::Zip
 
-// mempty repeats the element mempty; mappend zips with the element mappend.
+// mempty repeats the element mempty; mappend zips with the element mappend (the
+// element semigroup of a monoid is its mappend, so it is `+`).
 template <Data::Zip::ClosedZippy FA>
   requires Data::Zipmesh::Internal::IsRepeat<FA> &&
-      support::IsMonoid<support::UnlazyT<typename FA::value_type>>
+      support::IsMonoid<support::UnlazyT<Data::Zip::detail::Element<FA>>> &&
+      std::same_as<decltype(Data::Zipmesh::Internal::repeat<FA>(
+                       std::declval<Data::Zip::detail::Element<FA>>())),
+                   FA>
 struct support::Monoid<Data::Zip::Zippy<FA>> {
-  using Element = typename FA::value_type;
+  using Element = Data::Zip::detail::Element<FA>;
   static Data::Zip::Zippy<FA> mempty() {
-    return {Data::Zipmesh::Internal::Repeat<FA>::repeat(
-        Element(support::mempty<support::UnlazyT<Element>>()))};
+    return {
+        Data::Zipmesh::Internal::repeat<FA>(Element(support::mempty<support::UnlazyT<Element>>()))};
   }
   static Data::Zip::Zippy<FA> mappend(const Data::Zip::Zippy<FA>& x,
                                       const Data::Zip::Zippy<FA>& y) {

@@ -8,8 +8,9 @@
 // function also receives the position, and the padded zips and salign.
 //
 //   using namespace Data::Zipmesh::Internal;
-//   auto xs = support::LazyList<int>::fromVector({1, 2, 3});
-//   auto ys = support::LazyList<int>::fromVector({10});
+//   using Sums = support::LazyList<support::Sum<int>>;
+//   auto xs = Sums::fromVector({{1}, {2}, {3}});
+//   auto ys = Sums::fromVector({{10}});
 //   auto merged = salign(xs, ys);          // [11, 2, 3], each sum computed when read
 //
 // Containers: support::LazyList (the lists), ZipList, NonEmpty, std::optional,
@@ -25,6 +26,7 @@
 //   Classes.hpp  the nine classes, their concepts, defaults and entry points
 //   Lists.hpp    support::LazyList, ZipList, NonEmpty
 //   Maybe.hpp    std::optional
+//   Semigroup.hpp  the element combination of salign and Zippy (sappend)
 //   Padded.hpp   salign, padZip, padZipWith and the one-sided list zips
 //   Functions.hpp  functions from an argument type
 //   Wrappers.hpp   Identity, Tagged, Proxy, Product and Compose
@@ -43,6 +45,7 @@
 #include "Data/Zipmesh/Internal/parts/Maps.hpp"
 #include "Data/Zipmesh/Internal/parts/Maybe.hpp"
 #include "Data/Zipmesh/Internal/parts/Padded.hpp"
+#include "Data/Zipmesh/Internal/parts/Semigroup.hpp"
 #include "Data/Zipmesh/Internal/parts/Sequence.hpp"
 #include "Data/Zipmesh/Internal/parts/Stream.hpp"
 #include "Data/Zipmesh/Internal/parts/Tree.hpp"

@@ -112,11 +112,24 @@ template <class F, class I, class... Es>
 using CallIndexedResult = std::decay_t<decltype(callIndexed(
     std::declval<F&>(), std::declval<const I&>(), std::declval<const Es&>()...))>;
 
+// A function that asks for its result as a plain element, computed when the
+// container makes the element rather than deferred: Zippy's combination of plain
+// elements, whose result must be a container of the same plain elements.
+template <class F>
+concept ComputesNow = requires {
+  std::remove_cvref_t<F>::computesNow;
+};
+
 // f applied to es when the cell is first read: one allocation holding f and the
-// elements (shared handles for deferred ones).
+// elements (shared handles for deferred ones). For a ComputesNow f, its value now.
 template <class F, class... Es>
-[[nodiscard]] Lazy<CallResult<F, Es...>> deferCall(const F& f, const Es&... es) {
-  return Lazy<CallResult<F, Es...>>::defer([f, es...]() mutable { return call(f, es...); });
+[[nodiscard]] auto deferCall(const F& f, const Es&... es) {
+  if constexpr (ComputesNow<F>) {
+    F g = f;
+    return CallResult<F, Es...>(call(g, es...));
+  } else {
+    return Lazy<CallResult<F, Es...>>::defer([f, es...]() mutable { return call(f, es...); });
+  }
 }
 template <class F, class I, class... Es>
 [[nodiscard]] Lazy<CallIndexedResult<F, I, Es...>> deferCallIndexed(const F& f, I i,
@@ -167,11 +180,12 @@ struct Identity {
     return x;
   }
 };
-// Pairs two stored elements without evaluating them.
+// Pairs two elements as it is handed them: the library's instances hand it the stored
+// cells, unevaluated; an instance written against plain elements hands it values.
 struct PairCells {
   static constexpr bool wantsCells = true;
   template <class X, class Y>
-  std::pair<Lazy<X>, Lazy<Y>> operator()(const Lazy<X>& x, const Lazy<Y>& y) const {
+  std::pair<X, Y> operator()(const X& x, const Y& y) const {
     return {x, y};
   }
 };

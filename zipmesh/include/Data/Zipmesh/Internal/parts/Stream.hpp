@@ -23,6 +23,13 @@
 // zip(a, b): state (a's state, b's state, a buffered element); steps a, then b; ends
 // when either ends, dropping an element of a already taken.
 //
+// nil: streams and bundles of one context and element type differ by their state and
+// step function types, so Align is given for the erased forms AnyStream<M, A> and
+// AnyBundle<M, A> (eraseStream, eraseBundle make them from any stream or bundle);
+// operations whose first argument is erased give erased results, so folds of
+// alignments (crosswalk into streams) keep one type. nilStream<M, A>() and
+// nilBundle<M, A>() are the unerased empty ones.
+//
 // A Bundle is an element stream, a chunk stream (each chunk a length and a writer that
 // stores that many elements into a vector builder), an optional ready vector and a
 // SizeHint. The bundle operations read only the element streams of their arguments.
@@ -38,6 +45,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <type_traits>
@@ -85,6 +94,7 @@ template <class M, class A, class S, class F>
 struct Stream {
   using context = M;
   using element_type = A;
+  using value_type = A;
   using state_type = S;
   F step;
   S start;
@@ -101,6 +111,50 @@ template <class M, class A>
   return makeStream<M, A>(
       [](const support::Unit&) { return M::pure(Step<A, support::Unit>::Done()); },
       support::Unit{});
+}
+
+// ---------------------------------------------------------------------------
+// Erased streams: one type per context and element
+// ---------------------------------------------------------------------------
+
+// The state of an erased stream: the stream's own state, shared and read-only.
+using AnyState = std::shared_ptr<const void>;
+template <class M, class A>
+using AnyStep = std::function<typename M::template Action<Step<A, AnyState>>(const AnyState&)>;
+
+// A stream whose state and step function types are erased, so that streams of one
+// context and element type have one type: the type the Align instance needs for nil,
+// and that a fold of alignments (crosswalk into streams) keeps. Each step costs one
+// call through std::function and one allocation for the next state.
+template <class M, class A>
+using AnyStream = Stream<M, A, AnyState, AnyStep<M, A>>;
+
+template <class T>
+struct IsAnyStream : std::false_type {};
+template <class M, class A>
+struct IsAnyStream<Stream<M, A, AnyState, AnyStep<M, A>>> : std::true_type {};
+
+// s as an erased stream, stepping as s steps.
+template <class M, class A, class S, class F>
+[[nodiscard]] AnyStream<M, A> eraseStream(Stream<M, A, S, F> s) {
+  if constexpr (IsAnyStream<Stream<M, A, S, F>>::value) {
+    return s;
+  } else {
+    const auto box = [](S st) -> AnyState { return std::make_shared<const S>(std::move(st)); };
+    AnyStep<M, A> step = [f = std::move(s.step), box](const AnyState& st) {
+      return M::bind(f(*static_cast<const S*>(st.get())), [box](Step<A, S> r) {
+        switch (r.kind) {
+          case Step<A, S>::Kind::Yield:
+            return M::pure(
+                Step<A, AnyState>::Yield(std::move(*r.element), box(std::move(*r.state))));
+          case Step<A, S>::Kind::Skip:
+            return M::pure(Step<A, AnyState>::Skip(box(std::move(*r.state))));
+          default: return M::pure(Step<A, AnyState>::Done());
+        }
+      });
+    };
+    return {std::move(step), box(std::move(s.start))};
+  }
 }
 
 struct SizeHint {
@@ -149,6 +203,7 @@ struct Chunk {
 
 template <class M, class A, class Elements, class Chunks>
 struct Bundle {
+  using value_type = A;
   Elements elements;
   Chunks chunks;
   std::optional<support::Vector<A>> ready;
@@ -186,6 +241,15 @@ template <class M, class A, class Elements>
 }
 
 namespace detail {
+
+// The result of an operation whose first argument is of type Str: erased when Str is.
+template <class Str, class R>
+[[nodiscard]] auto erasedLike(R r) {
+  if constexpr (IsAnyStream<Str>::value)
+    return eraseStream(std::move(r));
+  else
+    return r;
+}
 
 // f of a These built, when f runs, from the stored elements: both cells give These,
 // one gives This (Which == 0) or That (Which == 1); the sides may differ in type.
@@ -302,24 +366,55 @@ template <class G, class M, class A, class S, class F>
       s.start);
 }
 
+// The instances. An erased first stream (AnyStream) gives erased results, so that an
+// erased stream's alignments keep one type; Align (nil) is for erased streams only.
 template <class M, class A, class S, class F>
 struct Zipmesh<Stream<M, A, S, F>> {
   template <class G, class B, class SB, class FB>
   static auto alignWith(G g, const Stream<M, A, S, F>& a, const Stream<M, B, SB, FB>& b) {
-    return alignStreamWith(std::move(g), a, b);
+    return detail::erasedLike<Stream<M, A, S, F>>(alignStreamWith(std::move(g), a, b));
   }
+};
+template <class M, class A>
+struct Align<AnyStream<M, A>> {
+  static AnyStream<M, A> nil() { return eraseStream(nilStream<M, A>()); }
 };
 template <class M, class A, class S, class F>
 struct Zip<Stream<M, A, S, F>> {
   template <class B, class SB, class FB>
   static auto zip(const Stream<M, A, S, F>& a, const Stream<M, B, SB, FB>& b) {
-    return zipStream(a, b);
+    return detail::erasedLike<Stream<M, A, S, F>>(zipStream(a, b));
   }
   template <class G, class B, class SB, class FB>
   static auto zipWith(G g, const Stream<M, A, S, F>& a, const Stream<M, B, SB, FB>& b) {
-    return mapStream(detail::OnComponents<G>{std::move(g)}, zipStream(a, b));
+    return detail::erasedLike<Stream<M, A, S, F>>(
+        mapStream(detail::OnComponents<G>{std::move(g)}, zipStream(a, b)));
   }
 };
+
+// A bundle whose element and chunk streams are erased.
+template <class M, class A>
+using AnyBundle = Bundle<M, A, AnyStream<M, A>, AnyStream<M, Chunk<A>>>;
+
+template <class M, class A, class E, class C>
+[[nodiscard]] AnyBundle<M, A> eraseBundle(Bundle<M, A, E, C> b) {
+  return {eraseStream(std::move(b.elements)), eraseStream(std::move(b.chunks)), std::move(b.ready),
+          b.size};
+}
+
+namespace detail {
+
+// A new bundle of the element stream `elements`, erased when `First` is.
+template <class First, class M, class R, class Elements>
+[[nodiscard]] auto bundleLike(Elements elements, SizeHint size) {
+  auto made = makeBundle<M, R>(std::move(elements), size);
+  if constexpr (std::is_same_v<First, AnyBundle<M, typename First::value_type>>)
+    return eraseBundle(std::move(made));
+  else
+    return made;
+}
+
+}  // namespace detail
 
 template <class M, class A, class E, class C>
 struct Zipmesh<Bundle<M, A, E, C>> {
@@ -327,7 +422,8 @@ struct Zipmesh<Bundle<M, A, E, C>> {
   static auto alignWith(G g, const Bundle<M, A, E, C>& a, const Bundle<M, B, EB, CB>& b) {
     auto elements = alignStreamWith(std::move(g), a.elements, b.elements);
     using R = typename decltype(elements)::element_type;
-    return makeBundle<M, R>(std::move(elements), larger(a.size, b.size));
+    return detail::bundleLike<Bundle<M, A, E, C>, M, R>(std::move(elements),
+                                                        larger(a.size, b.size));
   }
 };
 template <class M, class A, class E, class C>
@@ -335,14 +431,16 @@ struct Zip<Bundle<M, A, E, C>> {
   template <class B, class EB, class CB>
   static auto zip(const Bundle<M, A, E, C>& a, const Bundle<M, B, EB, CB>& b) {
     auto elements = zipStream(a.elements, b.elements);
-    return makeBundle<M, std::pair<A, B>>(std::move(elements), smaller(a.size, b.size));
+    return detail::bundleLike<Bundle<M, A, E, C>, M, std::pair<A, B>>(std::move(elements),
+                                                                      smaller(a.size, b.size));
   }
   template <class G, class B, class EB, class CB>
   static auto zipWith(G g, const Bundle<M, A, E, C>& a, const Bundle<M, B, EB, CB>& b) {
     auto elements =
         mapStream(detail::OnComponents<G>{std::move(g)}, zipStream(a.elements, b.elements));
     using R = typename decltype(elements)::element_type;
-    return makeBundle<M, R>(std::move(elements), smaller(a.size, b.size));
+    return detail::bundleLike<Bundle<M, A, E, C>, M, R>(std::move(elements),
+                                                        smaller(a.size, b.size));
   }
 };
 
@@ -351,6 +449,10 @@ template <class M, class A>
 [[nodiscard]] auto nilBundle() {
   return makeBundle<M, A>(nilStream<M, A>(), SizeHint::Exact(0));
 }
+template <class M, class A>
+struct Align<AnyBundle<M, A>> {
+  static AnyBundle<M, A> nil() { return eraseBundle(nilBundle<M, A>()); }
+};
 
 }  // namespace Data::Zipmesh::Internal
 
