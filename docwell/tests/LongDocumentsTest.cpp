@@ -2,9 +2,13 @@
 // choice: a million lines laid out and rendered on the default stack (each in its own
 // process, since exhausting the stack ends it), compared with the text a small model
 // of the rules gives, and when and how often such a layout calls the functions of the
-// document.
+// document; and runs of choices with nothing printed between them, which the
+// look-ahead layout weighs in polynomial time.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -169,6 +173,37 @@ TEST(LongDocuments, ChoicesAfterBreaksAreAllMadeBeforeTheBreakIsRead) {
     EXPECT_EQ(calls, smart ? lookAhead : nested) << (smart ? "layoutSmart" : "layoutPretty");
     EXPECT_EQ(renderString(s), "p p2\n  q q2\n  r r2");
     EXPECT_EQ(calls.size(), smart ? lookAhead.size() : nested.size()) << "nothing called twice";
+  }
+}
+
+// Choices with nothing printed between them: each softline's fitting test under
+// layoutSmart lays out the fallback (a line break) to learn its indentation, which
+// weighs the next softline again from a new place. Laid out as often as it is reached
+// the work doubled with every softline; the answer is the same either way: every
+// softline stays a space while the line has room, and the lines after them start at
+// column 0, so the look-ahead agrees with the first-line test. The child process gives
+// up after 20 seconds.
+TEST(LayoutSmart, RunsOfChoicesWithNothingBetweenThem) {
+  struct Case {
+    int softlines;
+    std::int64_t width;
+  };
+  for (const Case& c : std::vector<Case>{{24, 80}, {79, 80}, {200, 80}, {60, 20}}) {
+    SCOPED_TRACE(std::to_string(c.softlines) + " softlines at width " + std::to_string(c.width));
+    const auto run = [c] {
+      alarm(20);
+      D d = text("x");
+      d = hardline() + d;
+      for (int i = 0; i < c.softlines; ++i) d = softline() + d;
+      const LayoutOptions o{AvailablePerLine(c.width, 1.0)};
+      const std::string smart = renderString(layoutSmart(o, d));
+      const std::string pretty = renderString(layoutPretty(o, d));
+      if (smart != pretty) return "smart: \"" + smart + "\", pretty: \"" + pretty + "\"";
+      return smart.substr(0, smart.find('\n'));
+    };
+    // The first line: as many spaces as there are softlines, up to the width.
+    const auto spaces = static_cast<std::size_t>(std::min<std::int64_t>(c.softlines, c.width));
+    DOCWELL_EXPECT_IN_OWN_PROCESS(run, std::string(spaces, ' '));
   }
 }
 

@@ -3,10 +3,13 @@
 // until it can emit one element; the rest of the stream is a deferred computation
 // holding the remaining work list, so the stream is produced as it is read and the
 // walk over Cat, Nest, FlatAlt and the function nodes never deepens the call stack.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -71,13 +74,69 @@ StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int6
 // for is handed out; the look-ahead test, which does read indentations, settles a
 // line on the spot when its answer depends on it. (A caller's own predicate may read
 // anything, so its layouts nest as described.)
+//
+// The same context remembers, for the look-ahead test, the stream chosen at each
+// choice with its nesting level, the rest of the work list after it, the column and
+// the line indentation: the test lays out fallbacks to learn their first-line
+// indentation, and a run of choices with nothing printed between them would otherwise
+// weigh the same choice in the same place again once per way of reaching it, a number
+// that doubles with each choice. Work lists are rebuilt as documents are taken apart,
+// so two rests are compared entry by entry up to the part they share.
+// A choice's node, its nesting level, the column and line indentation, and the first
+// entry of the rest (its node when known, else none; its nesting level), which tells
+// apart the places where one shared document is used again.
+struct Position {
+  const Node* choice;
+  const Node* next;
+  std::int64_t nesting, column, lineIndent, nextNesting;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+struct PositionHash {
+  std::size_t operator()(const Position& p) const noexcept {
+    std::size_t h = std::hash<const void*>()(p.choice) * 1000003u ^ std::hash<const void*>()(p.next);
+    for (const std::int64_t v : {p.nesting, p.column, p.lineIndent, p.nextNesting})
+      h = h * 1000003u ^ std::hash<std::int64_t>()(v);
+    return h;
+  }
+};
+Position positionOf(const Node& choice, std::int64_t i, std::int64_t c, std::int64_t l,
+                    const Pipe* rest) {
+  Position p{&choice, nullptr, i, c, l, -1};
+  if (rest && !rest->undoAnn) {
+    p.nextNesting = rest->nesting;
+    if (rest->doc.evaluated()) p.next = rest->doc.force().get();
+  }
+  return p;
+}
+// A choice made: the work list that starts with it (held, so that the node's address
+// names no other while it is remembered) and the stream chosen.
+struct Choice {
+  PipeRef at;
+  StreamRef stream;
+};
 struct Settling {
   const void* engine;
   Settling* outer;
   // Line breaks still to settle, oldest first, and the cells that hold them.
   std::deque<StreamRef> queue;
   std::unordered_set<const StreamRef::Node*> unsettled;
+  // The look-ahead layout's choices made so far.
+  std::unordered_multimap<Position, Choice, PositionHash> chosen;
 };
+
+// Whether two work lists hold the same entries: the same documents (the very same
+// nodes or deferred parts) at the same nesting levels, in the same order.
+bool sameWork(const Pipe* a, const Pipe* b) {
+  for (; a != b; a = a->rest.get(), b = b->rest.get()) {
+    if (!a || !b || a->undoAnn != b->undoAnn || a->nesting != b->nesting ||
+        !ptrEq(a->doc, b->doc))
+      return false;
+  }
+  return true;
+}
+
+template <class Test>
+constexpr bool remembersChoices = requires { requires Test::remembersChoices; };
 thread_local constinit Settling* settling = nullptr;
 
 // Makes the choice after an unsettled line break and gives the line break its
@@ -188,12 +247,27 @@ StreamRef step(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int
           emitted = true;
           break;
         }
+        if constexpr (remembersChoices<Test>) {
+          const auto [from, to] =
+              settling->chosen.equal_range(positionOf(n, i, c, l, entry.rest.get()));
+          const auto same = std::find_if(from, to, [&](const auto& kv) {
+            return sameWork(kv.second.at->rest.get(), entry.rest.get());
+          });
+          if (same != to) {
+            out = same->second.stream;
+            emitted = true;
+            break;
+          }
+        }
         const auto& pair = static_cast<const PairNode&>(n);
         StreamRef x = deferred(e, consPipe(i, pair.first, entry.rest), c, l);
         StreamRef y = deferred(e, consPipe(i, pair.second, entry.rest), c, l);
         const auto fallbackIndent = support::Lazy<std::optional<std::int64_t>>::defer(
             [y] { return settledFirstLineIndent(y); });
         out = e->test(l, c, fallbackIndent, x) ? std::move(x) : std::move(y);
+        if constexpr (remembersChoices<Test>)
+          settling->chosen.emplace(positionOf(n, i, c, l, entry.rest.get()),
+                                   Choice{p, out});
         emitted = true;
         break;
       }
@@ -241,7 +315,7 @@ StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int6
     return step(e, std::move(p), c, l, false);
   } else {
     if (settling && settling->engine == e.get()) return step(e, std::move(p), c, l, true);
-    Settling mine{e.get(), settling, {}, {}};
+    Settling mine{e.get(), settling, {}, {}, {}};
     settling = &mine;
     struct Restore {
       Settling& s;
@@ -267,12 +341,14 @@ using IndentCell = support::Lazy<std::optional<std::int64_t>>;
 
 struct UnboundedTest {
   static constexpr bool settlesLater = true;
+  static constexpr bool remembersChoices = false;
   bool operator()(std::int64_t, std::int64_t, const IndentCell&, const StreamRef& x) const {
     return !failsOnFirstLine(x);
   }
 };
 struct FirstLineTest {
   static constexpr bool settlesLater = true;
+  static constexpr bool remembersChoices = false;
   std::int64_t lineLength;
   double ribbon;
   bool operator()(std::int64_t l, std::int64_t c, const IndentCell&, const StreamRef& x) const {
@@ -281,6 +357,7 @@ struct FirstLineTest {
 };
 struct LookAheadTest {
   static constexpr bool settlesLater = true;
+  static constexpr bool remembersChoices = true;
   std::int64_t lineLength;
   double ribbon;
   bool operator()(std::int64_t l, std::int64_t c, const IndentCell& j, const StreamRef& x) const {
