@@ -2,7 +2,7 @@
 // alternatives, lay it out at two widths, print values and paragraphs, clean a
 // document and a stream up, rewrite its annotations, mirror it, and render a
 // laid-out stream to a string, an output stream, a tree and HTML.
-#include <Docwell/Internal.hpp>
+#include <Docwell.hpp>
 #include <Docwell/Internal/Debug.hpp>
 #include <Docwell/Render/String.hpp>
 #include <Docwell/Render/Text.hpp>
@@ -18,11 +18,11 @@
 #include <vector>
 
 int main() {
-  using namespace Docwell::Internal;
+  using namespace Docwell;
   using Docwell::Render::String::renderString;
 
   // [a, b, c] on one line when it fits, one element per line otherwise.
-  Doc<Void> items = encloseSep<Void>(Char('['), Char(']'), unsafeTextWithoutNewlines(", "),
+  Doc<Void> items = encloseSep(Char('['), Char(']'), unsafeTextWithoutNewlines(", "),
                                      {Char('a'), Char('b'), Char('c')});
   Doc<Void> grouped = items.first();  // the group inside, before the closing bracket
   bool ok = grouped.kind() == DocKind::Union;
@@ -64,7 +64,7 @@ int main() {
   ok = ok && support::show(layoutCompact(marked)) == "SText 2 \"hi\" SEmpty";
 
   // The mirror shows the tree the combinators built.
-  ok = ok && support::show(Debug::diag(Cat(Char(U'a'), Text(2, "bc")))) ==
+  ok = ok && support::show(Docwell::Internal::Debug::diag(Cat(Char(U'a'), Text(2, "bc")))) ==
                  "Cat (Char 'a') (Text 2 \"bc\")";
 
   // A failed layout in a stream is a bug of the layout: rendering it raises.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Shape.hpp"
@@ -67,6 +68,41 @@ TEST(Combinators, NodeShapes) {
       {"align", align(a), "Column"},
   };
   for (const Case& k : cases) EXPECT_EQ(shape(k.doc), k.shape) << k.what;
+}
+
+// A braced list of documents is taken without a template argument: the result has the
+// elements' annotation type, and an empty list is a Doc<Void>. Each gives the shape
+// that the same list given as a vector with the type spelled out gives.
+TEST(Combinators, BracedListsNeedNoTemplateArgument) {
+  const Doc<Void> a = Char('a'), b = Char('b');
+  const Doc<int> x = Annotated(1, Char('x')), y = Annotated(2, Char('y'));
+  const auto join = [](const Doc<int>& p, const Doc<int>& q) { return Cat(p, q); };
+  static_assert(std::is_same_v<decltype(vsep({a, b})), Doc<Void>>);
+  static_assert(std::is_same_v<decltype(vsep({x, y})), Doc<int>>);
+  static_assert(std::is_same_v<decltype(list({})), Doc<Void>>);
+  static_assert(std::is_same_v<decltype(concatWith(join, {x, y})), Doc<int>>);
+  struct Case {
+    const char* what;
+    std::string braced, spelled;
+  };
+  const std::vector<Case> cases = {
+      {"hcat", shape(hcat({a, b})), shape(hcat<Void>(std::vector{a, b}))},
+      {"hsep", shape(hsep({x, y})), shape(hsep<int>(std::vector{x, y}))},
+      {"vcat", shape(vcat({a, b})), shape(vcat<Void>(std::vector{a, b}))},
+      {"vsep", shape(vsep({x, y})), shape(vsep<int>(std::vector{x, y}))},
+      {"fillCat", shape(fillCat({a, b})), shape(fillCat<Void>(std::vector{a, b}))},
+      {"fillSep", shape(fillSep({a, b})), shape(fillSep<Void>(std::vector{a, b}))},
+      {"cat", shape(cat({x, y})), shape(cat<int>(std::vector{x, y}))},
+      {"sep", shape(sep({a, b})), shape(sep<Void>(std::vector{a, b}))},
+      {"list", shape(list({a, b})), shape(list<Void>(std::vector{a, b}))},
+      {"tupled", shape(tupled({x, y})), shape(tupled<int>(std::vector{x, y}))},
+      {"listForm", shape(listForm({a, b}).call(std::int64_t{3}).call(std::int64_t{0})),
+       shape(listForm<Void>(std::vector{a, b}).call(std::int64_t{3}).call(std::int64_t{0}))},
+      {"concatWith", shape(concatWith(join, {x, y})), shape(Cat(x, y))},
+      {"an empty list", shape(list({})), shape(list<Void>(std::vector<Doc<Void>>{}))},
+      {"an empty hsep", shape(hsep({})), "Empty"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.braced, c.spelled) << c.what;
 }
 
 TEST(Combinators, PunctuateFollowsAllButTheLast) {

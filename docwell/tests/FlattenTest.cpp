@@ -1,13 +1,19 @@
 // Tests of flattening and grouping: the node shape group gives for each kind of
-// document, what changesUponFlattening reports and how far it looks, and that no
-// function of a document is called while grouping.
+// document, what changesUponFlattening reports and how far it looks, that no
+// function of a document is called while grouping, and that flattening a part that
+// only the walk itself holds keeps what it reads alive.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Docwell/Internal/Debug.hpp"
+#include "Docwell/Render/String.hpp"
+#include "OwnProcess.hpp"
 #include "Shape.hpp"
+#include "support/Show.hpp"
 
 namespace {
 
@@ -143,6 +149,52 @@ TEST(ChangesUponFlattening, FlattenedPartsAreBuiltOnFirstReadAndShared) {
   EXPECT_EQ(shape(r.value()), "Cat (Char ' ') (Char 'b')");
   EXPECT_EQ(shape(r.value()), "Cat (Char ' ') (Char 'b')");
   EXPECT_EQ(calls, 1);
+}
+
+// The flattened form of a FlatAlt or Union that nothing but the walk holds: its side
+// is read out of the node before the node goes. Each runs in its own process, since
+// reading freed memory may crash it.
+TEST(FlatForm, SideOfANodeOnlyTheWalkHoldsStaysAlive) {
+  using Docwell::Render::String::renderString;
+  const auto keyValue = [] {
+    return group(fuse(FusionDepth::Deep,
+                      align(group(text("key") + line() + text("value")))));
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> run;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a fused, aligned group inside a group",
+       [&] { return renderString(layoutPretty(defaultLayoutOptions(), keyValue())); },
+       "key value"},
+      {"a fused, aligned FlatAlt inside a group",
+       [] {
+         const Doc<Void> d = group(fuse(FusionDepth::Deep,
+                                        align(flatAlt(text("broken") + hardline(),
+                                                      text("flat") + text(" form")))));
+         return renderString(layoutPretty(defaultLayoutOptions(), d));
+       },
+       "flat form"},
+      {"a column function giving a union whose first side is deferred",
+       [] {
+         const Doc<Void> d = group(Column([](std::int64_t) {
+           return Union(Doc<Void>::defer([] { return text("flat"); }), text("broken"));
+         }));
+         return renderString(layoutPretty(defaultLayoutOptions(), d));
+       },
+       "flat"},
+      {"the debug mirror of the first",
+       [&] { return support::show(Debug::diag(keyValue())); },
+       "Union (Column [(10,Nesting [(10,Text 9 \"key value\")])]) (Column [(10,Nesting [(10,Union "
+       "(Text 9 \"key value\") (Cat (Cat (Text 3 \"key\") (FlatAlt Line (Char ' '))) (Text 5 "
+       "\"value\")))])])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DOCWELL_EXPECT_IN_OWN_PROCESS(c.run, c.expected);
+  }
 }
 
 TEST(FlattenResult, FmapDefersTheFunctionAndReplaceKeepsTheKind) {

@@ -1,4 +1,5 @@
-// Tests of the Pretty implementations: the documents values become (node shapes),
+// Tests of the Pretty implementations: the documents values become (node shapes, lazy
+// texts among them),
 // their texts at page widths 80 and 5, and the defaults of the customisation point.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Docwell/Render/String.hpp"
+#include "Docwell/Render/Text.hpp"
 #include "Shape.hpp"
 
 namespace {
@@ -90,6 +92,13 @@ TEST(Pretty, NodeShapes) {
       {"characters are text", pretty(std::vector<char32_t>{U'a', U'\x20AC', U'c'}),
        "Text 3 \"a\xe2\x82\xac"
        "c\""},
+      {"lazy text: its chunks joined, then split at line feeds",
+       pretty(support::LazyList<std::string>::fromVector({"a", "\nb", "c"})),
+       "Cat (Char 'a') (Cat (FlatAlt Line (Char ' ')) (Text 2 \"bc\"))"},
+      {"lazy text without chunks", pretty(support::LazyList<std::string>()), "Empty"},
+      {"a lazy list of characters",
+       pretty(support::LazyList<char32_t>::fromVector({U'x', U'\n', U'\x20AC'})),
+       "Cat (Char 'x') (Cat (FlatAlt Line (Char ' ')) (Char '\xe2\x82\xac'))"},
       {"unit", pretty(support::unit), "Text 2 \"()\""},
       {"True", pretty(true), "Text 4 \"True\""},
       {"False", pretty(false), "Text 5 \"False\""},
@@ -102,6 +111,12 @@ TEST(Pretty, NodeShapes) {
       {"unsafeViaShow keeps them", unsafeViaShow(Poem{}), "Text 13 \"roses\nviolets\""},
   };
   for (const Case& k : cases) EXPECT_EQ(shape(k.doc), k.shape) << k.what;
+
+  // The chunked text a renderer gives back prints as the text it holds.
+  const Doc<Void> poem =
+      Nest(2, unsafeTextWithoutNewlines("roses") + Line() + unsafeTextWithoutNewlines("violets"));
+  const auto chunks = Docwell::Render::Text::renderLazy(layoutPretty(defaultLayoutOptions(), poem));
+  EXPECT_EQ(shape(pretty(chunks)), shape(fromString("roses\n  violets")));
 
   // Integers of any size are one Text of their digits.
   EXPECT_EQ(pretty(hundredDigits).textLength(), 100);

@@ -110,8 +110,9 @@ DocRef flatForm(DocRef d) {
       case DocKind::Char:
       case DocKind::Text: return d;
       case DocKind::Line: return failDoc();
-      case DocKind::FlatAlt: d = static_cast<const PairNode&>(n).second; continue;
-      case DocKind::Union: d = static_cast<const PairNode&>(n).first; continue;
+      // n may be owned by d alone: the side is copied out before d lets go of n.
+      case DocKind::FlatAlt: d = DocRef(static_cast<const PairNode&>(n).second); continue;
+      case DocKind::Union: d = DocRef(static_cast<const PairNode&>(n).first); continue;
       case DocKind::Cat: {
         const auto& p = static_cast<const PairNode&>(n);
         return pairDoc(DocKind::Cat, deferredFlatForm(p.first), deferredFlatForm(p.second));

@@ -3,9 +3,14 @@
 // until it can emit one element; the rest of the stream is a deferred computation
 // holding the remaining work list, so the stream is produced as it is read and the
 // walk over Cat, Nest, FlatAlt and the function nodes never deepens the call stack.
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "Docwell/Internal.hpp"
@@ -53,6 +58,117 @@ template <class Test>
 StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
               std::int64_t l);
 
+// Line breaks whose indentation waits for a choice.
+//
+// A line break takes its indentation only once the element after it is known, and
+// when a choice follows, that element is the choice's: its fitting test reads the
+// first alternative up to its own line break, which may wait for the next choice, and
+// so on, one nested test per line. The built-in tests never read the indentation of
+// the line break that ends what they read, so inside a test the engine emits such a
+// line break at once with the indentation it has when something follows on its line,
+// leaves the choice to the rest of the stream, and settles the indentation afterwards:
+// the outermost step of the layout (the one a reader outside the engine asked for)
+// makes those choices in the order they were met, one after another, before it
+// returns. Every function of the document is still called, and every deferred part
+// computed, in the order the nested tests would have, all before the element asked
+// for is handed out; the look-ahead test, which does read indentations, settles a
+// line on the spot when its answer depends on it. (A caller's own predicate may read
+// anything, so its layouts nest as described.)
+//
+// The same context remembers, for the look-ahead test, the stream chosen at each
+// choice with its nesting level, the rest of the work list after it, the column and
+// the line indentation: the test lays out fallbacks to learn their first-line
+// indentation, and a run of choices with nothing printed between them would otherwise
+// weigh the same choice in the same place again once per way of reaching it, a number
+// that doubles with each choice. Work lists are rebuilt as documents are taken apart,
+// so two rests are compared entry by entry up to the part they share.
+// A choice's node, its nesting level, the column and line indentation, and the first
+// entry of the rest (its node when known, else none; its nesting level), which tells
+// apart the places where one shared document is used again.
+struct Position {
+  const Node* choice;
+  const Node* next;
+  std::int64_t nesting, column, lineIndent, nextNesting;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+struct PositionHash {
+  std::size_t operator()(const Position& p) const noexcept {
+    std::size_t h = std::hash<const void*>()(p.choice) * 1000003u ^ std::hash<const void*>()(p.next);
+    for (const std::int64_t v : {p.nesting, p.column, p.lineIndent, p.nextNesting})
+      h = h * 1000003u ^ std::hash<std::int64_t>()(v);
+    return h;
+  }
+};
+Position positionOf(const Node& choice, std::int64_t i, std::int64_t c, std::int64_t l,
+                    const Pipe* rest) {
+  Position p{&choice, nullptr, i, c, l, -1};
+  if (rest && !rest->undoAnn) {
+    p.nextNesting = rest->nesting;
+    if (rest->doc.evaluated()) p.next = rest->doc.force().get();
+  }
+  return p;
+}
+// A choice made: the work list that starts with it (held, so that the node's address
+// names no other while it is remembered) and the stream chosen.
+struct Choice {
+  PipeRef at;
+  StreamRef stream;
+};
+struct Settling {
+  const void* engine;
+  Settling* outer;
+  // Line breaks still to settle, oldest first, and the cells that hold them.
+  std::deque<StreamRef> queue;
+  std::unordered_set<const StreamRef::Node*> unsettled;
+  // The look-ahead layout's choices made so far.
+  std::unordered_multimap<Position, Choice, PositionHash> chosen;
+};
+
+// Whether two work lists hold the same entries: the same documents (the very same
+// nodes or deferred parts) at the same nesting levels, in the same order.
+bool sameWork(const Pipe* a, const Pipe* b) {
+  for (; a != b; a = a->rest.get(), b = b->rest.get()) {
+    if (!a || !b || a->undoAnn != b->undoAnn || a->nesting != b->nesting ||
+        !ptrEq(a->doc, b->doc))
+      return false;
+  }
+  return true;
+}
+
+template <class Test>
+constexpr bool remembersChoices = requires { requires Test::remembersChoices; };
+thread_local constinit Settling* settling = nullptr;
+
+// Makes the choice after an unsettled line break and gives the line break its
+// indentation: 0 when the stream ends or another line break follows.
+void settle(const StreamRef::Node* line) {
+  if (!settling || settling->unsettled.erase(line) == 0) return;
+  const auto* next = line->tail.step();
+  const StreamKind after = next ? next->head.kind : StreamKind::SEmpty;
+  // The cell was made by this layout and no reader outside it has seen it yet.
+  if (after == StreamKind::SEmpty || after == StreamKind::SLine)
+    const_cast<Element&>(line->head).number = 0;
+}
+
+// The indentation of a line break, settled first when it is still open.
+std::int64_t indentationOf(const StreamRef::Node* line) {
+  settle(line);
+  return line->head.number;
+}
+
+// firstLineIndent, settling the line break it reads.
+std::optional<std::int64_t> settledFirstLineIndent(const StreamRef& s) {
+  for (const auto* n = s.step(); n; n = n->tail.step()) {
+    switch (n->head.kind) {
+      case StreamKind::SAnnPush:
+      case StreamKind::SAnnPop: continue;
+      case StreamKind::SLine: return indentationOf(n);
+      default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 // The stream for work list p at column c on a line indented by l, computed when read.
 template <class Test>
 StreamRef deferred(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
@@ -60,14 +176,17 @@ StreamRef deferred(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std:
   return StreamRef::defer([e, p = std::move(p), c, l] { return run(e, p, c, l); });
 }
 
+// One element of the stream for p at (c, l). With leaveChoice, line breaks followed by
+// a choice are emitted unsettled (see Settling).
 template <class Test>
-StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
-              std::int64_t l) {
+StreamRef step(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
+               std::int64_t l, bool leaveChoice) {
   // Line breaks passed over before the next element: a break takes its indentation
   // only when something other than a line break or the end follows it, so each
   // waits for that element. Only the last one can be indented.
   std::int64_t breaks = 0;
   std::int64_t lastIndent = 0;
+  bool unsettled = false;
   StreamRef out;
   for (bool emitted = false; !emitted;) {
     if (!p) {
@@ -122,12 +241,33 @@ StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int6
         break;
       }
       case DocKind::Union: {
+        if (breaks > 0 && leaveChoice) {
+          out = deferred(e, p, c, l);
+          unsettled = true;
+          emitted = true;
+          break;
+        }
+        if constexpr (remembersChoices<Test>) {
+          const auto [from, to] =
+              settling->chosen.equal_range(positionOf(n, i, c, l, entry.rest.get()));
+          const auto same = std::find_if(from, to, [&](const auto& kv) {
+            return sameWork(kv.second.at->rest.get(), entry.rest.get());
+          });
+          if (same != to) {
+            out = same->second.stream;
+            emitted = true;
+            break;
+          }
+        }
         const auto& pair = static_cast<const PairNode&>(n);
         StreamRef x = deferred(e, consPipe(i, pair.first, entry.rest), c, l);
         StreamRef y = deferred(e, consPipe(i, pair.second, entry.rest), c, l);
-        const auto fallbackIndent =
-            support::Lazy<std::optional<std::int64_t>>::defer([y] { return firstLineIndent(y); });
+        const auto fallbackIndent = support::Lazy<std::optional<std::int64_t>>::defer(
+            [y] { return settledFirstLineIndent(y); });
         out = e->test(l, c, fallbackIndent, x) ? std::move(x) : std::move(y);
+        if constexpr (remembersChoices<Test>)
+          settling->chosen.emplace(positionOf(n, i, c, l, entry.rest.get()),
+                                   Choice{p, out});
         emitted = true;
         break;
       }
@@ -151,13 +291,44 @@ StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int6
     if (!emitted) p = std::move(next);
   }
   if (breaks == 0) return out;
-  const auto* first = out.step();
-  const StreamKind after = first ? first->head.kind : StreamKind::SEmpty;
-  out = StreamRef::cons(
-      lineElement(after == StreamKind::SEmpty || after == StreamKind::SLine ? 0 : lastIndent),
-      std::move(out));
+  if (unsettled) {
+    out = StreamRef::cons(lineElement(lastIndent), std::move(out));
+    settling->queue.push_back(out);
+    settling->unsettled.insert(out.step());
+  } else {
+    const auto* first = out.step();
+    const StreamKind after = first ? first->head.kind : StreamKind::SEmpty;
+    out = StreamRef::cons(
+        lineElement(after == StreamKind::SEmpty || after == StreamKind::SLine ? 0 : lastIndent),
+        std::move(out));
+  }
   while (--breaks > 0) out = StreamRef::cons(lineElement(0), std::move(out));
   return out;
+}
+
+// The stream for p at (c, l). A step asked for from outside the engine settles, before
+// it returns, every line break left unsettled by the steps it led to.
+template <class Test>
+StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int64_t c,
+              std::int64_t l) {
+  if constexpr (!requires { Test::settlesLater; }) {
+    return step(e, std::move(p), c, l, false);
+  } else {
+    if (settling && settling->engine == e.get()) return step(e, std::move(p), c, l, true);
+    Settling mine{e.get(), settling, {}, {}, {}};
+    settling = &mine;
+    struct Restore {
+      Settling& s;
+      ~Restore() { settling = s.outer; }
+    } restore{mine};
+    StreamRef out = step(e, std::move(p), c, l, false);
+    while (!mine.queue.empty()) {
+      const StreamRef line = std::move(mine.queue.front());
+      mine.queue.pop_front();
+      settle(line.step());
+    }
+    return out;
+  }
 }
 
 template <class Test>
@@ -169,11 +340,15 @@ StreamRef layoutWith(Test test, const PageWidth& width, const DocRef& d) {
 using IndentCell = support::Lazy<std::optional<std::int64_t>>;
 
 struct UnboundedTest {
+  static constexpr bool settlesLater = true;
+  static constexpr bool remembersChoices = false;
   bool operator()(std::int64_t, std::int64_t, const IndentCell&, const StreamRef& x) const {
     return !failsOnFirstLine(x);
   }
 };
 struct FirstLineTest {
+  static constexpr bool settlesLater = true;
+  static constexpr bool remembersChoices = false;
   std::int64_t lineLength;
   double ribbon;
   bool operator()(std::int64_t l, std::int64_t c, const IndentCell&, const StreamRef& x) const {
@@ -181,6 +356,8 @@ struct FirstLineTest {
   }
 };
 struct LookAheadTest {
+  static constexpr bool settlesLater = true;
+  static constexpr bool remembersChoices = true;
   std::int64_t lineLength;
   double ribbon;
   bool operator()(std::int64_t l, std::int64_t c, const IndentCell& j, const StreamRef& x) const {
@@ -288,8 +465,14 @@ bool fitsSmart(std::int64_t lineLength, double ribbonFraction, std::int64_t line
           const std::optional<std::int64_t>& j = fallbackIndent.force();
           minNesting = j ? std::min(column, *j) : column;
         }
-        if (*minNesting >= n->head.number) return true;
-        w = saturatingSub(lineLength, n->head.number);
+        // An unsettled line break ends up indented as it is or by 0: when both end
+        // the test, the choice after it is left for later.
+        const std::int64_t k = n->head.number;
+        if (*minNesting >= k && *minNesting >= 0 && settling && settling->unsettled.count(n))
+          return true;
+        const std::int64_t indent = indentationOf(n);
+        if (*minNesting >= indent) return true;
+        w = saturatingSub(lineLength, indent);
         break;
       }
     }

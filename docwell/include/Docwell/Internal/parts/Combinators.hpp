@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -124,6 +125,31 @@ template <class A>
 template <class A>
 [[nodiscard]] Doc<A> hsep(std::vector<Doc<A>> ds) {
   return hsep<A>(DocList<A>::fromVector(std::move(ds)));
+}
+// A braced list of documents, {a, b}, needs no template argument: the annotation type
+// is the elements' (documents without annotations give a Doc<Void>, and so does an
+// empty list, {}).
+template <class A, class F>
+[[nodiscard]] Doc<A> concatWith(F f, std::initializer_list<Doc<A>> ds) {
+  return concatWith<A>(std::move(f), std::vector<Doc<A>>(ds));
+}
+template <class F>
+[[nodiscard]] Doc<Void> concatWith(F f, std::initializer_list<Doc<Void>> ds) {
+  return concatWith<Void>(std::move(f), std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> hcat(std::initializer_list<Doc<A>> ds) {
+  return hcat<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> hcat(std::initializer_list<Doc<Void>> ds) {
+  return hcat<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> hsep(std::initializer_list<Doc<A>> ds) {
+  return hsep<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> hsep(std::initializer_list<Doc<Void>> ds) {
+  return hsep<Void>(std::vector<Doc<Void>>(ds));
 }
 template <class A>
 [[nodiscard]] Doc<A> mconcat(const DocList<A>& ds) {

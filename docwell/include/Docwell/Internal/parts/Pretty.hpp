@@ -22,7 +22,8 @@
 // fixed notation for 0.1 <= |x| < 10^7, otherwise one digit, a point, the rest and
 // "e" with the exponent, as in 1.0e-2 and 1.2345e7; "NaN", "Infinity", a leading
 // "-" for negative values), std::string and std::string_view (text, split at
-// line feeds), std::vector, std::optional (nothing when absent), std::pair and the
+// line feeds), the lazy texts support::LazyList<std::string> (chunks) and
+// support::LazyList<char32_t> (joined, then as text), std::vector, std::optional (nothing when absent), std::pair and the
 // three-element std::tuple.
 #pragma once
 
@@ -41,8 +42,10 @@
 #include "Docwell/Internal/parts/Instances.hpp"
 #include "Docwell/Internal/parts/Sequences.hpp"
 #include "Docwell/Internal/parts/Types.hpp"
+#include "support/LazyList.hpp"
 #include "support/Show.hpp"
 #include "support/Unit.hpp"
+#include "support/Utf8.hpp"
 
 namespace Docwell::Internal {
 
@@ -173,6 +176,27 @@ struct Pretty<std::string> {
 template <>
 struct Pretty<std::string_view> {
   static Doc<Void> pretty(std::string_view t) { return fromString(std::string(t)); }
+};
+
+// Lazy text: the chunked text the renderers give (support::LazyList<std::string>, as
+// renderLazy makes it) and a lazy list of characters. The chunks, or the characters,
+// are first joined into one text, which then prints as a std::string does: the
+// whole list is read, so an endless one never gives a document.
+template <>
+struct Pretty<support::LazyList<std::string>> {
+  static Doc<Void> pretty(const support::LazyList<std::string>& chunks) {
+    std::string text;
+    for (const std::string& chunk : chunks) text += chunk;
+    return fromString(std::move(text));
+  }
+};
+template <>
+struct Pretty<support::LazyList<char32_t>> {
+  static Doc<Void> pretty(const support::LazyList<char32_t>& cs) {
+    std::string text;
+    for (const char32_t c : cs) support::appendUtf8(text, core::textCharacter(c));
+    return fromString(std::move(text));
+  }
 };
 
 // A list prints as its elements' type decides; a list of lists in the list form of

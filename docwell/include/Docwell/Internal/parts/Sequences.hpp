@@ -3,8 +3,8 @@
 // (part of module Docwell.Internal; include <Docwell/Internal.hpp>).
 //
 //   fill(5, Text(3, "abc"))                 // "abc  ": padded to five columns
-//   vsep<Void>({Char('a'), Char('b')})      // a, line, b: two lines unless grouped
-//   list<Void>({Char('1'), Char('2')})      // "[1, 2]", or "[ 1\n, 2 ]" when too wide
+//   vsep({Char('a'), Char('b')})            // a, line, b: two lines unless grouped
+//   list({Char('1'), Char('2')})            // "[1, 2]", or "[ 1\n, 2 ]" when too wide
 //
 // Names: `line'` and `softline'` joins are vcat and fillCat; `sep` and `cat` are the
 // grouped vsep and vcat. Every fold builds the join of the remaining elements when a
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "Docwell/Internal/parts/Combinators.hpp"
@@ -169,6 +170,74 @@ template <class A>
 template <class A>
 [[nodiscard]] Doc<A> listForm(std::vector<Doc<A>> ds) {
   return listForm<A>(DocList<A>::fromVector(std::move(ds)));
+}
+
+
+// A braced list of documents, {a, b}, needs no template argument: the annotation type
+// is the elements' (documents without annotations give a Doc<Void>, and so does an
+// empty list, {}).
+template <class A>
+[[nodiscard]] Doc<A> vcat(std::initializer_list<Doc<A>> ds) {
+  return vcat<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> vcat(std::initializer_list<Doc<Void>> ds) {
+  return vcat<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> fillCat(std::initializer_list<Doc<A>> ds) {
+  return fillCat<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> fillCat(std::initializer_list<Doc<Void>> ds) {
+  return fillCat<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> fillSep(std::initializer_list<Doc<A>> ds) {
+  return fillSep<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> fillSep(std::initializer_list<Doc<Void>> ds) {
+  return fillSep<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> vsep(std::initializer_list<Doc<A>> ds) {
+  return vsep<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> vsep(std::initializer_list<Doc<Void>> ds) {
+  return vsep<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> cat(std::initializer_list<Doc<A>> ds) {
+  return cat<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> cat(std::initializer_list<Doc<Void>> ds) {
+  return cat<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> sep(std::initializer_list<Doc<A>> ds) {
+  return sep<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> sep(std::initializer_list<Doc<Void>> ds) {
+  return sep<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> list(std::initializer_list<Doc<A>> ds) {
+  return list<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> list(std::initializer_list<Doc<Void>> ds) {
+  return list<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> tupled(std::initializer_list<Doc<A>> ds) {
+  return tupled<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> tupled(std::initializer_list<Doc<Void>> ds) {
+  return tupled<Void>(std::vector<Doc<Void>>(ds));
+}
+template <class A>
+[[nodiscard]] Doc<A> listForm(std::initializer_list<Doc<A>> ds) {
+  return listForm<A>(std::vector<Doc<A>>(ds));
+}
+[[nodiscard]] inline Doc<Void> listForm(std::initializer_list<Doc<Void>> ds) {
+  return listForm<Void>(std::vector<Doc<Void>>(ds));
 }
 
 }  // namespace Docwell::Internal
