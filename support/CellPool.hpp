@@ -7,9 +7,12 @@
 // thread's next allocation of the class takes it back: a list pop and push instead of
 // the C allocator's bins, and no page faults for memory the C allocator would have
 // given back to the system between two bursts of cells. A thread keeps at most
-// `pooledBytes` of freed blocks; the rest, larger blocks, and the lists of a thread
-// that ends go back to the C allocator. Blocks may be freed on another thread than
-// the one that made them.
+// `pooledBytes` of freed blocks. A free that would pass that bound first gives the
+// blocks of every other class back to the C allocator (memory parked in classes the
+// program no longer uses would otherwise make the C allocator fetch fresh pages for
+// everything else), and goes there itself only if its own class alone fills the
+// bound. Larger blocks, and the lists of a thread that ends, go back to the C
+// allocator too. Blocks may be freed on another thread than the one that made them.
 //
 //   void* p = support::cellpool::allocate(40);
 //   support::cellpool::deallocate(p, 40);        // the size it was allocated with
@@ -32,7 +35,7 @@
 namespace support::cellpool {
 
 inline constexpr std::size_t largestPooled = 504;
-inline constexpr std::size_t pooledBytes = std::size_t{256} << 20;
+inline constexpr std::size_t pooledBytes = std::size_t{128} << 20;
 
 namespace detail {
 
@@ -90,6 +93,19 @@ struct Drain {
 };
 inline thread_local Drain drain;
 
+// Gives the listed blocks of every class but `keep` back to the C allocator.
+[[gnu::noinline]] inline void releaseOtherClasses(FreeLists& lists, std::size_t keep) noexcept {
+  for (std::size_t c = 0; c < classCount; ++c) {
+    if (c == keep) continue;
+    while (FreeBlock* b = lists.head[c]) {
+      unpoison(b, classBytes(c));
+      lists.head[c] = b->next;
+      lists.bytes -= classBytes(c);
+      ::operator delete(b);
+    }
+  }
+}
+
 // Sets up the drain of a thread's lists at its exit. Done by the first allocation the
 // lists cannot serve, or the first free, on the thread: before the program's final
 // destructions, after which a drain set up would never run.
@@ -120,13 +136,20 @@ inline thread_local Drain drain;
 
 inline void deallocate(void* block, std::size_t bytes) noexcept {
   detail::FreeLists& lists = detail::freeLists;
-  if (bytes > largestPooled || lists.closed || lists.bytes >= pooledBytes) [[unlikely]] {
+  if (bytes > largestPooled || lists.closed) [[unlikely]] {
     ::operator delete(block);
     return;
   }
+  const std::size_t c = detail::classOf(bytes);
+  if (lists.bytes + detail::classBytes(c) > pooledBytes) [[unlikely]] {
+    detail::releaseOtherClasses(lists, c);
+    if (lists.bytes + detail::classBytes(c) > pooledBytes) {
+      ::operator delete(block);
+      return;
+    }
+  }
   if (!lists.armed) [[unlikely]]
     detail::arm(lists);
-  const std::size_t c = detail::classOf(bytes);
   auto* b = static_cast<detail::FreeBlock*>(block);
   b->next = lists.head[c];
   lists.head[c] = b;
