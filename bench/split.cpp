@@ -73,9 +73,11 @@ void BM_SplitLazy(benchmark::State& state) {
   const std::vector<char> comma{','};
   for (auto _ : state) {
     std::size_t fields = 0, elements = 0;
-    for (const auto& field : Data::List::Split::Internals::splitOn(comma, bytesFrom(t, 0))) {
+    // The walk holds only its current field, so what it has passed is freed.
+    auto field = Data::List::Split::Internals::splitOn(comma, bytesFrom(t, 0)).begin();
+    for (; field != std::default_sentinel; ++field) {
       ++fields;
-      for (char c : field) elements += c != 0;
+      for (char c : *field) elements += c != 0;
     }
     benchmark::DoNotOptimize(fields);
     benchmark::DoNotOptimize(elements);
