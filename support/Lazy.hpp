@@ -15,11 +15,16 @@
 // own cell raises a FatalError ("<<loop>>") instead of waiting for itself.
 //
 // Costs: a ready value is stored inline, with no allocation of its own; a pending
-// computation is one allocation holding the closure and, later, the result. A long
-// chain of pending cells (each closure holding the next) is destroyed iteratively.
+// computation is one block from the thread's cell pool holding the closure and, later,
+// the result (a closure no larger than the value shares its storage). Forcing a
+// computed cell is one load; the first force runs the closure through a function
+// pointer. A long chain of pending cells (each closure holding the next) is destroyed
+// iteratively.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -28,6 +33,7 @@
 #include <utility>
 #include <variant>
 
+#include "support/CellPool.hpp"
 #include "support/FatalError.hpp"
 #include "support/Ref.hpp"
 
@@ -54,11 +60,17 @@ concept HasIdentity = requires(const T& a, const T& b) {
 namespace detail {
 
 // Base of every lazy cell, whatever its value type: what the iterative destruction
-// needs to know.
-class LazyCellBase : public RefCounted {
+// needs to know. Cells come from the per-thread pool (support/CellPool.hpp), and so do
+// the other shared nodes built on this base.
+class LazyCellBase : public RefCounted, public cellpool::Pooled {
  public:
   virtual ~LazyCellBase() = default;
   static void destroyRef(const LazyCellBase* cell) noexcept;
+
+ protected:
+  // The evaluation state of a lazy cell (unused by other nodes); it sits in the room
+  // the count leaves before the next pointer, so it costs no space.
+  std::atomic<std::uint32_t> lazyState_{0};
 
  private:
   mutable const LazyCellBase* nextToFree_ = nullptr;
@@ -83,6 +95,34 @@ inline void LazyCellBase::destroyRef(const LazyCellBase* cell) noexcept {
   freeingCells = false;
 }
 
+// A number for the calling thread, never 0, that a running cell records so that the
+// thread that computes it can tell a self-reference from a wait on another thread.
+// Numbers are 30 bits wide: they repeat only after 2^30 threads have asked for one.
+inline constinit std::atomic<std::uint32_t> threadsNumbered{0};
+inline thread_local constinit std::uint32_t threadNumber = 0;
+[[gnu::noinline]] inline std::uint32_t numberThisThread() noexcept {
+  std::uint32_t n;
+  do n = threadsNumbered.fetch_add(1, std::memory_order_relaxed) & 0x3fffffffu;
+  while (n == 0);
+  return threadNumber = n;
+}
+inline std::uint32_t thisThreadNumber() noexcept {
+  const std::uint32_t n = threadNumber;
+  return n != 0 ? n : numberThisThread();
+}
+
+// One step of a wait for another thread: a spin at first, then yields, then sleeps
+// that double up to a millisecond.
+inline void pause(unsigned round) {
+  if (round < 64) return;
+  if (round < 96) {
+    std::this_thread::yield();
+    return;
+  }
+  const unsigned shift = round - 96 < 10 ? round - 96 : 10;
+  std::this_thread::sleep_for(std::chrono::microseconds(1u << shift));
+}
+
 }  // namespace detail
 
 // Base of any shared node whose last release may free a long chain of others (list
@@ -99,12 +139,12 @@ class Lazy {
   static_assert(!std::is_reference_v<T> && !std::is_const_v<T>);
 
   // A cell moves from Pending to Running (one thread computes) to Ready or Failed,
-  // and never back.
+  // and never back. The state word holds the state in its low two bits and, while
+  // Running, the number of the computing thread above them.
   class Cell : public detail::LazyCellBase {
    public:
-    Cell() noexcept {}
     ~Cell() override {
-      switch (state_.load(std::memory_order_relaxed)) {
+      switch (lazyState_.load(std::memory_order_relaxed)) {
         case Ready: value_.~T(); break;
         case Failed: error_.~exception_ptr(); break;
         default: break;
@@ -112,73 +152,129 @@ class Lazy {
     }
 
     const T& force() {
-      State s = state_.load(std::memory_order_acquire);
-      if (s == Ready) return value_;
+      const std::uint32_t s = lazyState_.load(std::memory_order_acquire);
+      if (s == Ready) [[likely]]
+        return value_;
+      return forceSlow(s);
+    }
+    bool evaluated() const noexcept {
+      return lazyState_.load(std::memory_order_acquire) == Ready;
+    }
+
+   protected:
+    // Computes the value into value_ and drops the closure (which may share value_'s
+    // storage); on failure, drops the closure and raises.
+    using Compute = void (*)(Cell&);
+    explicit Cell(Compute compute) noexcept : compute_(compute) {}
+
+    enum : std::uint32_t { Pending = 0, Ready = 1, Failed = 2, Running = 3 };
+
+    std::uint32_t state() const noexcept { return lazyState_.load(std::memory_order_relaxed); }
+
+    // Room for the value, the stored failure, or a closure that fits in their place.
+    union {
+      T value_;
+      std::exception_ptr error_;
+      void* room_;
+    };
+
+   private:
+    [[gnu::noinline]] const T& forceSlow(std::uint32_t s) {
       if (s != Failed) s = evaluate(s);
       if (s == Failed) std::rethrow_exception(error_);
       return value_;
     }
-    bool evaluated() const noexcept { return state_.load(std::memory_order_acquire) == Ready; }
 
-   private:
-    enum State : std::uint8_t { Pending, Running, Ready, Failed };
-
-    // Runs the closure, stores the result in value_, and drops the closure.
-    virtual void compute(void* value) = 0;
-
-    State evaluate(State s) {
-      if (s == Pending && state_.compare_exchange_strong(s, Running, std::memory_order_acq_rel)) {
-        runner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-        State result = Ready;
+    // One compare-and-swap claims the computation; its result is published with a
+    // plain release store. A thread that finds the cell running elsewhere waits by
+    // polling, in steps that grow from a spin to a millisecond's sleep: waits are rare
+    // and the uncontended path then needs no second atomic write and no wake-up call.
+    std::uint32_t evaluate(std::uint32_t s) {
+      const std::uint32_t me = detail::thisThreadNumber();
+      if (s == Pending &&
+          lazyState_.compare_exchange_strong(s, Running | (me << 2), std::memory_order_acquire,
+                                             std::memory_order_acquire)) {
+        std::uint32_t result = Ready;
         try {
-          compute(&value_);
+          compute_(*this);
         } catch (...) {
           new (&error_) std::exception_ptr(std::current_exception());
           result = Failed;
         }
-        state_.store(result, std::memory_order_release);
-        state_.notify_all();
+        lazyState_.store(result, std::memory_order_release);
         return result;
       }
-      if (s == Running && runner_.load(std::memory_order_relaxed) == std::this_thread::get_id())
-        throw FatalError("<<loop>>");
-      while ((s = state_.load(std::memory_order_acquire)) == Running)
-        state_.wait(Running, std::memory_order_acquire);
+      if ((s & 3) == Running && (s >> 2) == me) throw FatalError("<<loop>>");
+      for (unsigned round = 0; (s & 3) == Running; ++round) {
+        detail::pause(round);
+        s = lazyState_.load(std::memory_order_acquire);
+      }
       return s;
     }
 
-    std::atomic<State> state_{Pending};
-    std::atomic<std::thread::id> runner_{};
-    union {
-      T value_;
-      std::exception_ptr error_;
-    };
+    Compute compute_;
   };
 
-  // A pending computation f(), or f(self) for a value defined in terms of itself.
+  // A pending computation f(), or f(self) for a value defined in terms of itself. A
+  // closure no larger than the value lives in the value's room, and gives it up when
+  // it has run; a larger one has its own.
   template <class F, bool givenSelf>
   class Thunk final : public Cell {
+    static constexpr bool inRoom =
+        sizeof(F) <= std::max({sizeof(T), sizeof(std::exception_ptr), sizeof(void*)}) &&
+        alignof(F) <= std::max({alignof(T), alignof(std::exception_ptr), alignof(void*)}) &&
+        std::is_nothrow_move_constructible_v<T>;
+    struct Own {
+      Own() noexcept {}
+      ~Own() {}
+      union {
+        F f;
+      };
+    };
+    struct None {};
+
    public:
-    explicit Thunk(F f) { new (&f_) F(std::move(f)); }
+    explicit Thunk(F&& f) : Cell(&run) { new (closure()) F(std::move(f)); }
     ~Thunk() override {
-      if (live_) f_.~F();
+      if (this->state() == Cell::Pending) closure()->~F();
     }
 
    private:
-    void compute(void* value) override {
-      if constexpr (givenSelf)
-        new (value) T(f_(Lazy(Ref<Cell>::share(this))));
+    F* closure() noexcept {
+      if constexpr (inRoom)
+        return std::launder(reinterpret_cast<F*>(&this->room_));
       else
-        new (value) T(f_());
-      // The closure may hold large captures (other cells among them); they are
-      // no longer needed once the value is known.
-      live_ = false;
-      f_.~F();
+        return &own_.f;
     }
-    union {
-      F f_;
-    };
-    bool live_ = true;
+
+    static void run(Cell& base) {
+      Thunk& self = static_cast<Thunk&>(base);
+      F& f = *self.closure();
+      // The closure may hold large captures (other cells among them); they are no
+      // longer needed once the value is known.
+      struct Drop {
+        F& f;
+        ~Drop() { f.~F(); }
+      };
+      if constexpr (inRoom) {
+        T v = [&] {
+          Drop drop{f};
+          if constexpr (givenSelf)
+            return T(f(Lazy(Ref<Cell>::share(&self))));
+          else
+            return T(f());
+        }();
+        new (&self.value_) T(std::move(v));
+      } else {
+        Drop drop{f};
+        if constexpr (givenSelf)
+          new (&self.value_) T(f(Lazy(Ref<Cell>::share(&self))));
+        else
+          new (&self.value_) T(f());
+      }
+    }
+
+    [[no_unique_address]] std::conditional_t<inRoom, None, Own> own_;
   };
 
  public:
@@ -211,8 +307,9 @@ class Lazy {
   // The value, computing it if needed. Rethrows, on every call, the exception the
   // computation raised.
   const T& force() const {
-    if (const T* v = std::get_if<0>(&rep_)) return *v;
-    const Ref<Cell>& cell = std::get<1>(rep_);
+    if (const T* v = std::get_if<0>(&rep_)) [[likely]]
+      return *v;
+    Cell* cell = std::get_if<1>(&rep_)->get();
     if (!cell) [[unlikely]]
       throw FatalError("support::Lazy: use of a value that was moved from");
     return cell->force();

@@ -26,8 +26,13 @@ class RefCounted {
   RefCounted& operator=(const RefCounted&) = delete;
 
   void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
-  // True when this was the last owner; the caller then destroys the object.
-  bool releaseIsLast() const noexcept { return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+  // True when this was the last owner; the caller then destroys the object. A count
+  // of 1 seen by an owner is its own, and nobody else can add to it: the last release
+  // then needs no atomic write (which would stall on a line not yet in the cache).
+  bool releaseIsLast() const noexcept {
+    return refs_.load(std::memory_order_acquire) == 1 ||
+           refs_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
   // True when the caller holds the only reference (so it may write in place).
   bool unique() const noexcept { return refs_.load(std::memory_order_acquire) == 1; }
 

@@ -3,7 +3,9 @@
 // lazy engine over endless and long input.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Fields.hpp"
@@ -83,6 +85,48 @@ TEST(SplitEngine, MatchDelimAndBreakDelimFindTheLeftmostMatch) {
   auto [all, none] = breakDelim(Delimiter<int>::sublist({9}), L<int>({1, 2}));
   EXPECT_EQ(all.toVector(), (std::vector{1, 2}));
   EXPECT_FALSE(none.force());
+}
+
+TEST(SplitEngine, OneLazySplitReadByManyThreadsAtOnceGivesEveryThreadTheSameFields) {
+  // The scan's outcome (the match after each field) is recorded by the cell that ends
+  // the field; readers on other threads must see it once that cell is forced.
+  std::vector<int> xs;
+  Fields expected(1);
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 7 == 6) {
+      xs.insert(xs.end(), {0, 0});
+      expected.emplace_back();
+    } else {
+      xs.push_back(i);
+      expected.back().push_back(i);
+    }
+  }
+  for (int round = 0; round < 5; ++round) {
+    const auto fields = splitOn({0, 0}, L(xs));
+    std::vector<Fields> seen(6);
+    std::vector<std::thread> readers;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+      readers.emplace_back([&, t] { seen[t] = toVectors(fields); });
+    for (auto& r : readers) r.join();
+    for (const Fields& f : seen) EXPECT_EQ(f, expected);
+  }
+}
+
+TEST(SplitEngine, AFailingTestRaisesWhereItsPositionIsReadOnly) {
+  // The test fails on 3: the field before it is read whole, the one holding it raises
+  // at that element, and so does the match that needs the scan past it.
+  const auto d = Delimiter<int>(std::vector<Delimiter<int>::Test>{[](const int& x) {
+    if (x == 3) throw std::runtime_error("bad element");
+    return x == 0;
+  }});
+  auto [before, match] = breakDelim(d, L<int>({1, 0, 2, 3, 4}));
+  EXPECT_EQ(before.toVector(), std::vector{1});
+  ASSERT_TRUE(match.force());
+  auto [second, failing] = breakDelim(d, match.force()->second);
+  EXPECT_EQ(second.head(), 2);
+  EXPECT_THROW(static_cast<void>(second.tail().null()), std::runtime_error);
+  EXPECT_THROW(failing.force(), std::runtime_error);
+  EXPECT_THROW(failing.force(), std::runtime_error);
 }
 
 TEST(SplitEngine, RawChunkStream) {

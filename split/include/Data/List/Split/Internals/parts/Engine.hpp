@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
-#include <variant>
 
 #include "Data/List/Split/Internals/parts/Model.hpp"
 #include "support/Lazy.hpp"
@@ -37,11 +36,6 @@ LazyList<T> singleton(T x) {
   return LazyList<T>::cons(std::move(x), LazyList<T>());
 }
 
-// One step of the leftmost-match scan: an element that starts no match, or, last, the
-// outcome of the scan.
-template <class T>
-using ScanStep = std::variant<T, Match<T>>;
-
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------
@@ -50,53 +44,60 @@ using ScanStep = std::variant<T, Match<T>>;
 
 // The match of `d` at the head of `xs`, if any. Tests run in order and stop at the first
 // false test or at the end of the input; the whole match is known before it returns.
+// The walk follows the cells that xs itself keeps alive, so it takes no references.
 template <class T>
 [[nodiscard]] Match<T> matchDelim(const Delimiter<T>& d, const LazyList<T>& xs) {
-  LazyList<T> at = xs;
+  const LazyList<T>* at = &xs;
   for (const auto& test : d.tests()) {
-    const auto* n = at.step();
+    const auto* n = at->step();
     if (!n || !test(n->head)) return std::nullopt;
-    at = LazyList<T>(n->tail);  // copy first: the old cell may be the only owner
+    at = &n->tail;
   }
-  return Match<T>(std::in_place, xs.take(d.tests().size()), std::move(at));
+  return Match<T>(std::in_place, xs.take(d.tests().size()), *at);
 }
 
 // The elements before the leftmost match of `d` in `xs`, and that match (none when the
 // input ends first). The prefix is delivered element by element as the scan passes
 // each position; the match is known once the prefix has been read to its end. Both
-// share one scan, so every position is tested once.
+// share one scan, so every position is tested once: the cell that ends the prefix
+// records the scan's outcome, and the match reads it after forcing that cell.
 template <class T>
 [[nodiscard]] std::pair<LazyList<T>, support::Lazy<Match<T>>> breakDelim(const Delimiter<T>& d,
                                                                          const LazyList<T>& xs) {
-  using Step = detail::ScanStep<T>;
-  struct Scan {
-    static LazyList<Step> from(Delimiter<T> d, LazyList<T> at) {
-      return LazyList<Step>::defer([d = std::move(d), at = std::move(at)]() -> LazyList<Step> {
-        if (d.tests().empty())
-          return detail::singleton<Step>(
-              Step(std::in_place_index<1>, Match<T>(std::in_place, LazyList<T>(), at)));
+  // What the cells of one scan share: the delimiter, and the outcome, written once by
+  // the computation of the prefix's last cell. A cell's result is published to every
+  // thread that forces it, and the outcome with it.
+  struct Scan final : support::RefCounted {
+    explicit Scan(const Delimiter<T>& delimiter) : d(delimiter) {}
+    const Delimiter<T> d;
+    Match<T> outcome;
+  };
+  struct Walk {
+    static LazyList<T> from(support::Ref<Scan> s, LazyList<T> at) {
+      return LazyList<T>::defer([s = std::move(s), at = std::move(at)]() -> LazyList<T> {
+        if (s->d.tests().empty()) {
+          s->outcome.emplace(LazyList<T>(), at);
+          return LazyList<T>();
+        }
         const auto* n = at.step();
-        if (!n) return detail::singleton<Step>(Step(std::in_place_index<1>, std::nullopt));
-        if (Match<T> m = matchDelim(d, at))
-          return detail::singleton<Step>(Step(std::in_place_index<1>, std::move(m)));
-        return LazyList<Step>::cons(Step(std::in_place_index<0>, n->head), from(d, n->tail));
-      });
-    }
-    static LazyList<T> before(LazyList<Step> steps) {
-      return LazyList<T>::defer([steps = std::move(steps)]() -> LazyList<T> {
-        const auto* n = steps.step();
-        if (const T* x = std::get_if<0>(&n->head)) return LazyList<T>::cons(*x, before(n->tail));
-        return LazyList<T>();
+        if (!n) return LazyList<T>();
+        if (Match<T> m = matchDelim(s->d, at)) {
+          s->outcome = std::move(m);
+          return LazyList<T>();
+        }
+        return LazyList<T>::cons(n->head, from(s, n->tail));
       });
     }
   };
-  LazyList<Step> steps = Scan::from(d, xs);
-  auto match = support::Lazy<Match<T>>::defer([steps]() -> Match<T> {
-    const auto* n = steps.step();
-    while (n->head.index() == 0) n = n->tail.step();
-    return std::get<1>(n->head);
+  auto scan = support::makeRef<Scan>(d);
+  LazyList<T> before = Walk::from(scan, xs);
+  auto match = support::Lazy<Match<T>>::defer([scan, before]() -> Match<T> {
+    for (const auto* n = before.step(); n; n = n->tail.step()) {
+    }
+    // Only this computation reads the outcome, and it runs once.
+    return std::move(scan->outcome);
   });
-  return {Scan::before(steps), std::move(match)};
+  return {std::move(before), std::move(match)};
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,173 @@
+// support/CellPool.hpp: per-thread free lists for the small, short-lived objects of
+// the lazy layer (deferred cells, list cells, document nodes).
+//
+// Blocks of up to `largestPooled` bytes fall in classes 16 bytes apart (24, 40, 56,
+// ...: the usable sizes of the C allocator's chunks, so a class wastes nothing beside
+// the chunk). A freed block goes to its class's list on the freeing thread, and that
+// thread's next allocation of the class takes it back: a list pop and push instead of
+// the C allocator's bins, and no page faults for memory the C allocator would have
+// given back to the system between two bursts of cells. A thread keeps at most
+// `pooledBytes` of freed blocks. A free that would pass that bound first gives the
+// blocks of every other class back to the C allocator (memory parked in classes the
+// program no longer uses would otherwise make the C allocator fetch fresh pages for
+// everything else), and goes there itself only if its own class alone fills the
+// bound. Larger blocks, and the lists of a thread that ends, go back to the C
+// allocator too. Blocks may be freed on another thread than the one that made them.
+//
+//   void* p = support::cellpool::allocate(40);
+//   support::cellpool::deallocate(p, 40);        // the size it was allocated with
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SUPPORT_POISON_POOLED_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SUPPORT_POISON_POOLED_BLOCKS 1
+#endif
+#endif
+#ifdef SUPPORT_POISON_POOLED_BLOCKS
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace support::cellpool {
+
+inline constexpr std::size_t largestPooled = 504;
+inline constexpr std::size_t pooledBytes = std::size_t{128} << 20;
+
+namespace detail {
+
+inline constexpr std::size_t classCount = (largestPooled + 7) / 16 + 1;
+
+// The class of a block of up to largestPooled bytes, and the bytes it allocates.
+[[nodiscard]] constexpr std::size_t classOf(std::size_t bytes) noexcept { return (bytes + 7) / 16; }
+[[nodiscard]] constexpr std::size_t classBytes(std::size_t c) noexcept { return c * 16 + 8; }
+
+// A thread's free lists: trivially destructible, so that frees during the program's
+// final destructions (after the thread's own objects are gone) still find them.
+struct FreeBlock {
+  FreeBlock* next;
+};
+struct FreeLists {
+  FreeBlock* head[classCount];
+  std::size_t bytes;  // held in all the lists
+  bool armed;         // the drain at thread exit is set up
+  bool closed;        // the thread is ending: frees go to the C allocator
+};
+inline constinit thread_local FreeLists freeLists{};
+
+// Under AddressSanitizer a listed block is poisoned, so that a use after free is
+// still reported while the block waits to be reused.
+#ifdef SUPPORT_POISON_POOLED_BLOCKS
+inline void poison(void* block, std::size_t bytes) noexcept {
+  __asan_poison_memory_region(block, bytes);
+}
+inline void unpoison(void* block, std::size_t bytes) noexcept {
+  __asan_unpoison_memory_region(block, bytes);
+}
+#else
+inline void poison(void*, std::size_t) noexcept {}
+inline void unpoison(void*, std::size_t) noexcept {}
+#endif
+
+// Empties a thread's lists into the C allocator when the thread ends.
+struct Drain {
+  Drain() noexcept = default;
+  Drain(const Drain&) = delete;
+  Drain& operator=(const Drain&) = delete;
+  ~Drain() {
+    FreeLists& lists = freeLists;
+    lists.closed = true;
+    for (std::size_t c = 0; c < classCount; ++c) {
+      while (FreeBlock* b = lists.head[c]) {
+        unpoison(b, classBytes(c));
+        lists.head[c] = b->next;
+        ::operator delete(b);
+      }
+    }
+    lists.bytes = 0;
+  }
+  bool set = false;  // written once, which constructs the drain on its thread
+};
+inline thread_local Drain drain;
+
+// Gives the listed blocks of every class but `keep` back to the C allocator.
+[[gnu::noinline]] inline void releaseOtherClasses(FreeLists& lists, std::size_t keep) noexcept {
+  for (std::size_t c = 0; c < classCount; ++c) {
+    if (c == keep) continue;
+    while (FreeBlock* b = lists.head[c]) {
+      unpoison(b, classBytes(c));
+      lists.head[c] = b->next;
+      lists.bytes -= classBytes(c);
+      ::operator delete(b);
+    }
+  }
+}
+
+// Sets up the drain of a thread's lists at its exit. Done by the first allocation the
+// lists cannot serve, or the first free, on the thread: before the program's final
+// destructions, after which a drain set up would never run.
+[[gnu::noinline]] inline void arm(FreeLists& lists) noexcept {
+  lists.armed = true;
+  drain.set = true;
+}
+
+}  // namespace detail
+
+[[nodiscard]] inline void* allocate(std::size_t bytes) {
+  if (bytes > largestPooled) return ::operator new(bytes);
+  const std::size_t c = detail::classOf(bytes);
+  detail::FreeLists& lists = detail::freeLists;
+  if (detail::FreeBlock* b = lists.head[c]) {
+    detail::unpoison(b, detail::classBytes(c));
+    lists.head[c] = b->next;
+    lists.bytes -= detail::classBytes(c);
+    // The next block's link is read by the next allocation: fetch it while this
+    // block is being filled.
+    __builtin_prefetch(b->next, 1);
+    return b;
+  }
+  if (!lists.armed) [[unlikely]]
+    detail::arm(lists);
+  return ::operator new(detail::classBytes(c));
+}
+
+inline void deallocate(void* block, std::size_t bytes) noexcept {
+  detail::FreeLists& lists = detail::freeLists;
+  if (bytes > largestPooled || lists.closed) [[unlikely]] {
+    ::operator delete(block);
+    return;
+  }
+  const std::size_t c = detail::classOf(bytes);
+  if (lists.bytes + detail::classBytes(c) > pooledBytes) [[unlikely]] {
+    detail::releaseOtherClasses(lists, c);
+    if (lists.bytes + detail::classBytes(c) > pooledBytes) {
+      ::operator delete(block);
+      return;
+    }
+  }
+  if (!lists.armed) [[unlikely]]
+    detail::arm(lists);
+  auto* b = static_cast<detail::FreeBlock*>(block);
+  b->next = lists.head[c];
+  lists.head[c] = b;
+  lists.bytes += detail::classBytes(c);
+  detail::poison(b, detail::classBytes(c));
+}
+
+// A base that gives a class (and every class derived from it) the pool as its
+// allocator. Deleting through a base pointer needs a virtual destructor, so that the
+// block goes back with the size of the object actually made.
+struct Pooled {
+  static void* operator new(std::size_t bytes) { return allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { deallocate(block, bytes); }
+  // Over-aligned objects keep the C++ allocator's aligned forms.
+  static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+  static void operator delete(void* block, std::align_val_t a) noexcept {
+    ::operator delete(block, a);
+  }
+};
+
+}  // namespace support::cellpool
