@@ -1,7 +1,7 @@
 # The front door of the suite.
 #   make                  install missing Debian packages, build every library (release)
 #   make test             what CI runs: one clang build in build-test/ with AddressSanitizer
-#                         + UBSan (fatal), -O0 and -Werror, serving the test programs, the
+#                         + UBSan (fatal), -O1 and -Werror, serving the test programs, the
 #                         corpus replays and the libFuzzer targets; ctest then runs every
 #                         test, replays every fuzz corpus, runs each fuzz target for
 #                         CI_FUZZ_SECONDS and compiles every public header alone with g++
@@ -50,15 +50,16 @@ SANITIZED := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
 CLANG     := -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 LLD       := -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 
-# One build for everything CI runs, so each library and test compiles once: at -O0,
-# which compiles the template-heavy tests several times faster than -O1 and still
-# runs them well within ctest's time; the libraries carry libFuzzer's coverage
-# instrumentation for the fuzz targets linked against them. The fuzz targets run in
-# the same ctest run as the tests. The clang build leaves the headers-alone check to
-# g++ (make headers runs both compilers).
+# One build for everything CI runs, so each library and test compiles once, with
+# clang (which compiles the template-heavy tests in about half g++'s time); the
+# libraries carry libFuzzer's coverage instrumentation for the fuzz targets linked
+# against them, and the fuzz targets run in the same ctest run as the tests. -O1, not
+# -O0: sanitized -O0 code runs the long tests (a million-element document: twenty
+# times slower) by more than it saves in compiling. The
+# clang build leaves the headers-alone check to g++ (make headers runs both).
 test: packages
 	cmake -S . -B build-test $(SANITIZED) $(CLANG) $(LLD) -DSUITE_FUZZ=ON \
-	  -DCMAKE_CXX_FLAGS="-O0 -Werror" -DSUITE_HEADERS_ALONE=g++
+	  -DCMAKE_CXX_FLAGS="-O1 -Werror" -DSUITE_HEADERS_ALONE=g++
 	cmake --build build-test -j $(JOBS)
 	cd build-test && FUZZ_SECONDS=$(CI_FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS)
 
