@@ -55,8 +55,8 @@ LLD       := -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-
 # libraries carry libFuzzer's coverage instrumentation for the fuzz targets linked
 # against them, and the fuzz targets run in the same ctest run as the tests. -O1, not
 # -O0: sanitized -O0 code runs the long tests (a million-element document: twenty
-# times slower) by more than it saves in compiling. The
-# clang build leaves the headers-alone check to g++ (make headers runs both).
+# times slower) by more than it saves in compiling. The clang build leaves the
+# headers-alone check to g++ (make headers runs both).
 test: packages
 	cmake -S . -B build-test $(SANITIZED) $(CLANG) $(LLD) -DSUITE_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="-O1 -Werror" -DSUITE_HEADERS_ALONE=g++
