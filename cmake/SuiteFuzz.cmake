@@ -7,11 +7,16 @@
 # (cmake/FuzzReplay.cpp) and ctest runs every corpus file through it as
 # replay-<target>, with whatever sanitizers the build uses.
 #
-# In a fuzzing build (SUITE_FUZZ, clang only) the whole suite is compiled with
-# libFuzzer's coverage instrumentation, each target is linked with libFuzzer, and
-# ctest runs it as fuzz-<target> (label "fuzz"), starting from its corpus, for
-# $FUZZ_SECONDS seconds (SUITE_FUZZ_SECONDS when the variable is not set).
+# In a fuzzing build (SUITE_FUZZ, clang only) the libraries and the targets are
+# compiled with libFuzzer's coverage instrumentation, each target is linked with
+# libFuzzer, and ctest runs it as fuzz-<target> (label "fuzz"), starting from its
+# corpus, for $FUZZ_SECONDS seconds (SUITE_FUZZ_SECONDS when the variable is not set).
 # New inputs and crash reproducers go to <build>/fuzz/<target>/.
+#
+# One build may be both (make test): each target's source is then compiled once,
+# instrumented, and linked into its replay program as well as its fuzzer; the sanitizer
+# runtime supplies the coverage hooks that libFuzzer would otherwise define, so the
+# replay programs and the test programs run the instrumented libraries unchanged.
 option(SUITE_FUZZ "Build the libFuzzer targets (clang)" OFF)
 set(SUITE_FUZZ_SECONDS 5 CACHE STRING "Default length of one fuzz-<target> run, in seconds")
 
@@ -19,8 +24,9 @@ if(SUITE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "SUITE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  # Coverage feedback from the libraries as well as from the targets.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage feedback from the libraries as well as from the targets (suite_library
+  # adds the flag to each library; the test programs go without it).
+  set(SUITE_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
   enable_testing()
 endif()
 
@@ -40,6 +46,10 @@ function(suite_fuzz_targets)
     return()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/*/fuzz/*.cpp)
+  if(SUITE_TESTS AND sources)
+    # One replay driver, compiled once for every replay program.
+    add_library(suite_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
+  endif()
   foreach(source ${sources})
     get_filename_component(target ${source} NAME_WE)
     get_filename_component(fuzz_dir ${source} DIRECTORY)
@@ -54,7 +64,11 @@ function(suite_fuzz_targets)
     endif()
 
     if(SUITE_FUZZ)
-      add_executable(fuzz_${target} ${source})
+      add_library(fuzz_${target}_entry OBJECT ${source})
+      target_link_libraries(fuzz_${target}_entry PRIVATE ${lib})
+      target_compile_options(fuzz_${target}_entry PRIVATE ${SUITE_FUZZ_COVERAGE})
+      set(entry $<TARGET_OBJECTS:fuzz_${target}_entry>)
+      add_executable(fuzz_${target} ${entry})
       target_link_libraries(fuzz_${target} PRIVATE ${lib})
       target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
       add_test(NAME fuzz-${target}
@@ -62,7 +76,10 @@ function(suite_fuzz_targets)
                        ${CMAKE_BINARY_DIR}/fuzz/${target} ${SUITE_FUZZ_SECONDS})
       set_tests_properties(fuzz-${target} PROPERTIES LABELS fuzz)
     else()
-      add_executable(replay_${target} ${source} ${CMAKE_SOURCE_DIR}/cmake/FuzzReplay.cpp)
+      set(entry ${source})
+    endif()
+    if(SUITE_TESTS)
+      add_executable(replay_${target} ${entry} $<TARGET_OBJECTS:suite_fuzz_replay>)
       target_link_libraries(replay_${target} PRIVATE ${lib})
       if(SUITE_FUZZ_PROVIDER_INCLUDE)
         target_include_directories(replay_${target} SYSTEM PRIVATE ${SUITE_FUZZ_PROVIDER_INCLUDE})

@@ -39,6 +39,9 @@ function(suite_library name)
     # Every symbol resolved at link time (sanitizer runtimes come with the program).
     target_link_options(${name} PRIVATE "-Wl,-z,defs")
   endif()
+  if(SUITE_FUZZ)
+    target_compile_options(${name} PRIVATE ${SUITE_FUZZ_COVERAGE})
+  endif()
   set_target_properties(${name} PROPERTIES
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN"
@@ -71,6 +74,7 @@ function(suite_library name)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     add_executable(test_${name} ${tests})
     target_link_libraries(test_${name} PRIVATE ${name} GTest::gtest_main)
+    suite_test_program(test_${name})
     add_test(NAME ${name} COMMAND test_${name})
   endif()
 
@@ -85,6 +89,20 @@ function(suite_library name)
     add_executable(bench_${name} ${CMAKE_SOURCE_DIR}/bench/${name}.cpp)
     target_link_libraries(bench_${name} PRIVATE ${name} benchmark::benchmark ${ARG_BENCH_LIBS})
   endif()
+endfunction()
+
+# suite_test_program(<target>)
+#
+# What every GoogleTest program shares: a precompiled header of GoogleTest and the
+# standard headers that most test files and suite headers include, parsed once per
+# program instead of once per test file (the headers a test file names still get
+# included, so the file compiles the same without it).
+set(SUITE_TEST_PRECOMPILED
+  <gtest/gtest.h> <algorithm> <array> <compare> <concepts> <cstddef> <cstdint>
+  <functional> <iterator> <memory> <optional> <random> <span> <stdexcept> <string>
+  <string_view> <tuple> <type_traits> <utility> <variant> <vector>)
+function(suite_test_program target)
+  target_precompile_headers(${target} PRIVATE ${SUITE_TEST_PRECOMPILED})
 endfunction()
 
 # suite_package(<name> [DEPENDS <package>...])
