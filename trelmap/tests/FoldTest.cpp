@@ -296,7 +296,7 @@ std::string keysThenValuesByRecord(const T& x) {
 TEST(Fold, Foldr1AndFoldl1OfPlainValuesRunOnAConstantStack) {
   std::vector<std::pair<std::int64_t, std::int64_t>> entries;
   for (std::int64_t k = 0; k < 300000; ++k) entries.emplace_back(k, 1);
-  const auto big = fromList<std::int64_t, std::int64_t>(entries);
+  const auto big = fromList(entries);
   auto plus = [](std::int64_t a, std::int64_t b) { return a + b; };
   EXPECT_EQ(foldr1(plus, big), 300000);
   EXPECT_EQ(foldl1(plus, big), 300000);
