@@ -287,6 +287,22 @@ class Lazy {
   explicit Lazy(std::in_place_t, Args&&... args)
       : rep_(std::in_place_index<0>, std::forward<Args>(args)...) {}
 
+  Lazy(const Lazy&) = default;
+  Lazy(Lazy&&) = default;
+  // The source is taken over before the old contents are let go: it may be part of
+  // what only this handle keeps alive (`x = field of the node x holds`), and the
+  // variant's own assignment destroys the old alternative first when the two differ.
+  Lazy& operator=(const Lazy& other) {
+    Lazy taken(other);
+    rep_ = std::move(taken.rep_);
+    return *this;
+  }
+  Lazy& operator=(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+    Lazy taken(std::move(other));
+    rep_ = std::move(taken.rep_);
+    return *this;
+  }
+
   // A pending computation: `f()` runs when the value is first forced.
   template <class F>
     requires std::is_invocable_r_v<T, F&>

@@ -142,6 +142,28 @@ TEST(Lazy, AValueMovedFromRefusesToBeForced) {
   EXPECT_FALSE(v.evaluated());
 }
 
+// A handle assigned a part of what only it keeps alive: a ready value owning a node
+// whose field is a pending cell. The field is taken before the old value goes.
+TEST(Lazy, AssignmentFromAPartOfItsOwnValueKeepsThePart) {
+  struct Box;
+  using Handle = support::Lazy<std::shared_ptr<Box>>;
+  struct Box {
+    Handle inner;
+  };
+  auto pendingBox = [] {
+    return Handle(std::make_shared<Box>(Box{Handle::defer([] { return std::shared_ptr<Box>(); })}));
+  };
+  Handle copied = pendingBox();
+  copied = copied.force()->inner;
+  EXPECT_FALSE(copied.evaluated());
+  EXPECT_EQ(copied.force(), nullptr);
+
+  Handle moved = pendingBox();
+  moved = std::move(moved.force()->inner);
+  EXPECT_FALSE(moved.evaluated());
+  EXPECT_EQ(moved.force(), nullptr);
+}
+
 TEST(Lazy, EvaluateForcesLazyValuesAndPassesOthersThrough) {
   auto v = Lazy<int>::defer([] { return 3; });
   EXPECT_EQ(support::evaluate(v), 3);
