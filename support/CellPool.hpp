@@ -16,6 +16,9 @@
 //
 //   void* p = support::cellpool::allocate(40);
 //   support::cellpool::deallocate(p, 40);        // the size it was allocated with
+//
+// FreeListPool<largest, bound> is the mechanism, for any user that wants lists of its
+// own with other limits (trelmap's nodes and branch blocks).
 #pragma once
 
 #include <cstddef>
@@ -32,31 +35,17 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace support::cellpool {
+namespace support {
 
-inline constexpr std::size_t largestPooled = 504;
-inline constexpr std::size_t pooledBytes = std::size_t{128} << 20;
+namespace freelists {
 
-namespace detail {
-
-inline constexpr std::size_t classCount = (largestPooled + 7) / 16 + 1;
-
-// The class of a block of up to largestPooled bytes, and the bytes it allocates.
+// The class of a block, and the bytes a block of that class allocates.
 [[nodiscard]] constexpr std::size_t classOf(std::size_t bytes) noexcept { return (bytes + 7) / 16; }
 [[nodiscard]] constexpr std::size_t classBytes(std::size_t c) noexcept { return c * 16 + 8; }
 
-// A thread's free lists: trivially destructible, so that frees during the program's
-// final destructions (after the thread's own objects are gone) still find them.
 struct FreeBlock {
   FreeBlock* next;
 };
-struct FreeLists {
-  FreeBlock* head[classCount];
-  std::size_t bytes;  // held in all the lists
-  bool armed;         // the drain at thread exit is set up
-  bool closed;        // the thread is ending: frees go to the C allocator
-};
-inline constinit thread_local FreeLists freeLists{};
 
 // Under AddressSanitizer a listed block is poisoned, so that a use after free is
 // still reported while the block waits to be reused.
@@ -72,90 +61,123 @@ inline void poison(void*, std::size_t) noexcept {}
 inline void unpoison(void*, std::size_t) noexcept {}
 #endif
 
-// Empties a thread's lists into the C allocator when the thread ends.
-struct Drain {
-  Drain() noexcept = default;
-  Drain(const Drain&) = delete;
-  Drain& operator=(const Drain&) = delete;
-  ~Drain() {
-    FreeLists& lists = freeLists;
-    lists.closed = true;
-    for (std::size_t c = 0; c < classCount; ++c) {
-      while (FreeBlock* b = lists.head[c]) {
-        unpoison(b, classBytes(c));
-        lists.head[c] = b->next;
-        ::operator delete(b);
-      }
-    }
-    lists.bytes = 0;
-  }
-  bool set = false;  // written once, which constructs the drain on its thread
-};
-inline thread_local Drain drain;
+}  // namespace freelists
 
-// Gives the listed blocks of every class but `keep` back to the C allocator.
-[[gnu::noinline]] inline void releaseOtherClasses(FreeLists& lists, std::size_t keep) noexcept {
-  for (std::size_t c = 0; c < classCount; ++c) {
-    if (c == keep) continue;
-    while (FreeBlock* b = lists.head[c]) {
+// Per-thread free lists of blocks of up to Largest bytes, a thread keeping at most
+// Bound bytes of them. Each instantiation has lists of its own, so one user's blocks
+// never crowd out another's.
+template <std::size_t Largest, std::size_t Bound>
+class FreeListPool {
+ public:
+  static constexpr std::size_t largestPooled = Largest;
+  static constexpr std::size_t pooledBytes = Bound;
+
+  [[nodiscard]] static void* allocate(std::size_t bytes) {
+    using namespace freelists;
+    if (bytes > Largest) return ::operator new(bytes);
+    const std::size_t c = classOf(bytes);
+    FreeLists& lists = freeLists;
+    if (FreeBlock* b = lists.head[c]) {
       unpoison(b, classBytes(c));
       lists.head[c] = b->next;
       lists.bytes -= classBytes(c);
-      ::operator delete(b);
+      // The next block's link is read by the next allocation: fetch it while this
+      // block is being filled.
+      __builtin_prefetch(b->next, 1);
+      return b;
     }
+    if (!lists.armed) [[unlikely]]
+      arm(lists);
+    return ::operator new(classBytes(c));
   }
-}
 
-// Sets up the drain of a thread's lists at its exit. Done by the first allocation the
-// lists cannot serve, or the first free, on the thread: before the program's final
-// destructions, after which a drain set up would never run.
-[[gnu::noinline]] inline void arm(FreeLists& lists) noexcept {
-  lists.armed = true;
-  drain.set = true;
-}
+  // The bytes of freed blocks this thread's lists hold.
+  [[nodiscard]] static std::size_t heldBytes() noexcept { return freeLists.bytes; }
 
-}  // namespace detail
-
-[[nodiscard]] inline void* allocate(std::size_t bytes) {
-  if (bytes > largestPooled) return ::operator new(bytes);
-  const std::size_t c = detail::classOf(bytes);
-  detail::FreeLists& lists = detail::freeLists;
-  if (detail::FreeBlock* b = lists.head[c]) {
-    detail::unpoison(b, detail::classBytes(c));
-    lists.head[c] = b->next;
-    lists.bytes -= detail::classBytes(c);
-    // The next block's link is read by the next allocation: fetch it while this
-    // block is being filled.
-    __builtin_prefetch(b->next, 1);
-    return b;
-  }
-  if (!lists.armed) [[unlikely]]
-    detail::arm(lists);
-  return ::operator new(detail::classBytes(c));
-}
-
-inline void deallocate(void* block, std::size_t bytes) noexcept {
-  detail::FreeLists& lists = detail::freeLists;
-  if (bytes > largestPooled || lists.closed) [[unlikely]] {
-    ::operator delete(block);
-    return;
-  }
-  const std::size_t c = detail::classOf(bytes);
-  if (lists.bytes + detail::classBytes(c) > pooledBytes) [[unlikely]] {
-    detail::releaseOtherClasses(lists, c);
-    if (lists.bytes + detail::classBytes(c) > pooledBytes) {
+  // Frees a block with the size it was allocated with.
+  static void deallocate(void* block, std::size_t bytes) noexcept {
+    using namespace freelists;
+    FreeLists& lists = freeLists;
+    if (bytes > Largest || lists.closed) [[unlikely]] {
       ::operator delete(block);
       return;
     }
+    const std::size_t c = classOf(bytes);
+    if (lists.bytes + classBytes(c) > Bound) [[unlikely]] {
+      releaseOtherClasses(lists, c);
+      if (lists.bytes + classBytes(c) > Bound) {
+        ::operator delete(block);
+        return;
+      }
+    }
+    if (!lists.armed) [[unlikely]]
+      arm(lists);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = lists.head[c];
+    lists.head[c] = b;
+    lists.bytes += classBytes(c);
+    poison(b, classBytes(c));
   }
-  if (!lists.armed) [[unlikely]]
-    detail::arm(lists);
-  auto* b = static_cast<detail::FreeBlock*>(block);
-  b->next = lists.head[c];
-  lists.head[c] = b;
-  lists.bytes += detail::classBytes(c);
-  detail::poison(b, detail::classBytes(c));
-}
+
+ private:
+  static constexpr std::size_t classCount = freelists::classOf(Largest) + 1;
+
+  // A thread's free lists: trivially destructible, so that frees during the program's
+  // final destructions (after the thread's own objects are gone) still find them.
+  struct FreeLists {
+    freelists::FreeBlock* head[classCount];
+    std::size_t bytes;  // held in all the lists
+    bool armed;         // the drain at thread exit is set up
+    bool closed;        // the thread is ending: frees go to the C allocator
+  };
+  static inline constinit thread_local FreeLists freeLists{};
+
+  // Gives the listed blocks of every class but `keep` (all of them when keep is
+  // classCount) back to the C allocator.
+  [[gnu::noinline]] static void releaseOtherClasses(FreeLists& lists, std::size_t keep) noexcept {
+    using namespace freelists;
+    for (std::size_t c = 0; c < classCount; ++c) {
+      if (c == keep) continue;
+      while (FreeBlock* b = lists.head[c]) {
+        unpoison(b, classBytes(c));
+        lists.head[c] = b->next;
+        lists.bytes -= classBytes(c);
+        ::operator delete(b);
+      }
+    }
+  }
+
+  // Empties a thread's lists into the C allocator when the thread ends.
+  struct Drain {
+    Drain() noexcept = default;
+    Drain(const Drain&) = delete;
+    Drain& operator=(const Drain&) = delete;
+    ~Drain() {
+      freeLists.closed = true;
+      releaseOtherClasses(freeLists, classCount);
+    }
+    bool set = false;  // written once, which constructs the drain on its thread
+  };
+  static inline thread_local Drain drain;
+
+  // Sets up the drain of a thread's lists at its exit. Done by the first allocation
+  // the lists cannot serve, or the first free, on the thread: before the program's
+  // final destructions, after which a drain set up would never run.
+  [[gnu::noinline]] static void arm(FreeLists& lists) noexcept {
+    lists.armed = true;
+    drain.set = true;
+  }
+};
+
+namespace cellpool {
+
+// The lazy layer's pool.
+using Pool = FreeListPool<504, std::size_t{128} << 20>;
+inline constexpr std::size_t largestPooled = Pool::largestPooled;
+inline constexpr std::size_t pooledBytes = Pool::pooledBytes;
+
+[[nodiscard]] inline void* allocate(std::size_t bytes) { return Pool::allocate(bytes); }
+inline void deallocate(void* block, std::size_t bytes) noexcept { Pool::deallocate(block, bytes); }
 
 // A base that gives a class (and every class derived from it) the pool as its
 // allocator. Deleting through a base pointer needs a virtual destructor, so that the
@@ -170,4 +192,6 @@ struct Pooled {
   }
 };
 
-}  // namespace support::cellpool
+}  // namespace cellpool
+
+}  // namespace support

@@ -37,19 +37,9 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELMAP_POISON_FREE_BLOCKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELMAP_POISON_FREE_BLOCKS 1
-#endif
-#endif
-#ifdef TRELMAP_POISON_FREE_BLOCKS
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "support/BlockLayout.hpp"
 #include "support/Capabilities.hpp"
+#include "support/CellPool.hpp"
 #include "support/FatalError.hpp"
 #include "support/Lazy.hpp"
 #include "support/Ref.hpp"
@@ -84,116 +74,14 @@ concept HasUnwrittenState = requires(const T& x) {
 // ---------------------------------------------------------------------------
 
 // Every node and every block led by its owner is allocated here, and freed with the
-// size it was allocated with. Blocks of up to `largestCached` bytes fall in classes
-// 16 bytes apart (24, 40, 56, ...: the usable sizes of the C allocator's chunks, so a
-// class wastes nothing beside the chunk), and a freed block goes to its class's list
-// on the freeing thread, to be handed out again by that thread's next allocation of
-// the class. Maps churn through a few sizes, and a list pop is cheaper than the C
-// allocator's bins, whose fast lists hold only a few blocks each. A thread keeps at
-// most `cachedBytes` of freed blocks; the rest, larger blocks, and the lists of a
-// thread that ends go back to the C allocator.
-[[nodiscard]] void* allocateBlock(std::size_t bytes);
-void deallocateBlock(void* block, std::size_t bytes) noexcept;
-
-namespace detail {
-
-inline constexpr std::size_t largestCached = 1032;
-inline constexpr std::size_t cachedBytes = std::size_t{4} << 20;
-inline constexpr std::size_t classCount = (largestCached + 7) / 16 + 1;
-
-// The class of a block of up to largestCached bytes, and the bytes it allocates.
-[[nodiscard]] constexpr std::size_t classOf(std::size_t bytes) noexcept { return (bytes + 7) / 16; }
-[[nodiscard]] constexpr std::size_t classBytes(std::size_t c) noexcept { return c * 16 + 8; }
-
-// A thread's free lists: trivially destructible, so that frees during the program's
-// final destructions (after the thread's own objects are gone) still find it.
-struct FreeBlock {
-  FreeBlock* next;
-};
-struct FreeLists {
-  FreeBlock* head[classCount];
-  std::size_t bytes;  // held in all the lists
-  bool armed;         // the drain at thread exit is set up
-  bool closed;        // the thread is ending: frees go to the C allocator
-};
-inline constinit thread_local FreeLists freeLists{};
-
-// Empties a thread's lists into the C allocator when the thread ends.
-struct FreeListDrain {
-  FreeListDrain() noexcept = default;
-  FreeListDrain(const FreeListDrain&) = delete;
-  FreeListDrain& operator=(const FreeListDrain&) = delete;
-  ~FreeListDrain();
-  bool set = false;  // written once, which constructs the drain on its thread
-};
-inline thread_local FreeListDrain freeListDrain;
-
-// Under AddressSanitizer a listed block is poisoned, so that a use after free is
-// still reported while the block waits to be reused.
-#ifdef TRELMAP_POISON_FREE_BLOCKS
-inline void poison(void* block, std::size_t bytes) noexcept {
-  __asan_poison_memory_region(block, bytes);
-}
-inline void unpoison(void* block, std::size_t bytes) noexcept {
-  __asan_unpoison_memory_region(block, bytes);
-}
-#else
-inline void poison(void*, std::size_t) noexcept {}
-inline void unpoison(void*, std::size_t) noexcept {}
-#endif
-
-inline FreeListDrain::~FreeListDrain() {
-  FreeLists& lists = freeLists;
-  lists.closed = true;
-  for (std::size_t c = 0; c < classCount; ++c) {
-    while (FreeBlock* b = lists.head[c]) {
-      unpoison(b, classBytes(c));
-      lists.head[c] = b->next;
-      ::operator delete(b);
-    }
-  }
-  lists.bytes = 0;
-}
-
-// Sets up the drain of a thread's lists at its exit. Done by the first allocation
-// the lists cannot serve, or the first free, on the thread: before the program's
-// final destructions, after which a drain set up would never run.
-inline void arm(FreeLists& lists) noexcept {
-  lists.armed = true;
-  freeListDrain.set = true;
-}
-
-}  // namespace detail
-
-inline void* allocateBlock(std::size_t bytes) {
-  if (bytes > detail::largestCached) return ::operator new(bytes);
-  const std::size_t c = detail::classOf(bytes);
-  detail::FreeLists& lists = detail::freeLists;
-  if (detail::FreeBlock* b = lists.head[c]) {
-    detail::unpoison(b, detail::classBytes(c));
-    lists.head[c] = b->next;
-    lists.bytes -= detail::classBytes(c);
-    return b;
-  }
-  if (!lists.armed) [[unlikely]]
-    detail::arm(lists);
-  return ::operator new(detail::classBytes(c));
-}
-
+// size it was allocated with: from per-thread free lists of the trie's own (blocks of
+// up to 1032 bytes, in classes 16 bytes apart; at most 4 MiB kept a thread). Maps
+// churn through a few sizes, and a list pop is cheaper than the C allocator's bins,
+// whose fast lists hold only a few blocks each.
+using BlockPool = support::FreeListPool<1032, std::size_t{4} << 20>;
+[[nodiscard]] inline void* allocateBlock(std::size_t bytes) { return BlockPool::allocate(bytes); }
 inline void deallocateBlock(void* block, std::size_t bytes) noexcept {
-  detail::FreeLists& lists = detail::freeLists;
-  if (bytes > detail::largestCached || lists.closed || lists.bytes >= detail::cachedBytes) {
-    ::operator delete(block);
-    return;
-  }
-  if (!lists.armed) [[unlikely]]
-    detail::arm(lists);
-  const std::size_t c = detail::classOf(bytes);
-  auto* b = static_cast<detail::FreeBlock*>(block);
-  b->next = lists.head[c];
-  lists.head[c] = b;
-  lists.bytes += detail::classBytes(c);
-  detail::poison(b, detail::classBytes(c));
+  BlockPool::deallocate(block, bytes);
 }
 
 namespace detail {
@@ -231,7 +119,7 @@ struct BlockCount {
     deallocateBlock(block, bytes);
   }
 };
-static_assert(sizeof(BlockCount) == 8 && largestCached < 0xffff);
+static_assert(sizeof(BlockCount) == 8 && BlockPool::largestPooled < 0xffff);
 
 // The room after the slots of a block for its tenants: objects the owner makes
 // together with the block, which others may come to hold and which may outlive the
