@@ -24,9 +24,12 @@
 // the code points of those bytes rather than the bytes themselves.
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -219,6 +222,68 @@ struct Show<T> {
     });
   }
 };
+
+// The standard text form of a floating value: the shortest decimal digits that read
+// back as exactly x in x's own precision, in plain notation for 0.1 <= |x| < 10^7
+// ("0.1", "12.345", "9999999.0") and in exponent notation otherwise ("9.0e-2",
+// "1.0e7", "5.0e-324"); "0.0", "NaN" and "Infinity". A negative value, -0.0 included,
+// has a leading minus and is parenthesised above precedence 6.
+template <std::floating_point F>
+void showsPrecFloating(std::string& out, int prec, F x) {
+  if (std::isnan(x)) {
+    out.append("NaN");
+    return;
+  }
+  if (std::signbit(x)) {
+    showParen(out, prec > 6, [x](std::string& o) {
+      o.push_back('-');
+      showsPrecFloating<F>(o, 0, -x);
+    });
+    return;
+  }
+  if (std::isinf(x)) {
+    out.append("Infinity");
+    return;
+  }
+  if (x == 0) {
+    out.append("0.0");
+    return;
+  }
+  // The shortest round-trip digits, as "d.ddde<sign><exponent>".
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits.push_back(c);
+  const long exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
+  if (x >= F(0.1) && x < F(1e7)) {
+    if (exponent < 0) {
+      out.append("0.");
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(digits);
+      return;
+    }
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+      out.append(digits);
+      out.append(whole - digits.size(), '0');
+      out.append(".0");
+    } else {
+      out.append(digits, 0, whole);
+      out.push_back('.');
+      out.append(digits, whole);
+    }
+    return;
+  }
+  out.push_back(digits[0]);
+  out.push_back('.');
+  out.append(digits.size() > 1 ? std::string_view(digits).substr(1) : std::string_view("0"));
+  out.push_back('e');
+  out.append(std::to_string(exponent));
+}
 
 template <>
 struct Show<bool> {

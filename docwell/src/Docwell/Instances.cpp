@@ -1,7 +1,4 @@
 // The ordering of page widths and the text forms of page widths and streams.
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -73,71 +70,8 @@ void showStream(std::string& out, int prec, const StreamRef& s,
   out.append(closers, ')');
 }
 
-namespace {
-
-// Shortest digits that read back to x in x's own precision; fixed notation for
-// 0.1 <= |x| < 10^7, else d.ddd e exponent; a negative value (or -0.0) binds like a
-// prefix minus.
-template <class F>
-void showFloating(std::string& out, int prec, F x) {
-  if (std::isnan(x)) {
-    out.append("NaN");
-    return;
-  }
-  if (std::signbit(x)) {
-    support::showParen(out, prec > 6, [x](std::string& o) {
-      o.push_back('-');
-      showFloating<F>(o, 0, -x);
-    });
-    return;
-  }
-  if (std::isinf(x)) {
-    out.append("Infinity");
-    return;
-  }
-  if (x == 0) {
-    out.append("0.0");
-    return;
-  }
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  const std::size_t e = text.find('e');
-  std::string digits;
-  for (char c : text.substr(0, e))
-    if (c != '.') digits.push_back(c);
-  const long exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
-  if (x >= F(0.1) && x < F(1e7)) {
-    if (exponent < 0) {
-      out.append("0.");
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits);
-      return;
-    }
-    const auto whole = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      out.append(digits);
-      out.append(whole - digits.size(), '0');
-      out.append(".0");
-    } else {
-      out.append(digits, 0, whole);
-      out.push_back('.');
-      out.append(digits, whole);
-    }
-    return;
-  }
-  out.push_back(digits[0]);
-  out.push_back('.');
-  out.append(digits.size() > 1 ? std::string_view(digits).substr(1) : std::string_view("0"));
-  out.push_back('e');
-  out.append(std::to_string(exponent));
-}
-
-}  // namespace
-
-void showDouble(std::string& out, int prec, double x) { showFloating(out, prec, x); }
-void showFloat(std::string& out, int prec, float x) { showFloating(out, prec, x); }
+void showDouble(std::string& out, int prec, double x) { support::showsPrecFloating(out, prec, x); }
+void showFloat(std::string& out, int prec, float x) { support::showsPrecFloating(out, prec, x); }
 
 }  // namespace core
 }  // namespace Docwell::Internal

@@ -335,24 +335,15 @@ struct Storable<PrimStorable<T>> {
 // Text forms of the elements
 // ---------------------------------------------------------------------------
 
-// The standard text form of a floating value: the shortest decimal digits that read
-// back as exactly x in x's own precision, in plain notation for 0.1 <= |x| < 10^7
-// ("0.1", "12.345", "9999999.0") and in exponent notation otherwise ("9.0e-2",
-// "1.0e7", "5.0e-324"); "0.0", "NaN" and "Infinity". A negative value, -0.0 included,
-// has a leading minus and is parenthesised above precedence 6.
-void showsPrecFloating(std::string& out, int prec, double x);
-void showsPrecFloating(std::string& out, int prec, float x);
-
 // An element type with a text form: what the support layer writes (the integers,
 // char32_t), float and double, and the foreign-interface types over them.
 template <class T>
-concept ElementShowable =
-    support::Showable<T> || std::same_as<T, float> || std::same_as<T, double>;
+concept ElementShowable = support::Showable<T> || std::same_as<T, float> || std::same_as<T, double>;
 
 template <ElementShowable T>
 void showsPrecElement(std::string& out, int prec, const T& x) {
   if constexpr (std::floating_point<T>)
-    showsPrecFloating(out, prec, x);
+    support::showsPrecFloating(out, prec, x);  // shortest digits that read back
   else
     support::showsPrec(out, prec, x);
 }
