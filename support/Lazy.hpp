@@ -297,7 +297,8 @@ class Lazy {
     rep_ = std::move(taken.rep_);
     return *this;
   }
-  Lazy& operator=(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+  Lazy& operator=(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                                            std::is_nothrow_move_assignable_v<T>) {
     Lazy taken(std::move(other));
     rep_ = std::move(taken.rep_);
     return *this;
