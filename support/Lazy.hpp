@@ -289,18 +289,20 @@ class Lazy {
 
   Lazy(const Lazy&) = default;
   Lazy(Lazy&&) = default;
-  // The source is taken over before the old contents are let go: it may be part of
-  // what only this handle keeps alive (`x = field of the node x holds`), and the
+  // The old contents are let go only after the source is in: the source may be part
+  // of what only this handle keeps alive (`x = field of the node x holds`), and the
   // variant's own assignment destroys the old alternative first when the two differ.
   Lazy& operator=(const Lazy& other) {
-    Lazy taken(other);
-    rep_ = std::move(taken.rep_);
+    if (this == &other) return *this;
+    const std::variant<T, Ref<Cell>> old = std::move(rep_);
+    rep_ = other.rep_;
     return *this;
   }
   Lazy& operator=(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
                                             std::is_nothrow_move_assignable_v<T>) {
-    Lazy taken(std::move(other));
-    rep_ = std::move(taken.rep_);
+    if (this == &other) return *this;
+    const std::variant<T, Ref<Cell>> old = std::move(rep_);
+    rep_ = std::move(other.rep_);
     return *this;
   }
 

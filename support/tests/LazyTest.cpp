@@ -162,6 +162,15 @@ TEST(Lazy, AssignmentFromAPartOfItsOwnValueKeepsThePart) {
   moved = std::move(moved.force()->inner);
   EXPECT_FALSE(moved.evaluated());
   EXPECT_EQ(moved.force(), nullptr);
+
+  // Assigned itself, a handle keeps what it holds, ready or pending.
+  for (Handle self : {pendingBox(), Handle::defer([] { return std::shared_ptr<Box>(); })}) {
+    const Handle& alias = self;
+    const Handle before = self;
+    self = alias;
+    EXPECT_EQ(self.evaluated(), before.evaluated());
+    EXPECT_EQ(self.force(), before.force());
+  }
 }
 
 TEST(Lazy, EvaluateForcesLazyValuesAndPassesOthersThrough) {
