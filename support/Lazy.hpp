@@ -293,16 +293,22 @@ class Lazy {
   // of what only this handle keeps alive (`x = field of the node x holds`), and the
   // variant's own assignment destroys the old alternative first when the two differ.
   Lazy& operator=(const Lazy& other) {
-    if (this == &other) return *this;
-    const std::variant<T, Ref<Cell>> old = std::move(rep_);
-    rep_ = other.rep_;
+    if (rep_.index() == other.rep_.index()) {
+      rep_ = other.rep_;  // the element's own assignment, which copies the source first
+    } else {
+      const std::variant<T, Ref<Cell>> old = std::move(rep_);
+      rep_ = other.rep_;
+    }
     return *this;
   }
   Lazy& operator=(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
                                             std::is_nothrow_move_assignable_v<T>) {
-    if (this == &other) return *this;
-    const std::variant<T, Ref<Cell>> old = std::move(rep_);
-    rep_ = std::move(other.rep_);
+    if (rep_.index() == other.rep_.index()) {
+      rep_ = std::move(other.rep_);  // the element's own assignment
+    } else {
+      const std::variant<T, Ref<Cell>> old = std::move(rep_);
+      rep_ = std::move(other.rep_);
+    }
     return *this;
   }
 
