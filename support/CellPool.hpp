@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SUPPORT_POISON_POOLED_BLOCKS 1
@@ -43,9 +44,18 @@ namespace freelists {
 [[nodiscard]] constexpr std::size_t classOf(std::size_t bytes) noexcept { return (bytes + 7) / 16; }
 [[nodiscard]] constexpr std::size_t classBytes(std::size_t c) noexcept { return c * 16 + 8; }
 
-struct FreeBlock {
-  FreeBlock* next;
+// A class's free blocks are kept as a stack of addresses in chunks of a page, not
+// linked through the blocks themselves: taking a block then reads the next address
+// from a chunk being walked in order, instead of from the block just taken (a cache
+// miss on every allocation once the blocks are spread over more than the cache), and
+// freeing one writes nothing into it.
+struct Chunk {
+  static constexpr std::size_t capacity = 510;
+  Chunk* below;
+  std::size_t count;
+  void* blocks[capacity];
 };
+static_assert(sizeof(Chunk) == 4096);
 
 // Under AddressSanitizer a listed block is poisoned, so that a use after free is
 // still reported while the block waits to be reused.
@@ -77,18 +87,13 @@ class FreeListPool {
     if (bytes > Largest) return ::operator new(bytes);
     const std::size_t c = classOf(bytes);
     FreeLists& lists = freeLists;
-    if (FreeBlock* b = lists.head[c]) {
-      unpoison(b, classBytes(c));
-      lists.head[c] = b->next;
+    if (Chunk* top = lists.top[c]; top && top->count != 0) [[likely]] {
+      void* b = top->blocks[--top->count];
       lists.bytes -= classBytes(c);
-      // The next block's link is read by the next allocation: fetch it while this
-      // block is being filled.
-      __builtin_prefetch(b->next, 1);
+      unpoison(b, classBytes(c));
       return b;
     }
-    if (!lists.armed) [[unlikely]]
-      arm(lists);
-    return ::operator new(classBytes(c));
+    return allocateSlow(lists, c);
   }
 
   // The bytes of freed blocks this thread's lists hold.
@@ -98,25 +103,16 @@ class FreeListPool {
   static void deallocate(void* block, std::size_t bytes) noexcept {
     using namespace freelists;
     FreeLists& lists = freeLists;
-    if (bytes > Largest || lists.closed) [[unlikely]] {
-      ::operator delete(block);
-      return;
-    }
     const std::size_t c = classOf(bytes);
-    if (lists.bytes + classBytes(c) > Bound) [[unlikely]] {
-      releaseOtherClasses(lists, c);
-      if (lists.bytes + classBytes(c) > Bound) {
-        ::operator delete(block);
+    if (bytes <= Largest && lists.bytes + classBytes(c) <= Bound) [[likely]] {
+      if (Chunk* top = lists.top[c]; top && top->count != Chunk::capacity) [[likely]] {
+        top->blocks[top->count++] = block;
+        lists.bytes += classBytes(c);
+        poison(block, classBytes(c));
         return;
       }
     }
-    if (!lists.armed) [[unlikely]]
-      arm(lists);
-    auto* b = static_cast<FreeBlock*>(block);
-    b->next = lists.head[c];
-    lists.head[c] = b;
-    lists.bytes += classBytes(c);
-    poison(b, classBytes(c));
+    deallocateSlow(lists, block, bytes);
   }
 
  private:
@@ -125,26 +121,84 @@ class FreeListPool {
   // A thread's free lists: trivially destructible, so that frees during the program's
   // final destructions (after the thread's own objects are gone) still find them.
   struct FreeLists {
-    freelists::FreeBlock* head[classCount];
-    std::size_t bytes;  // held in all the lists
-    bool armed;         // the drain at thread exit is set up
-    bool closed;        // the thread is ending: frees go to the C allocator
+    freelists::Chunk* top[classCount];
+    freelists::Chunk* spare;  // an empty chunk kept for the next class that needs one
+    std::size_t bytes;        // held in all the lists
+    bool armed;               // the drain at thread exit is set up
+    bool closed;              // the thread is ending: frees go to the C allocator
   };
   static inline constinit thread_local FreeLists freeLists{};
 
-  // Gives the listed blocks of every class but `keep` (all of them when keep is
-  // classCount) back to the C allocator.
+  // The top chunk of class c is empty: the chunk below takes its place, or the C
+  // allocator serves the block.
+  [[gnu::noinline]] static void* allocateSlow(FreeLists& lists, std::size_t c) {
+    using namespace freelists;
+    if (Chunk* top = lists.top[c]; top && top->below) {
+      lists.top[c] = top->below;
+      keepSpare(lists, top);
+      return allocate(classBytes(c));
+    }
+    if (!lists.armed) [[unlikely]]
+      arm(lists);
+    return ::operator new(classBytes(c));
+  }
+
+  [[gnu::noinline]] static void deallocateSlow(FreeLists& lists, void* block,
+                                               std::size_t bytes) noexcept {
+    using namespace freelists;
+    if (bytes > Largest || lists.closed) {
+      ::operator delete(block);
+      return;
+    }
+    const std::size_t c = classOf(bytes);
+    if (lists.bytes + classBytes(c) > Bound) {
+      // Memory parked in classes the program no longer uses would otherwise make the
+      // C allocator fetch fresh pages for everything else.
+      releaseOtherClasses(lists, c);
+      if (lists.bytes + classBytes(c) > Bound) {
+        ::operator delete(block);
+        return;
+      }
+    }
+    if (!lists.armed) arm(lists);
+    Chunk* top = lists.top[c];
+    if (!top || top->count == Chunk::capacity) {
+      Chunk* fresh = std::exchange(lists.spare, nullptr);
+      if (!fresh) fresh = static_cast<Chunk*>(::operator new(sizeof(Chunk), std::nothrow));
+      if (!fresh) {
+        ::operator delete(block);
+        return;
+      }
+      fresh->below = top;
+      fresh->count = 0;
+      lists.top[c] = top = fresh;
+    }
+    top->blocks[top->count++] = block;
+    lists.bytes += classBytes(c);
+    poison(block, classBytes(c));
+  }
+
+  static void keepSpare(FreeLists& lists, freelists::Chunk* empty) noexcept {
+    ::operator delete(std::exchange(lists.spare, empty));
+  }
+
+  // Gives the listed blocks of every class but `keep` (all of them, and the spare
+  // chunk, when keep is classCount) back to the C allocator.
   [[gnu::noinline]] static void releaseOtherClasses(FreeLists& lists, std::size_t keep) noexcept {
     using namespace freelists;
     for (std::size_t c = 0; c < classCount; ++c) {
       if (c == keep) continue;
-      while (FreeBlock* b = lists.head[c]) {
-        unpoison(b, classBytes(c));
-        lists.head[c] = b->next;
-        lists.bytes -= classBytes(c);
-        ::operator delete(b);
+      while (Chunk* top = lists.top[c]) {
+        for (std::size_t i = 0; i < top->count; ++i) {
+          unpoison(top->blocks[i], classBytes(c));
+          ::operator delete(top->blocks[i]);
+        }
+        lists.bytes -= top->count * classBytes(c);
+        lists.top[c] = top->below;
+        ::operator delete(top);
       }
     }
+    if (keep == classCount) ::operator delete(std::exchange(lists.spare, nullptr));
   }
 
   // Empties a thread's lists into the C allocator when the thread ends.

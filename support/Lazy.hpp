@@ -17,14 +17,15 @@
 // Costs: a ready value is stored inline, with no allocation of its own; a pending
 // computation is one block from the thread's cell pool holding the closure and, later,
 // the result (a closure no larger than the value shares its storage). Forcing a
-// computed cell is one load; the first force runs the closure through a function
-// pointer. A long chain of pending cells (each closure holding the next) is destroyed
+// computed cell is one load; the first force runs the closure through one virtual
+// call. A long chain of pending cells (each closure holding the next) is destroyed
 // iteratively.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -59,37 +60,74 @@ concept HasIdentity = requires(const T& a, const T& b) {
 
 namespace detail {
 
-// Base of every lazy cell, whatever its value type: what the iterative destruction
-// needs to know. Cells come from the per-thread pool (support/CellPool.hpp), and so do
-// the other shared nodes built on this base.
-class LazyCellBase : public RefCounted, public cellpool::Pooled {
+// Base of every lazy cell, whatever its value type, and of the other shared nodes of
+// the lazy layer: the count of owners, a word of evaluation state, and what the
+// iterative destruction needs. Cells come from the per-thread pool
+// (support/CellPool.hpp). The header is one word: while a cell waits in the
+// destruction queue below, nobody owns it any longer, and the same word links it to
+// the next waiting cell (keeping its state in the link's low bits).
+class LazyCellBase : public cellpool::Pooled {
  public:
+  LazyCellBase() noexcept {}
+  LazyCellBase(const LazyCellBase&) = delete;
+  LazyCellBase& operator=(const LazyCellBase&) = delete;
   virtual ~LazyCellBase() = default;
+
+  void retain() const noexcept { header_.live.refs.fetch_add(1, std::memory_order_relaxed); }
+  // True when this was the last owner; the caller then destroys the cell. A count of
+  // 1 seen by an owner is its own, and nobody else can add to it: the last release
+  // then needs no atomic write (which would stall on a line not yet in the cache).
+  bool releaseIsLast() const noexcept {
+    return header_.live.refs.load(std::memory_order_acquire) == 1 ||
+           header_.live.refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
+  // True when the caller holds the only reference (so it may take the contents).
+  bool unique() const noexcept {
+    return header_.live.refs.load(std::memory_order_acquire) == 1;
+  }
   static void destroyRef(const LazyCellBase* cell) noexcept;
 
  protected:
-  // The evaluation state of a lazy cell (unused by other nodes); it sits in the room
-  // the count leaves before the next pointer, so it costs no space.
-  std::atomic<std::uint32_t> lazyState_{0};
+  // The evaluation state of a lazy cell (unused by other nodes).
+  std::atomic<std::uint32_t>& lazyState() const noexcept { return header_.live.state; }
 
  private:
-  mutable const LazyCellBase* nextToFree_ = nullptr;
+  struct Live {
+    std::atomic<std::uint32_t> refs{1};
+    std::atomic<std::uint32_t> state{0};
+  };
+  union Header {
+    Header() noexcept : live() {}
+    Live live;
+    std::uintptr_t queued;  // the next cell to free, with this cell's state in bits 0-2
+  };
+  static_assert(sizeof(Header) == 8 && alignof(std::max_align_t) >= 8);
+  mutable Header header_;
 };
 
 // Cells whose last owner goes away while another cell is being destroyed on this
 // thread are queued here instead of being destroyed recursively; the outermost
 // destruction drains the queue. So destroying a chain of a million cells needs a
 // constant amount of stack.
-inline thread_local constinit const LazyCellBase* cellsToFree = nullptr;
+inline thread_local constinit std::uintptr_t cellsToFree = 0;
 inline thread_local constinit bool freeingCells = false;
 
 inline void LazyCellBase::destroyRef(const LazyCellBase* cell) noexcept {
-  cell->nextToFree_ = cellsToFree;
-  cellsToFree = cell;
-  if (freeingCells) return;
+  if (freeingCells) {
+    const std::uintptr_t state = cell->header_.live.state.load(std::memory_order_relaxed);
+    cell->header_.queued = cellsToFree | state;
+    cellsToFree = reinterpret_cast<std::uintptr_t>(cell);
+    return;
+  }
   freeingCells = true;
-  while (const LazyCellBase* next = cellsToFree) {
-    cellsToFree = next->nextToFree_;
+  delete cell;
+  while (cellsToFree != 0) {
+    const auto* next = reinterpret_cast<const LazyCellBase*>(cellsToFree);
+    const std::uintptr_t link = next->header_.queued;
+    cellsToFree = link & ~std::uintptr_t{7};
+    // The destructor reads the state: the header becomes a count and state again.
+    new (&next->header_.live) Live{};
+    next->header_.live.state.store(static_cast<std::uint32_t>(link & 7), std::memory_order_relaxed);
     delete next;
   }
   freeingCells = false;
@@ -97,12 +135,12 @@ inline void LazyCellBase::destroyRef(const LazyCellBase* cell) noexcept {
 
 // A number for the calling thread, never 0, that a running cell records so that the
 // thread that computes it can tell a self-reference from a wait on another thread.
-// Numbers are 30 bits wide: they repeat only after 2^30 threads have asked for one.
+// Numbers are 29 bits wide: they repeat only after 2^29 threads have asked for one.
 inline constinit std::atomic<std::uint32_t> threadsNumbered{0};
 inline thread_local constinit std::uint32_t threadNumber = 0;
 [[gnu::noinline]] inline std::uint32_t numberThisThread() noexcept {
   std::uint32_t n;
-  do n = threadsNumbered.fetch_add(1, std::memory_order_relaxed) & 0x3fffffffu;
+  do n = threadsNumbered.fetch_add(1, std::memory_order_relaxed) & 0x1fffffffu;
   while (n == 0);
   return threadNumber = n;
 }
@@ -123,6 +161,55 @@ inline void pause(unsigned round) {
   std::this_thread::sleep_for(std::chrono::microseconds(1u << shift));
 }
 
+// A cell computed at most once: it moves from Pending to Running (one thread
+// computes) to a final state, and never back. The state word holds the state in its
+// low three bits and, while Running, the number of the computing thread above them.
+// compute() runs once, stores its result or failure in the cell, and returns the
+// final state.
+class OnceCell : public LazyCellBase {
+ public:
+  enum : std::uint32_t { Pending = 0, Ready = 1, Failed = 2, Running = 3, Empty = 4, Forward = 5 };
+
+  std::uint32_t acquiredState() const noexcept {
+    return lazyState().load(std::memory_order_acquire);
+  }
+  std::uint32_t state() const noexcept { return lazyState().load(std::memory_order_relaxed); }
+  bool settled() const noexcept {
+    const std::uint32_t s = acquiredState();
+    return s != Pending && (s & 7) != Running;
+  }
+
+ protected:
+  virtual std::uint32_t compute() noexcept = 0;
+
+  // Brings a cell seen in state s to its final state. One compare-and-swap claims the
+  // computation; its result is published with a plain release store. A thread that
+  // finds the cell running elsewhere waits by polling, in steps that grow from a spin
+  // to a millisecond's sleep: waits are rare and the uncontended path then needs no
+  // second atomic write and no wake-up call.
+  std::uint32_t evaluate(std::uint32_t s) {
+    const std::uint32_t me = thisThreadNumber();
+    if (s == Pending && lazyState().compare_exchange_strong(s, Running | (me << 3),
+                                                            std::memory_order_acquire,
+                                                            std::memory_order_acquire)) {
+      const std::uint32_t result = compute();
+      lazyState().store(result, std::memory_order_release);
+      return result;
+    }
+    if ((s & 7) == Running && (s >> 3) == me) throw FatalError("<<loop>>");
+    for (unsigned round = 0; (s & 7) == Running; ++round) {
+      pause(round);
+      s = acquiredState();
+    }
+    return s;
+  }
+};
+
+// Where a closure of type F lives in a cell whose result takes `room` bytes: in the
+// result's place when it fits (it is gone before the result is made), else beside it.
+template <class F, std::size_t Size, std::size_t Align>
+inline constexpr bool closureInRoom = sizeof(F) <= Size && alignof(F) <= Align;
+
 }  // namespace detail
 
 // Base of any shared node whose last release may free a long chain of others (list
@@ -138,13 +225,12 @@ template <class T>
 class Lazy {
   static_assert(!std::is_reference_v<T> && !std::is_const_v<T>);
 
-  // A cell moves from Pending to Running (one thread computes) to Ready or Failed,
-  // and never back. The state word holds the state in its low two bits and, while
-  // Running, the number of the computing thread above them.
-  class Cell : public detail::LazyCellBase {
+  // A computed cell: Pending until forced, then Ready with the value or Failed with
+  // the stored exception.
+  class Cell : public detail::OnceCell {
    public:
     ~Cell() override {
-      switch (lazyState_.load(std::memory_order_relaxed)) {
+      switch (state()) {
         case Ready: value_.~T(); break;
         case Failed: error_.~exception_ptr(); break;
         default: break;
@@ -152,24 +238,15 @@ class Lazy {
     }
 
     const T& force() {
-      const std::uint32_t s = lazyState_.load(std::memory_order_acquire);
+      const std::uint32_t s = acquiredState();
       if (s == Ready) [[likely]]
         return value_;
       return forceSlow(s);
     }
-    bool evaluated() const noexcept {
-      return lazyState_.load(std::memory_order_acquire) == Ready;
-    }
+    bool evaluated() const noexcept { return acquiredState() == Ready; }
 
    protected:
-    // Computes the value into value_ and drops the closure (which may share value_'s
-    // storage); on failure, drops the closure and raises.
-    using Compute = void (*)(Cell&);
-    explicit Cell(Compute compute) noexcept : compute_(compute) {}
-
-    enum : std::uint32_t { Pending = 0, Ready = 1, Failed = 2, Running = 3 };
-
-    std::uint32_t state() const noexcept { return lazyState_.load(std::memory_order_relaxed); }
+    Cell() noexcept {}
 
     // Room for the value, the stored failure, or a closure that fits in their place.
     union {
@@ -177,42 +254,17 @@ class Lazy {
       std::exception_ptr error_;
       void* room_;
     };
+    static constexpr std::size_t roomSize =
+        std::max({sizeof(T), sizeof(std::exception_ptr), sizeof(void*)});
+    static constexpr std::size_t roomAlign =
+        std::max({alignof(T), alignof(std::exception_ptr), alignof(void*)});
 
    private:
     [[gnu::noinline]] const T& forceSlow(std::uint32_t s) {
-      if (s != Failed) s = evaluate(s);
+      if (s != Failed) s = this->evaluate(s);
       if (s == Failed) std::rethrow_exception(error_);
       return value_;
     }
-
-    // One compare-and-swap claims the computation; its result is published with a
-    // plain release store. A thread that finds the cell running elsewhere waits by
-    // polling, in steps that grow from a spin to a millisecond's sleep: waits are rare
-    // and the uncontended path then needs no second atomic write and no wake-up call.
-    std::uint32_t evaluate(std::uint32_t s) {
-      const std::uint32_t me = detail::thisThreadNumber();
-      if (s == Pending &&
-          lazyState_.compare_exchange_strong(s, Running | (me << 2), std::memory_order_acquire,
-                                             std::memory_order_acquire)) {
-        std::uint32_t result = Ready;
-        try {
-          compute_(*this);
-        } catch (...) {
-          new (&error_) std::exception_ptr(std::current_exception());
-          result = Failed;
-        }
-        lazyState_.store(result, std::memory_order_release);
-        return result;
-      }
-      if ((s & 3) == Running && (s >> 2) == me) throw FatalError("<<loop>>");
-      for (unsigned round = 0; (s & 3) == Running; ++round) {
-        detail::pause(round);
-        s = lazyState_.load(std::memory_order_acquire);
-      }
-      return s;
-    }
-
-    Compute compute_;
   };
 
   // A pending computation f(), or f(self) for a value defined in terms of itself. A
@@ -220,10 +272,8 @@ class Lazy {
   // it has run; a larger one has its own.
   template <class F, bool givenSelf>
   class Thunk final : public Cell {
-    static constexpr bool inRoom =
-        sizeof(F) <= std::max({sizeof(T), sizeof(std::exception_ptr), sizeof(void*)}) &&
-        alignof(F) <= std::max({alignof(T), alignof(std::exception_ptr), alignof(void*)}) &&
-        std::is_nothrow_move_constructible_v<T>;
+    static constexpr bool inRoom = detail::closureInRoom<F, Cell::roomSize, Cell::roomAlign> &&
+                                   std::is_nothrow_move_constructible_v<T>;
     struct Own {
       Own() noexcept {}
       ~Own() {}
@@ -234,7 +284,7 @@ class Lazy {
     struct None {};
 
    public:
-    explicit Thunk(F&& f) : Cell(&run) { new (closure()) F(std::move(f)); }
+    explicit Thunk(F&& f) { new (closure()) F(std::move(f)); }
     ~Thunk() override {
       if (this->state() == Cell::Pending) closure()->~F();
     }
@@ -247,30 +297,36 @@ class Lazy {
         return &own_.f;
     }
 
-    static void run(Cell& base) {
-      Thunk& self = static_cast<Thunk&>(base);
-      F& f = *self.closure();
+    T call(F& f) {
+      if constexpr (givenSelf)
+        return T(f(Lazy(Ref<Cell>::share(this))));
+      else
+        return T(f());
+    }
+
+    std::uint32_t compute() noexcept override {
+      F& f = *closure();
       // The closure may hold large captures (other cells among them); they are no
       // longer needed once the value is known.
       struct Drop {
         F& f;
         ~Drop() { f.~F(); }
       };
-      if constexpr (inRoom) {
-        T v = [&] {
+      try {
+        if constexpr (inRoom) {
+          T v = [&] {
+            Drop drop{f};
+            return call(f);
+          }();
+          new (&this->value_) T(std::move(v));
+        } else {
           Drop drop{f};
-          if constexpr (givenSelf)
-            return T(f(Lazy(Ref<Cell>::share(&self))));
-          else
-            return T(f());
-        }();
-        new (&self.value_) T(std::move(v));
-      } else {
-        Drop drop{f};
-        if constexpr (givenSelf)
-          new (&self.value_) T(f(Lazy(Ref<Cell>::share(&self))));
-        else
-          new (&self.value_) T(f());
+          new (&this->value_) T(call(f));
+        }
+        return Cell::Ready;
+      } catch (...) {
+        new (&this->error_) std::exception_ptr(std::current_exception());
+        return Cell::Failed;
       }
     }
 

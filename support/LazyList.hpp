@@ -11,11 +11,17 @@
 //
 // Endless lists run in constant space as long as nobody holds their front: a reader
 // that keeps only its current handle frees each cell it has passed. Destroying a
-// long evaluated list needs a constant amount of stack (cells and pending
-// computations share the support layer's iterative destruction queue).
+// long evaluated list needs a constant amount of stack (cells share the support
+// layer's iterative destruction queue).
+//
+// Costs: a cell is one block from the thread's cell pool; a pending cell keeps its
+// computation in the room its element and rest take later. A computation that gives
+// a fresh list hands its first cell's contents over to the pending cell.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -33,10 +39,11 @@ namespace support {
 
 template <class T>
 class LazyList {
+  class Cell;
+
  public:
-  // An evaluated cell: its element and the (possibly pending) rest.
-  struct Node : IterativelyFreed {
-    Node(T h, LazyList t) : head(std::move(h)), tail(std::move(t)) {}
+  // An evaluated cell's contents: its element and the (possibly pending) rest.
+  struct Node {
     T head;
     LazyList tail;
   };
@@ -44,31 +51,25 @@ class LazyList {
   using value_type = T;
 
   // The empty list.
-  LazyList() noexcept(std::is_nothrow_default_constructible_v<Ref<Node>>) : cell_(Ref<Node>()) {}
+  LazyList() noexcept = default;
 
   [[nodiscard]] static LazyList cons(T head, LazyList tail) {
-    return LazyList(Cell(makeRef<Node>(std::move(head), std::move(tail))));
+    return LazyList(Ref<Cell>::adopt(new ConsCell(std::move(head), std::move(tail))));
   }
 
   // A list whose first cell is the first cell of f(), computed when first read.
   template <class F>
     requires std::is_invocable_r_v<LazyList, F&>
   [[nodiscard]] static LazyList defer(F f) {
-    return LazyList(Cell::defer([f = std::move(f)]() mutable -> Ref<Node> {
-      LazyList next = f();
-      return next.cell_.force();
-    }));
+    return LazyList(Ref<Cell>::adopt(new Deferred<F>(std::move(f))));
   }
 
   // The cells of `step(seed)`, `step(seed')`, ...: each call gives the next element and
-  // seed, or nothing to end the list. Cells are made one at a time as they are read.
+  // seed, or nothing to end the list. Cells are made one at a time as they are read,
+  // each in one allocation that later holds its element.
   template <class S, class F>
   [[nodiscard]] static LazyList unfold(S seed, F step) {
-    return defer([seed = std::move(seed), step = std::move(step)]() -> LazyList {
-      std::optional<std::pair<T, S>> next = step(seed);
-      if (!next) return LazyList();
-      return cons(std::move(next->first), unfold(std::move(next->second), step));
-    });
+    return LazyList(Ref<Cell>::adopt(new Unfolding<S, F>(std::move(seed), std::move(step))));
   }
 
   // The endless list x, f(x), f(f(x)), ...
@@ -79,9 +80,10 @@ class LazyList {
     });
   }
 
-  // The endless list x, x, x, ...
+  // The endless list x, x, x, ...: one cell that is its own tail, so reading any
+  // number of elements allocates nothing.
   [[nodiscard]] static LazyList repeat(T x) {
-    return iterate([](const T& v) { return v; }, std::move(x));
+    return LazyList(Ref<Cell>::adopt(new RepeatCell(std::move(x))));
   }
 
   // The elements of `items`, in order; the vector is shared, not copied per cell.
@@ -96,20 +98,26 @@ class LazyList {
 
   // The first cell, computing it if needed (nullptr: the list is empty). Raises the
   // stored failure of a cell whose computation failed.
-  [[nodiscard]] const Node* step() const { return cell_.force().get(); }
+  [[nodiscard]] const Node* step() const {
+    Cell* c = cell_.get();
+    if (!c) return nullptr;
+    if (c->acquiredState() == Cell::Ready) [[likely]]
+      return &c->node_;
+    return c->stepSlow();
+  }
   [[nodiscard]] bool null() const { return step() == nullptr; }
   [[nodiscard]] const T& head() const { return nonEmpty("head")->head; }
   [[nodiscard]] const LazyList& tail() const { return nonEmpty("tail")->tail; }
   // True when reading the first cell computes nothing.
-  [[nodiscard]] bool evaluated() const noexcept { return cell_.evaluated(); }
+  [[nodiscard]] bool evaluated() const noexcept { return !cell_ || cell_->settled(); }
 
   // The list of f(x) for each x, computed cell by cell as it is read.
   template <class F, class U = std::decay_t<std::invoke_result_t<F&, const T&>>>
   [[nodiscard]] LazyList<U> map(F f) const {
-    return LazyList<U>::defer([self = *this, f = std::move(f)]() -> LazyList<U> {
-      const Node* n = self.step();
-      if (!n) return LazyList<U>();
-      return LazyList<U>::cons(f(n->head), n->tail.map(f));
+    return LazyList<U>::unfold(*this, [f = std::move(f)](const LazyList& xs) {
+      const Node* n = xs.step();
+      return n ? std::optional<std::pair<U, LazyList>>(std::in_place, f(n->head), n->tail)
+               : std::nullopt;
     });
   }
 
@@ -156,8 +164,13 @@ class LazyList {
     reference operator*() const { return node_->head; }
     pointer operator->() const { return &node_->head; }
     iterator& operator++() {
-      LazyList next = node_->tail;
-      at_ = std::move(next);
+      // A cell nobody else holds is about to be freed: its tail is taken instead of
+      // copied.
+      Cell* c = at_.cell_.get();
+      if (node_ == &c->node_ && c->unique() && node_->tail.cell_.get() != c)
+        at_ = std::move(const_cast<Node*>(node_)->tail);
+      else
+        at_ = LazyList(node_->tail);
       node_ = at_.step();
       return *this;
     }
@@ -171,18 +184,193 @@ class LazyList {
   [[nodiscard]] iterator begin() const { return iterator(*this); }
   [[nodiscard]] std::default_sentinel_t end() const noexcept { return {}; }
 
-  // A list whose first cell is `node`, already evaluated: for lists that build their
-  // own kinds of cell, derived from Node (a cell that is its own tail, say).
-  [[nodiscard]] static LazyList fromNode(Ref<Node> node) { return LazyList(Cell(std::move(node))); }
-
   // The very same cell (a shared handle, not equal contents).
   friend bool ptrEq(const LazyList& a, const LazyList& b) noexcept {
-    return ptrEq(a.cell_, b.cell_);
+    return a.cell_ == b.cell_;
   }
 
  private:
-  using Cell = Lazy<Ref<Node>>;
-  explicit LazyList(Cell cell) : cell_(std::move(cell)) {}
+  // A list cell: Pending until read, then Ready with its element and rest, Empty,
+  // Failed with the stored exception, or Forward to another list's first cell (a
+  // computation that gave a list others hold too). The element, the failure, the
+  // forward and a closure that fits share one room.
+  class Cell : public detail::OnceCell {
+   public:
+    ~Cell() override {
+      switch (state()) {
+        case Ready: node_.~Node(); break;
+        case Failed: error_.~exception_ptr(); break;
+        case Forward: forward_.~Ref(); break;
+        default: break;
+      }
+    }
+
+    [[gnu::noinline]] const Node* stepSlow() {
+      std::uint32_t s = acquiredState();
+      if (s == Pending || (s & 7) == Running) s = this->evaluate(s);
+      switch (s) {
+        case Ready: return &node_;
+        case Empty: return nullptr;
+        case Forward: return &forward_->node_;
+        default: std::rethrow_exception(error_);
+      }
+    }
+
+    union {
+      Node node_;
+      std::exception_ptr error_;
+      Ref<Cell> forward_;
+      void* room_;
+    };
+    static constexpr std::size_t roomSize =
+        std::max({sizeof(Node), sizeof(std::exception_ptr), sizeof(void*)});
+    static constexpr std::size_t roomAlign =
+        std::max({alignof(Node), alignof(std::exception_ptr), alignof(void*)});
+
+   protected:
+    Cell() noexcept {}
+    // A cell born evaluated.
+    Cell(T head, LazyList tail) : node_{std::move(head), std::move(tail)} {
+      this->lazyState().store(Ready, std::memory_order_relaxed);
+    }
+
+    // Takes the first cell of `next` as this cell's contents: a cell nobody else holds
+    // gives up its element and rest, one that is shared is forwarded to.
+    std::uint32_t adopt(LazyList next) {
+      Cell* n = next.cell_.get();
+      const Node* node = next.step();
+      if (!node) return Empty;
+      if (node == &n->node_ && n->unique() && n->node_.tail.cell_.get() != n) {
+        new (&node_) Node(std::move(n->node_));
+        return Ready;
+      }
+      new (&forward_) Ref<Cell>(node == &n->node_ ? std::move(next.cell_) : n->forward_);
+      return Forward;
+    }
+
+    std::uint32_t fail() noexcept {
+      new (&error_) std::exception_ptr(std::current_exception());
+      return Failed;
+    }
+
+    // Where a closure K lives: in the room while the cell is pending, if it fits.
+    template <class K>
+    static constexpr bool inRoom = detail::closureInRoom<K, roomSize, roomAlign> &&
+                                   std::is_nothrow_move_constructible_v<Node>;
+  };
+
+  // Holds a closure of type K for a pending cell, in the room or beside it, and drops
+  // it exactly once: when it has run, or with a cell never read.
+  template <class K>
+  class Pending : public Cell {
+    struct Own {
+      Own() noexcept {}
+      ~Own() {}
+      union {
+        K k;
+      };
+    };
+    struct None {};
+
+   protected:
+    explicit Pending(K&& k) { new (closure()) K(std::move(k)); }
+    ~Pending() override {
+      if (this->state() == Cell::Pending) closure()->~K();
+    }
+    K* closure() noexcept {
+      if constexpr (Cell::template inRoom<K>)
+        return std::launder(reinterpret_cast<K*>(&this->room_));
+      else
+        return &own_.k;
+    }
+    // Drops the closure when it goes out of scope.
+    struct Drop {
+      K& k;
+      ~Drop() { k.~K(); }
+    };
+
+   private:
+    [[no_unique_address]] std::conditional_t<Cell::template inRoom<K>, None, Own> own_;
+  };
+
+  class ConsCell final : public Cell {
+   public:
+    ConsCell(T head, LazyList tail) : Cell(std::move(head), std::move(tail)) {}
+
+   private:
+    std::uint32_t compute() noexcept override { return Cell::Ready; }  // born evaluated
+  };
+
+  // The cell of repeat: its rest is a handle on itself that owns no reference, so the
+  // cell is freed when its last outside handle goes.
+  class RepeatCell final : public Cell {
+   public:
+    explicit RepeatCell(T x) : Cell(std::move(x), LazyList()) {
+      this->node_.tail.cell_ = Ref<Cell>::adopt(this);
+    }
+    ~RepeatCell() override { (void)this->node_.tail.cell_.release(); }
+
+   private:
+    std::uint32_t compute() noexcept override { return Cell::Ready; }  // born evaluated
+  };
+
+  template <class F>
+  class Deferred final : public Pending<F> {
+   public:
+    explicit Deferred(F&& f) : Pending<F>(std::move(f)) {}
+
+   private:
+    std::uint32_t compute() noexcept override {
+      try {
+        LazyList next = [&] {
+          typename Pending<F>::Drop drop{*this->closure()};
+          return LazyList(drop.k());
+        }();
+        return this->adopt(std::move(next));
+      } catch (...) {
+        return this->fail();
+      }
+    }
+  };
+
+  template <class S, class F>
+  struct Seeded {
+    S seed;
+    F step;
+  };
+
+  // A cell of unfold: reading it calls step once, and its rest is a new cell that
+  // takes the step function over with the next seed.
+  template <class S, class F>
+  class Unfolding final : public Pending<Seeded<S, F>> {
+    using Base = Pending<Seeded<S, F>>;
+
+   public:
+    Unfolding(S seed, F step) : Base(Seeded<S, F>{std::move(seed), std::move(step)}) {}
+
+   private:
+    std::uint32_t compute() noexcept override {
+      try {
+        std::optional<T> head;
+        LazyList rest;
+        {
+          typename Base::Drop drop{*this->closure()};
+          Seeded<S, F>& k = drop.k;
+          auto next = std::as_const(k.step)(std::as_const(k.seed));
+          if (!next) return Cell::Empty;
+          rest.cell_ = Ref<Cell>::adopt(
+              new Unfolding(S(std::move(next->second)), std::move(k.step)));
+          head.emplace(std::move(next->first));
+        }
+        new (&this->node_) Node{std::move(*head), std::move(rest)};
+        return Cell::Ready;
+      } catch (...) {
+        return this->fail();
+      }
+    }
+  };
+
+  explicit LazyList(Ref<Cell> cell) noexcept : cell_(std::move(cell)) {}
 
   const Node* nonEmpty(const char* what) const {
     const Node* n = step();
@@ -191,7 +379,7 @@ class LazyList {
     return n;
   }
 
-  Cell cell_;
+  Ref<Cell> cell_;
 };
 
 // Lists are equal element by element, forcing what they compare; the comparison stops

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -60,27 +59,6 @@ NonEmpty(A, LazyList<A>) -> NonEmpty<A>;
 using Position = std::int64_t;
 
 namespace detail {
-
-// The cell of repeat: its tail is a handle on itself that owns no reference, so the
-// cell is freed when its last outside handle goes, and reading any number of
-// elements allocates nothing.
-template <class T>
-struct RepeatCell final : LazyList<T>::Node {
-  explicit RepeatCell(T x) : LazyList<T>::Node(std::move(x), LazyList<T>()) {}
-  ~RepeatCell() override {
-    // The self handle never took a reference, so it must not give one back: the
-    // member is replaced by an empty list without running its destructor.
-    new (&this->tail) LazyList<T>();
-  }
-};
-
-template <class T>
-[[nodiscard]] LazyList<T> repeatList(T x) {
-  auto* cell = new RepeatCell<T>(std::move(x));
-  auto self = support::Ref<typename LazyList<T>::Node>::adopt(cell);
-  cell->tail = LazyList<T>::fromNode(support::Ref<typename LazyList<T>::Node>::adopt(cell));
-  return LazyList<T>::fromNode(std::move(self));
-}
 
 // make(i, x) for each element x at index i, each cell made when read.
 template <class A, class Make>
@@ -217,7 +195,7 @@ template <class A>
 struct Repeat<LazyList<A>> {
   template <class V>
   static LazyList<V> repeat(V v) {
-    return detail::repeatList(std::move(v));
+    return LazyList<V>::repeat(std::move(v));
   }
 };
 template <class A>
@@ -287,7 +265,7 @@ template <class A>
 struct Repeat<ZipList<A>> {
   template <class V>
   static ZipList<V> repeat(V v) {
-    return ZipList<V>{detail::repeatList(std::move(v))};
+    return ZipList<V>{LazyList<V>::repeat(std::move(v))};
   }
 };
 template <class A>
@@ -361,7 +339,7 @@ template <class A>
 struct Repeat<NonEmpty<A>> {
   template <class V>
   static NonEmpty<V> repeat(V v) {
-    return NonEmpty<V>{v, detail::repeatList(v)};
+    return NonEmpty<V>{v, LazyList<V>::repeat(v)};
   }
 };
 template <class A>
