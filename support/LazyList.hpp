@@ -149,8 +149,11 @@ class LazyList {
     return out;
   }
 
-  // A forward walk that holds only its current cell, so the cells behind it can be
-  // freed while it walks.
+  // A forward walk. A cell only the walk holds is freed as soon as the walk moves
+  // past it (its rest is taken over, not copied). Over cells that others hold too,
+  // the walk owns the cell where it last settled, which keeps the few cells from
+  // there to the current one alive, and settles again every `settleEvery` steps: the
+  // steps in between take no count of ownership (an atomic write per cell).
   class iterator {
    public:
     using iterator_category = std::input_iterator_tag;
@@ -159,18 +162,25 @@ class LazyList {
     using reference = const T&;
     using pointer = const T*;
 
+    static constexpr unsigned settleEvery = 32;
+
     iterator() = default;
     explicit iterator(LazyList at) : at_(std::move(at)) { node_ = at_.step(); }
     reference operator*() const { return node_->head; }
     pointer operator->() const { return &node_->head; }
     iterator& operator++() {
-      // A cell nobody else holds is about to be freed: its tail is taken instead of
-      // copied.
       Cell* c = at_.cell_.get();
-      if (node_ == &c->node_ && c->unique() && node_->tail.cell_.get() != c)
+      if (node_ == &c->node_ && c->unique() && node_->tail.cell_.get() != c) {
         at_ = std::move(const_cast<Node*>(node_)->tail);
-      else
-        at_ = LazyList(node_->tail);
+      } else if (++steps_ < settleEvery) {
+        const Node* here = std::exchange(node_, nullptr);
+        node_ = here->tail.step();
+        return *this;
+      } else {
+        at_ = LazyList(node_->tail);  // copied before the cells it replaces go
+      }
+      steps_ = 0;
+      node_ = nullptr;  // a cell that raises leaves the walk at its end
       node_ = at_.step();
       return *this;
     }
@@ -180,6 +190,7 @@ class LazyList {
    private:
     LazyList at_;
     const Node* node_ = nullptr;
+    unsigned steps_ = 0;
   };
   [[nodiscard]] iterator begin() const { return iterator(*this); }
   [[nodiscard]] std::default_sentinel_t end() const noexcept { return {}; }

@@ -36,6 +36,18 @@ TEST(CellPool, AFreedBlockIsHandedOutAgainForItsSizeClassOnly) {
   support::cellpool::deallocate(big, support::cellpool::largestPooled + 1);
 }
 
+TEST(CellPool, BlocksFreedOverSeveralChunksOfAddressesComeBackLastFreedFirst) {
+  namespace pool = support::cellpool;
+  std::vector<void*> blocks(2000);
+  for (void*& b : blocks) b = pool::allocate(56);
+  const std::size_t held = pool::Pool::heldBytes();
+  for (void* b : blocks) pool::deallocate(b, 56);
+  EXPECT_EQ(pool::Pool::heldBytes(), held + blocks.size() * 56);
+  for (std::size_t i = blocks.size(); i-- > 0;) ASSERT_EQ(pool::allocate(56), blocks[i]);
+  EXPECT_EQ(pool::Pool::heldBytes(), held);
+  for (void* b : blocks) pool::deallocate(b, 56);
+}
+
 TEST(CellPool, AFreePastTheBoundGivesTheOtherClassesBlocksBack) {
   namespace pool = support::cellpool;
   // Enough blocks of one class to fill the bound, freed: the last ones go back to the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,76 @@ TEST(LazyList, AMillionEvaluatedCellsAreDestroyedOnTheDefaultStack) {
   auto lazy = LazyList<int>::iterate([](int n) { return n + 1; }, 0);
   EXPECT_EQ(lazy.drop(1'000'000).head(), 1'000'000);
   // Both lists, and every cell and pending computation they hold, go out of scope here.
+}
+
+TEST(LazyList, AComputedListHandsOverAFreshCellAndSharesAHeldOne) {
+  auto rest = LazyList<int>::cons(2, LazyList<int>());
+  auto fresh = LazyList<int>::defer([rest] { return LazyList<int>::cons(1, rest); });
+  EXPECT_EQ(fresh.toVector(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(ptrEq(fresh.tail(), rest)) << "the fresh cell's rest is kept, not copied";
+
+  auto held = LazyList<int>::cons(1, rest);
+  auto shared = LazyList<int>::defer([held] { return held; });
+  EXPECT_EQ(shared.toVector(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(&shared.head(), &held.head()) << "a cell others hold is shared, not copied";
+  EXPECT_EQ(held.toVector(), (std::vector<int>{1, 2})) << "and stays whole for them";
+
+  auto chained = LazyList<int>::defer([shared] { return shared; });
+  EXPECT_EQ(&chained.head(), &held.head());
+  EXPECT_TRUE(LazyList<int>::defer([] { return LazyList<int>(); }).null());
+}
+
+TEST(LazyList, WalksOverHeldAndUnheldCellsSeeEveryElementAndFreeWhatNobodyHolds) {
+  // A list held from its front: walked twice, the cells stay for the holder.
+  auto held = LazyList<long>::unfold(0L, [](long i) {
+    return i < 100'000 ? std::optional<std::pair<long, long>>(std::in_place, i, i + 1) : std::nullopt;
+  });
+  for (int round = 0; round < 2; ++round) {
+    long sum = 0, count = 0;
+    for (long x : held) sum += x, ++count;
+    EXPECT_EQ(count, 100'000);
+    EXPECT_EQ(sum, 99'999L * 100'000 / 2);
+  }
+  // Held only by the walk after a point: the walk frees the cells behind it from there.
+  auto live = [] {
+    return LazyList<Counted>::iterate([](const Counted& c) { return Counted(c.value + 1); },
+                                      Counted(0));
+  };
+  long maxLive = 0;
+  {
+    auto front = live();
+    auto it = front.begin();
+    for (long i = 0; i < 100; ++i, ++it) EXPECT_EQ(it->value, i);
+    front = LazyList<Counted>();  // the walk is now the only holder
+    for (long i = 100; i < 100'000; ++i, ++it) {
+      ASSERT_EQ(it->value, i);
+      maxLive = std::max(maxLive, Counted::live);
+    }
+  }
+  EXPECT_LE(maxLive, 200) << "cells behind the walk are freed once nobody else holds them";
+  EXPECT_EQ(Counted::live, 0);
+}
+
+TEST(LazyList, AWalkThatReachesAFailingCellRaisesThereAndEnds) {
+  auto failing = LazyList<int>::defer([]() -> LazyList<int> {
+    throw std::runtime_error("second cell");
+  });
+  auto held = LazyList<int>::cons(1, failing);
+  for (bool sole : {false, true}) {
+    auto it = sole ? LazyList<int>::cons(1, failing).begin() : held.begin();
+    EXPECT_EQ(*it, 1);
+    EXPECT_THROW(++it, std::runtime_error);
+    EXPECT_TRUE(it == std::default_sentinel);
+  }
+}
+
+TEST(LazyList, RepeatIsOneCellThatIsItsOwnRest) {
+  auto xs = LazyList<std::string>::repeat("x");
+  EXPECT_TRUE(ptrEq(xs.tail(), xs));
+  long n = 0;
+  for (auto it = LazyList<std::string>(xs).begin(); n < 1000; ++it, ++n) ASSERT_EQ(*it, "x");
+  auto alone = LazyList<std::string>::repeat("y").begin();  // only the walk holds it
+  for (n = 0; n < 1000; ++n, ++alone) ASSERT_EQ(*alone, "y");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //
 // Every list result is produced cell by cell as it is read: the n-th cell of a result
 // reads at most the first n cells of each input, so unbounded inputs work. A result
-// cell costs one pending computation and one node; an element computed by a caller's
+// cell is one list cell (an unfold step); an element computed by a caller's
 // function is one more cell (support::Lazy), so reading a result's shape (its length,
 // say) applies no function.
 //
@@ -60,50 +60,62 @@ using Position = std::int64_t;
 
 namespace detail {
 
+// The walks below are unfolds: each result cell is one list cell that, when read,
+// reads the inputs' cells it needs and passes their rests on as the next seed.
+
 // make(i, x) for each element x at index i, each cell made when read.
 template <class A, class Make>
 [[nodiscard]] auto indexedMap(Make make, LazyList<A> xs, Position i)
     -> LazyList<std::decay_t<std::invoke_result_t<Make&, Position, const A&>>> {
   using R = std::decay_t<std::invoke_result_t<Make&, Position, const A&>>;
-  return LazyList<R>::defer([make = std::move(make), xs = std::move(xs), i]() -> LazyList<R> {
-    const auto* x = xs.step();
-    if (!x) return LazyList<R>();
-    return LazyList<R>::cons(make(i, x->head), indexedMap(make, x->tail, i + 1));
+  using Seed = std::pair<LazyList<A>, Position>;
+  return LazyList<R>::unfold(Seed(std::move(xs), i), [make = std::move(make)](const Seed& at) {
+    const auto* x = at.first.step();
+    return x ? std::optional<std::pair<R, Seed>>(std::in_place, make(at.second, x->head),
+                                                 Seed(x->tail, at.second + 1))
+             : std::nullopt;
   });
 }
 
 // The walk of list alignment (align reads ys first): finish(i, t) makes the result
-// element of the These t at index i.
+// element of the These t at index i. Once one list has ended, only the other is read.
 template <class A, class B, class Finish, class T = These<UnlazyT<A>, UnlazyT<B>>,
           class R = std::decay_t<std::invoke_result_t<Finish&, Position, T>>>
 [[nodiscard]] LazyList<R> alignList(Finish finish, LazyList<A> xs, LazyList<B> ys, Position i) {
-  return LazyList<R>::defer(
-      [finish = std::move(finish), xs = std::move(xs), ys = std::move(ys), i]() -> LazyList<R> {
-        const auto* y = ys.step();
-        if (!y)
-          return indexedMap(
-              [finish](Position j, const A& x) { return finish(j, T::This(cellOf(x))); }, xs, i);
-        const auto* x = xs.step();
+  using Seed = std::tuple<LazyList<A>, LazyList<B>, Position>;
+  using Next = std::optional<std::pair<R, Seed>>;
+  return LazyList<R>::unfold(
+      Seed(std::move(xs), std::move(ys), i), [finish = std::move(finish)](const Seed& at) -> Next {
+        const auto& [left, right, k] = at;
+        const auto* y = right.step();
+        if (!y) {
+          const auto* x = left.step();
+          if (!x) return std::nullopt;
+          return Next(std::in_place, finish(k, T::This(cellOf(x->head))), Seed(x->tail, right, k + 1));
+        }
+        const auto* x = left.step();
         if (!x)
-          return indexedMap(
-              [finish](Position j, const B& w) { return finish(j, T::That(cellOf(w))); }, ys, i);
-        return LazyList<R>::cons(finish(i, T::These_(cellOf(x->head), cellOf(y->head))),
-                                 alignList(finish, x->tail, y->tail, i + 1));
+          return Next(std::in_place, finish(k, T::That(cellOf(y->head))), Seed(left, y->tail, k + 1));
+        return Next(std::in_place, finish(k, T::These_(cellOf(x->head), cellOf(y->head))),
+                    Seed(x->tail, y->tail, k + 1));
       });
 }
 
-// The walk of list zips (reads xs first and stops at its end): finish(i, x, y).
+// The walk of list zips (reads xs first and stops at its end): finish(k, x, y).
 template <class A, class B, class Finish,
           class R = std::decay_t<std::invoke_result_t<Finish&, Position, const A&, const B&>>>
 [[nodiscard]] LazyList<R> zipList(Finish finish, LazyList<A> xs, LazyList<B> ys, Position i) {
-  return LazyList<R>::defer([finish = std::move(finish), xs = std::move(xs), ys = std::move(ys),
-                             i]() -> LazyList<R> {
-    const auto* x = xs.step();
-    if (!x) return LazyList<R>();
-    const auto* y = ys.step();
-    if (!y) return LazyList<R>();
-    return LazyList<R>::cons(finish(i, x->head, y->head), zipList(finish, x->tail, y->tail, i + 1));
-  });
+  using Seed = std::tuple<LazyList<A>, LazyList<B>, Position>;
+  using Next = std::optional<std::pair<R, Seed>>;
+  return LazyList<R>::unfold(
+      Seed(std::move(xs), std::move(ys), i), [finish = std::move(finish)](const Seed& at) -> Next {
+        const auto& [left, right, k] = at;
+        const auto* x = left.step();
+        if (!x) return std::nullopt;
+        const auto* y = right.step();
+        if (!y) return std::nullopt;
+        return Next(std::in_place, finish(k, x->head, y->head), Seed(x->tail, y->tail, k + 1));
+      });
 }
 
 // One shared walk applying g to each cell's element as the cell is made, and the

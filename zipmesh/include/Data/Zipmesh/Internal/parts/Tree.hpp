@@ -52,7 +52,7 @@ class Tree {
   [[nodiscard]] const Lazy<A>& labelCell() const noexcept { return node_->label; }
   [[nodiscard]] const A& label() const { return node_->label.force(); }
   [[nodiscard]] LazyList<Tree> children() const {
-    if (node_->repeating) return detail::repeatList(*this);
+    if (node_->repeating) return LazyList<Tree>::repeat(*this);
     return node_->children;
   }
   [[nodiscard]] friend bool sameNode(const Tree& a, const Tree& b) noexcept {
