@@ -4,7 +4,9 @@
 // and zipWith of two 1e5-entry hash maps sharing half their keys, beside the same joins
 // over std::unordered_map and absl::flat_hash_map (full outer join for align, inner
 // join for zipWith); align of two 1e5-entry std::maps beside a hinted std::map merge;
-// zipWith and alignWith of two 1e6-element support::Vectors, building only and building
+// zipWith and alignWith of two built 1e6-element lazy lists, the result made and
+// forced, beside a hand loop into std::vector; zipWith and alignWith of two
+// 1e6-element support::Vectors, building only and building
 // then forcing every element, beside a hand loop into std::vector and range-v3's
 // views::zip, and the generic alignment stepper beside the vector's own direct loop.
 // Allocations are counted (bench/Allocations.hpp) and reported per element.
@@ -293,6 +295,26 @@ void vectorHandLoop(benchmark::State& state) {
   }
 }
 
+// zipWith / alignWith over two built 1e6-element lazy lists: the result list made
+// and every element forced, as the walk reads it (beside the same hand loop).
+template <class Run>
+void listOurs(benchmark::State& state, Run run) {
+  const auto xs = built(n), ys = built(n);
+  for (auto _ : state) {
+    const std::int64_t before = bench::allocations.load();
+    std::int64_t sum = 0;
+    for (auto it = run(xs, ys).begin(); it != std::default_sentinel; ++it) sum += it->force();
+    benchmark::DoNotOptimize(sum);
+    perElement(state, before, n);
+  }
+}
+void listZipWith(benchmark::State& state) {
+  listOurs(state, [](const auto& xs, const auto& ys) { return zipWith(add, xs, ys); });
+}
+void listAlignWith(benchmark::State& state) {
+  listOurs(state, [](const auto& xs, const auto& ys) { return alignWith(addPresent, xs, ys); });
+}
+
 // range-v3: the zipped view summed into a std::vector.
 void vectorRangeZip(benchmark::State& state) {
   const auto a = plainOf(n), b = plainOf(n);
@@ -340,6 +362,10 @@ BENCHMARK(alignOurs)->Name("AlignUnboundedFinite/zipmesh/1000000")->Unit(benchma
 BENCHMARK(alignRange)->Name("AlignUnboundedFinite/range-v3/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(zipWithOurs)->Name("ZipWith/zipmesh/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(zipWithRange)->Name("ZipWith/range-v3/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(listZipWith)->Name("ListZipWith/zipmesh/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorHandLoop)->Name("ListZipWith/hand_loop/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(listAlignWith)->Name("ListAlignWith/zipmesh/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(vectorHandLoop)->Name("ListAlignWith/hand_loop/1000000")->Unit(benchmark::kMillisecond);
 BENCHMARK(vectorZipWithBuild)
     ->Name("VectorZipWith/zipmesh_build/1000000")
     ->Unit(benchmark::kMillisecond);

@@ -164,10 +164,15 @@ class FreeListPool {
     Chunk* top = lists.top[c];
     if (!top || top->count == Chunk::capacity) {
       Chunk* fresh = std::exchange(lists.spare, nullptr);
-      if (!fresh) fresh = static_cast<Chunk*>(::operator new(sizeof(Chunk), std::nothrow));
       if (!fresh) {
-        ::operator delete(block);
-        return;
+        // The plain form, so that a program that replaces operator new and delete
+        // gets its chunks from the pair it replaced.
+        try {
+          fresh = static_cast<Chunk*>(::operator new(sizeof(Chunk)));
+        } catch (const std::bad_alloc&) {
+          ::operator delete(block);
+          return;
+        }
       }
       fresh->below = top;
       fresh->count = 0;

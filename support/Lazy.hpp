@@ -203,6 +203,17 @@ class OnceCell : public LazyCellBase {
     }
     return s;
   }
+
+  // The same for a cell that no other thread can reach: the caller holds the only
+  // reference, in a place only it reads. Nobody can claim the cell under it, so the
+  // claim is a plain store.
+  std::uint32_t evaluateAlone(std::uint32_t s) {
+    if (s != Pending) return evaluate(s);
+    lazyState().store(Running | (thisThreadNumber() << 3), std::memory_order_relaxed);
+    const std::uint32_t result = compute();
+    lazyState().store(result, std::memory_order_release);
+    return result;
+  }
 };
 
 // Where a closure of type F lives in a cell whose result takes `room` bytes: in the

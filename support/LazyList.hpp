@@ -66,7 +66,8 @@ class LazyList {
 
   // The cells of `step(seed)`, `step(seed')`, ...: each call gives the next element and
   // seed, or nothing to end the list. Cells are made one at a time as they are read,
-  // each in one allocation that later holds its element.
+  // each in one allocation that later holds its element. step is given each seed as
+  // an rvalue, which it may take apart: nothing else uses it afterwards.
   template <class S, class F>
   [[nodiscard]] static LazyList unfold(S seed, F step) {
     return LazyList(Ref<Cell>::adopt(new Unfolding<S, F>(std::move(seed), std::move(step))));
@@ -149,11 +150,57 @@ class LazyList {
     return out;
   }
 
-  // A forward walk. A cell only the walk holds is freed as soon as the walk moves
-  // past it (its rest is taken over, not copied). Over cells that others hold too,
-  // the walk owns the cell where it last settled, which keeps the few cells from
-  // there to the current one alive, and settles again every `settleEvery` steps: the
-  // steps in between take no count of ownership (an atomic write per cell).
+  // A place in a list that a walk keeps between its steps (an iterator, or the seed
+  // of an unfold that reads other lists), reading nothing until asked. A cell only
+  // the cursor holds is freed as soon as the walk moves past it (its rest is taken
+  // over, not copied). Over cells that others hold too, the cursor owns the cell where
+  // it last settled, which keeps the few cells from there to its place alive, and
+  // settles again every `settleEvery` steps: the steps in between take no count of
+  // ownership (an atomic write per cell).
+  class Cursor {
+   public:
+    static constexpr unsigned settleEvery = 32;
+
+    Cursor() = default;
+    explicit Cursor(LazyList xs) noexcept : held_(std::move(xs)) {}
+
+    // The list from this place on.
+    [[nodiscard]] const LazyList& list() const noexcept { return at_ ? *at_ : held_; }
+    // The first cell from this place on (nullptr: the list has ended there). Like any
+    // change of the cursor, for one thread at a time: a cell the cursor alone holds is
+    // then computed without the atomic claim that a shared cell needs.
+    [[nodiscard]] const Node* step() {
+      if (!at_)
+        if (Cell* c = held_.cell_.get(); c && c->unique()) return c->stepAlone();
+      return list().step();
+    }
+
+    // Moves past `node`, the cell step() gave. References into the cells behind may
+    // be freed by this.
+    void advance(const Node* node) {
+      if (!at_) {
+        Cell* c = held_.cell_.get();
+        if (node == &c->node_ && c->unique() && node->tail.cell_.get() != c) {
+          held_ = std::move(const_cast<Node*>(node)->tail);
+          return;
+        }
+      }
+      if (++steps_ < settleEvery) {
+        at_ = &node->tail;
+      } else {
+        held_ = LazyList(node->tail);  // copied before the cells it replaces go
+        at_ = nullptr;
+        steps_ = 0;
+      }
+    }
+
+   private:
+    LazyList held_;
+    const LazyList* at_ = nullptr;  // a rest inside the cells held_ keeps; null: held_
+    unsigned steps_ = 0;
+  };
+
+  // A forward walk, over a cursor.
   class iterator {
    public:
     using iterator_category = std::input_iterator_tag;
@@ -162,25 +209,12 @@ class LazyList {
     using reference = const T&;
     using pointer = const T*;
 
-    static constexpr unsigned settleEvery = 32;
-
     iterator() = default;
     explicit iterator(LazyList at) : at_(std::move(at)) { node_ = at_.step(); }
     reference operator*() const { return node_->head; }
     pointer operator->() const { return &node_->head; }
     iterator& operator++() {
-      Cell* c = at_.cell_.get();
-      if (node_ == &c->node_ && c->unique() && node_->tail.cell_.get() != c) {
-        at_ = std::move(const_cast<Node*>(node_)->tail);
-      } else if (++steps_ < settleEvery) {
-        const Node* here = std::exchange(node_, nullptr);
-        node_ = here->tail.step();
-        return *this;
-      } else {
-        at_ = LazyList(node_->tail);  // copied before the cells it replaces go
-      }
-      steps_ = 0;
-      node_ = nullptr;  // a cell that raises leaves the walk at its end
+      at_.advance(std::exchange(node_, nullptr));  // a cell that raises ends the walk
       node_ = at_.step();
       return *this;
     }
@@ -188,9 +222,8 @@ class LazyList {
     friend bool operator==(const iterator& it, std::default_sentinel_t) { return !it.node_; }
 
    private:
-    LazyList at_;
+    Cursor at_;
     const Node* node_ = nullptr;
-    unsigned steps_ = 0;
   };
   [[nodiscard]] iterator begin() const { return iterator(*this); }
   [[nodiscard]] std::default_sentinel_t end() const noexcept { return {}; }
@@ -214,6 +247,13 @@ class LazyList {
         case Forward: forward_.~Ref(); break;
         default: break;
       }
+    }
+
+    const Node* stepAlone() {
+      const std::uint32_t s = state();
+      if (s == Ready) return &node_;
+      if (s == Pending) this->evaluateAlone(s);
+      return stepSlow();
     }
 
     [[gnu::noinline]] const Node* stepSlow() {
@@ -367,7 +407,7 @@ class LazyList {
         {
           typename Base::Drop drop{*this->closure()};
           Seeded<S, F>& k = drop.k;
-          auto next = std::as_const(k.step)(std::as_const(k.seed));
+          auto next = std::as_const(k.step)(std::move(k.seed));
           if (!next) return Cell::Empty;
           rest.cell_ = Ref<Cell>::adopt(
               new Unfolding(S(std::move(next->second)), std::move(k.step)));

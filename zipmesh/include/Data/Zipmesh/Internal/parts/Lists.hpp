@@ -61,19 +61,22 @@ using Position = std::int64_t;
 namespace detail {
 
 // The walks below are unfolds: each result cell is one list cell that, when read,
-// reads the inputs' cells it needs and passes their rests on as the next seed.
+// reads the inputs' cells it needs and moves their cursors on as the next seed.
+// Each element is made before the cursors move, which may free the cells behind.
 
 // make(i, x) for each element x at index i, each cell made when read.
 template <class A, class Make>
 [[nodiscard]] auto indexedMap(Make make, LazyList<A> xs, Position i)
     -> LazyList<std::decay_t<std::invoke_result_t<Make&, Position, const A&>>> {
   using R = std::decay_t<std::invoke_result_t<Make&, Position, const A&>>;
-  using Seed = std::pair<LazyList<A>, Position>;
-  return LazyList<R>::unfold(Seed(std::move(xs), i), [make = std::move(make)](const Seed& at) {
+  using Seed = std::pair<typename LazyList<A>::Cursor, Position>;
+  return LazyList<R>::unfold(Seed(std::move(xs), i), [make = std::move(make)](Seed&& at) {
     const auto* x = at.first.step();
-    return x ? std::optional<std::pair<R, Seed>>(std::in_place, make(at.second, x->head),
-                                                 Seed(x->tail, at.second + 1))
-             : std::nullopt;
+    if (!x) return std::optional<std::pair<R, Seed>>();
+    R r = make(at.second, x->head);
+    at.first.advance(x);
+    ++at.second;
+    return std::optional<std::pair<R, Seed>>(std::in_place, std::move(r), std::move(at));
   });
 }
 
@@ -82,39 +85,42 @@ template <class A, class Make>
 template <class A, class B, class Finish, class T = These<UnlazyT<A>, UnlazyT<B>>,
           class R = std::decay_t<std::invoke_result_t<Finish&, Position, T>>>
 [[nodiscard]] LazyList<R> alignList(Finish finish, LazyList<A> xs, LazyList<B> ys, Position i) {
-  using Seed = std::tuple<LazyList<A>, LazyList<B>, Position>;
+  using Seed = std::tuple<typename LazyList<A>::Cursor, typename LazyList<B>::Cursor, Position>;
   using Next = std::optional<std::pair<R, Seed>>;
   return LazyList<R>::unfold(
-      Seed(std::move(xs), std::move(ys), i), [finish = std::move(finish)](const Seed& at) -> Next {
-        const auto& [left, right, k] = at;
+      Seed(std::move(xs), std::move(ys), i), [finish = std::move(finish)](Seed&& at) -> Next {
+        auto& [left, right, k] = at;
         const auto* y = right.step();
-        if (!y) {
-          const auto* x = left.step();
-          if (!x) return std::nullopt;
-          return Next(std::in_place, finish(k, T::This(cellOf(x->head))), Seed(x->tail, right, k + 1));
-        }
         const auto* x = left.step();
-        if (!x)
-          return Next(std::in_place, finish(k, T::That(cellOf(y->head))), Seed(left, y->tail, k + 1));
-        return Next(std::in_place, finish(k, T::These_(cellOf(x->head), cellOf(y->head))),
-                    Seed(x->tail, y->tail, k + 1));
+        if (!x && !y) return std::nullopt;
+        R r = !y   ? finish(k, T::This(cellOf(x->head)))
+              : !x ? finish(k, T::That(cellOf(y->head)))
+                   : finish(k, T::These_(cellOf(x->head), cellOf(y->head)));
+        if (x) left.advance(x);
+        if (y) right.advance(y);
+        ++k;
+        return Next(std::in_place, std::move(r), std::move(at));
       });
 }
 
-// The walk of list zips (reads xs first and stops at its end): finish(k, x, y).
+// The walk of list zips (reads xs first and stops at its end): finish(i, x, y).
 template <class A, class B, class Finish,
           class R = std::decay_t<std::invoke_result_t<Finish&, Position, const A&, const B&>>>
 [[nodiscard]] LazyList<R> zipList(Finish finish, LazyList<A> xs, LazyList<B> ys, Position i) {
-  using Seed = std::tuple<LazyList<A>, LazyList<B>, Position>;
+  using Seed = std::tuple<typename LazyList<A>::Cursor, typename LazyList<B>::Cursor, Position>;
   using Next = std::optional<std::pair<R, Seed>>;
   return LazyList<R>::unfold(
-      Seed(std::move(xs), std::move(ys), i), [finish = std::move(finish)](const Seed& at) -> Next {
-        const auto& [left, right, k] = at;
+      Seed(std::move(xs), std::move(ys), i), [finish = std::move(finish)](Seed&& at) -> Next {
+        auto& [left, right, k] = at;
         const auto* x = left.step();
         if (!x) return std::nullopt;
         const auto* y = right.step();
         if (!y) return std::nullopt;
-        return Next(std::in_place, finish(k, x->head, y->head), Seed(x->tail, y->tail, k + 1));
+        R r = finish(k, x->head, y->head);
+        left.advance(x);
+        right.advance(y);
+        ++k;
+        return Next(std::in_place, std::move(r), std::move(at));
       });
 }
 
