@@ -32,7 +32,6 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "support/CellPool.hpp"
 #include "support/FatalError.hpp"
@@ -348,33 +347,52 @@ class Lazy {
   using value_type = T;
 
   // A ready value, stored inline.
-  Lazy(const T& value) : rep_(std::in_place_index<0>, value) {}
-  Lazy(T&& value) : rep_(std::in_place_index<0>, std::move(value)) {}
+  Lazy(const T& value) : value_(value) {}
+  Lazy(T&& value) : value_(std::move(value)) {}
   template <class... Args>
-  explicit Lazy(std::in_place_t, Args&&... args)
-      : rep_(std::in_place_index<0>, std::forward<Args>(args)...) {}
+  explicit Lazy(std::in_place_t, Args&&... args) : value_(std::forward<Args>(args)...) {}
 
-  Lazy(const Lazy&) = default;
-  Lazy(Lazy&&) = default;
+  Lazy(const Lazy& other)
+    requires std::is_copy_constructible_v<T>
+      : pending_(other.pending_) {
+    if (pending_)
+      new (&cell_) Ref<Cell>(other.cell_);
+    else
+      new (&value_) T(other.value_);
+  }
+  Lazy(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : pending_(other.pending_) {
+    if (pending_)
+      new (&cell_) Ref<Cell>(std::move(other.cell_));
+    else
+      new (&value_) T(std::move(other.value_));
+  }
+  ~Lazy() { destroy(); }
+
   // The old contents are let go only after the source is in: the source may be part
-  // of what only this handle keeps alive (`x = field of the node x holds`), and the
-  // variant's own assignment destroys the old alternative first when the two differ.
-  Lazy& operator=(const Lazy& other) {
-    if (rep_.index() == other.rep_.index()) {
-      rep_ = other.rep_;  // the element's own assignment, which copies the source first
+  // of what only this handle keeps alive (`x = field of the node x holds`).
+  Lazy& operator=(const Lazy& other)
+    requires std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>
+  {
+    if (pending_ == other.pending_) {
+      // The element's own assignment, which copies the source first.
+      if (pending_)
+        cell_ = other.cell_;
+      else
+        value_ = other.value_;
     } else {
-      const std::variant<T, Ref<Cell>> old = std::move(rep_);
-      rep_ = other.rep_;
+      replace(Lazy(other));
     }
     return *this;
   }
   Lazy& operator=(Lazy&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
                                             std::is_nothrow_move_assignable_v<T>) {
-    if (rep_.index() == other.rep_.index()) {
-      rep_ = std::move(other.rep_);  // the element's own assignment
+    if (pending_ == other.pending_) {
+      if (pending_)
+        cell_ = std::move(other.cell_);
+      else
+        value_ = std::move(other.value_);
     } else {
-      const std::variant<T, Ref<Cell>> old = std::move(rep_);
-      rep_ = std::move(other.rep_);
+      replace(std::move(other));
     }
     return *this;
   }
@@ -399,9 +417,9 @@ class Lazy {
   // The value, computing it if needed. Rethrows, on every call, the exception the
   // computation raised.
   const T& force() const {
-    if (const T* v = std::get_if<0>(&rep_)) [[likely]]
-      return *v;
-    Cell* cell = std::get_if<1>(&rep_)->get();
+    if (!pending_) [[likely]]
+      return value_;
+    Cell* cell = cell_.get();
     if (!cell) [[unlikely]]
       throw FatalError("support::Lazy: use of a value that was moved from");
     return cell->force();
@@ -411,24 +429,55 @@ class Lazy {
 
   // True when forcing would not run anything (the value is known).
   bool evaluated() const noexcept {
-    return rep_.index() == 0 || (std::get<1>(rep_) && std::get<1>(rep_)->evaluated());
+    return !pending_ || (cell_ && cell_->evaluated());
   }
 
   // Copies of one Lazy are the same object; so are the ready values of a type with
   // an identity of its own. Equal values made apart are not.
   friend bool ptrEq(const Lazy& a, const Lazy& b) noexcept {
-    if (a.rep_.index() != b.rep_.index()) return false;
-    if (a.rep_.index() == 1) return std::get<1>(a.rep_) == std::get<1>(b.rep_);
+    if (a.pending_ != b.pending_) return false;
+    if (a.pending_) return a.cell_ == b.cell_;
     if constexpr (HasIdentity<T>)
-      return ptrEq(std::get<0>(a.rep_), std::get<0>(b.rep_));
+      return ptrEq(a.value_, b.value_);
     else
       return false;
   }
 
  private:
-  explicit Lazy(Ref<Cell> cell) : rep_(std::in_place_index<1>, std::move(cell)) {}
+  explicit Lazy(Ref<Cell> cell) noexcept : cell_(std::move(cell)), pending_(true) {}
 
-  std::variant<T, Ref<Cell>> rep_;
+  void destroy() noexcept {
+    if (pending_)
+      cell_.~Ref();
+    else
+      value_.~T();
+  }
+  // Takes the contents of `source` (of the other kind) in place of this handle's. The
+  // old contents go once the new are in; a value whose move raises leaves this handle
+  // moved-from (forcing it raises) and the exception passes on.
+  void replace(Lazy&& source) {
+    const Lazy old(std::move(*this));
+    destroy();
+    if (source.pending_) {
+      new (&cell_) Ref<Cell>(std::move(source.cell_));
+      pending_ = true;
+      return;
+    }
+    try {
+      new (&value_) T(std::move(source.value_));
+      pending_ = false;
+    } catch (...) {
+      new (&cell_) Ref<Cell>();
+      pending_ = true;
+      throw;
+    }
+  }
+
+  union {
+    T value_;
+    Ref<Cell> cell_;
+  };
+  bool pending_ = false;
 };
 
 // The value type of T, looking through one Lazy: both Lazy<int> and int give int.
