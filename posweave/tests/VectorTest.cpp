@@ -251,7 +251,7 @@ TEST(VectorIndexed, ImapElementsStayDeferredWhateverHoldsTheFunction) {
     EXPECT_FALSE(copy.index(0).evaluated()) << name << ": an unread element stays pending";
     EXPECT_EQ(copy.at(0), "a" + tail + "0" + extra) << name;
     EXPECT_EQ(sourceRuns, 2) << name << ": each pending source element runs once";
-    if (std::string(name) == "reference capture") EXPECT_EQ(calls, 3) << name;
+    EXPECT_EQ(calls, std::string(name) == "reference capture" ? 3 : 0) << name;
   }
 }
 
