@@ -268,14 +268,16 @@ template <class F, class... Args>
 using Applied = support::UnlazyT<std::remove_cvref_t<std::invoke_result_t<F&, const Args&...>>>;
 
 // The function of a deferred application, as each pending slot keeps it. A function
-// that copies for free and is called as const (a function pointer, a lambda without
-// captures or with references only) is copied into every slot, where an empty one
-// takes no room, so that f(x) for one small element fits the deferred cell's own
-// storage; any other is one counted copy that every slot points to, so a function with
-// state of its own still has one state for all slots.
+// that is trivially copyable, at most two pointers wide and called as const (a function
+// pointer, a lambda without captures or with one or two references) is copied into
+// every slot: cheaper than the two count updates a shared copy costs per slot, and an
+// empty one takes no room, so that f(x) over one small element fits the deferred
+// cell's own storage. Any other is one counted copy that every slot points to, so a
+// function with state of its own has one state for all slots.
 template <class F, class... Args>
 class SlotFunction {
-  static constexpr bool copied = std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(void*) &&
+  static constexpr bool copied = std::is_trivially_copyable_v<F> &&
+                                 sizeof(F) <= 2 * sizeof(void*) &&
                                  std::is_invocable_v<const F&, const Args&...>;
   struct Shared : support::RefCounted {
     explicit Shared(F&& g) : f(std::move(g)) {}

@@ -37,15 +37,16 @@ B toValue(R&& r) {
     return B(std::forward<R>(r));
 }
 
-// The function of a deferred map, as each pending element keeps it. A function that
-// copies for free and is called as const (a function pointer, a lambda without
-// captures or with references only) is copied into every element, where an empty one
-// takes no room; any other is one counted copy that every element points to, so a
-// function with state of its own still has one state for all elements. Either way a
-// pending element pays at most a pointer for its function, and no count per copy.
+// The function of a deferred map, as each pending element keeps it. A function that is
+// trivially copyable, at most two pointers wide and called as const (a function
+// pointer, a lambda without captures or with one or two references) is copied into
+// every element: cheaper than the two count updates a shared copy costs per element,
+// and an empty one takes no room. Any other is one counted copy that every element
+// points to, so a function with state of its own has one state for all elements.
 template <class F, class... Args>
 class MappedFunction {
-  static constexpr bool copied = std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(void*) &&
+  static constexpr bool copied = std::is_trivially_copyable_v<F> &&
+                                 sizeof(F) <= 2 * sizeof(void*) &&
                                  std::is_invocable_v<const F&, Args...>;
   struct Shared : support::RefCounted {
     explicit Shared(F&& g) : f(std::move(g)) {}
