@@ -270,6 +270,19 @@ TEST(VectorIndexed, ImapSharesOneStatefulFunctionAmongElements) {
   EXPECT_EQ(mapped.at(1), "b3");
 }
 
+// Elements that are deferred values themselves reach f as they are stored: f decides
+// whether to force them.
+TEST(VectorIndexed, ImapHandsElementsThatAreDeferredValuesToFUnforced) {
+  using Inner = support::Lazy<int>;
+  const Inner failing = Inner::defer([]() -> int { throw std::runtime_error("inner"); });
+  const auto v = support::Vector<Inner>::fromList(std::vector<Inner>{Inner(1), failing});
+  auto mapped = support::imap(
+      [](std::int64_t i, const Inner& x) { return i == 1 ? (x.evaluated() ? 1 : -1) : *x + 10; },
+      v);
+  EXPECT_EQ(mapped.at(0), 11);
+  EXPECT_EQ(mapped.at(1), -1);
+}
+
 TEST(VectorIndexed, MonoidalFoldsStopAtTheFirstPresentValue) {
   const Vec v = Vec::fromList({"a", "b", "c", "d", "e"});
   for (bool strict : {false, true}) {

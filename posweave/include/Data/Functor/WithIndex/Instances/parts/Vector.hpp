@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "Data/Functor/WithIndex/Instances/parts/Common.hpp"
@@ -34,14 +35,20 @@ B ifoldrFrom(const std::shared_ptr<F>& f, const support::Vector<T>& v, std::int6
   return toValue<B>(std::invoke(*f, i, v.unsafeIndex(i), rest));
 }
 
-// The pending element i of imap: f(i, x) with x the source element, kept as its value
-// when it was already known and as the deferred source element otherwise.
-template <class B, class Fn, class X>
+// The pending element i of imap: f(i, x) with x the source element (a T), kept as its
+// value when it was already known (X = T) and as the deferred source element
+// otherwise (X = support::Lazy<T>).
+template <class B, class Fn, class T, class X>
 struct IndexedApplication {
   [[no_unique_address]] Fn f;
   std::int64_t i;
   X x;
-  B operator()() const { return B(f(i, support::evaluate(x))); }
+  B operator()() const {
+    if constexpr (std::is_same_v<X, T>)
+      return B(f(i, x));
+    else
+      return B(f(i, x.force()));
+  }
 };
 
 }  // namespace Data::Functor::WithIndex::Instances::detail
@@ -62,10 +69,10 @@ struct support::FunctorWithIndex<support::Vector<T>> {
     const support::Lazy<T>* x = v.begin();
     for (std::int64_t i = 0; i < v.length(); ++i) {
       if (x[i].evaluated())
-        out.write(i, support::Lazy<B>::defer(d::IndexedApplication<B, Fn, T>{fn, i, *x[i]}));
+        out.write(i, support::Lazy<B>::defer(d::IndexedApplication<B, Fn, T, T>{fn, i, *x[i]}));
       else
         out.write(i, support::Lazy<B>::defer(
-                         d::IndexedApplication<B, Fn, support::Lazy<T>>{fn, i, x[i]}));
+                         d::IndexedApplication<B, Fn, T, support::Lazy<T>>{fn, i, x[i]}));
     }
     return std::move(out).freeze();
   }
