@@ -175,6 +175,114 @@ TEST(VectorIndexed, LazyFoldsAndImapRunOnlyWhatIsUsed) {
   EXPECT_EQ(calls, 2);
 }
 
+// imap keeps its function in one of two ways (copied into each element, or one counted
+// copy for all) and each source element in one of two (its value, or the deferred
+// element): whichever, element i is f(i, x_i), run on first use and once, shared by
+// copies, raising only where it is read, and living on after the source vector and
+// the caller's function are gone.
+std::string suffixed(std::int64_t i, const std::string& x) { return x + std::to_string(i); }
+
+TEST(VectorIndexed, ImapElementsStayDeferredWhateverHoldsTheFunction) {
+  int sourceRuns = 0;
+  auto pending = [&sourceRuns](std::string x) {
+    return LazyStr::defer([&sourceRuns, x] {
+      ++sourceRuns;
+      if (x == "bad") throw std::runtime_error("source");
+      return x;
+    });
+  };
+  int calls = 0;
+  const std::string tail = std::string(40, '.');  // no small-string storage to hide a dangle
+  // Each way of mapping, and what it appends after the position.
+  struct Case {
+    const char* name;
+    std::function<Vec(const Vec&)> map;
+    std::string extra;
+  };
+  const Case cases[] = {
+      {"no captures",
+       [](const Vec& v) {
+         return support::imap([](std::int64_t i, const std::string& x) { return suffixed(i, x); },
+                              v);
+       },
+       ""},
+      {"function pointer", [](const Vec& v) { return support::imap(&suffixed, v); }, ""},
+      {"reference capture",
+       [&calls](const Vec& v) {
+         return support::imap(
+             [&calls](std::int64_t i, const std::string& x) {
+               ++calls;
+               return suffixed(i, x);
+             },
+             v);
+       },
+       ""},
+      {"owned capture",
+       [&tail](const Vec& v) {
+         std::string own = "!" + tail;
+         return support::imap(
+             [own](std::int64_t i, const std::string& x) { return suffixed(i, x) + own; }, v);
+       },
+       "!" + tail},
+  };
+  for (const auto& [name, map, extra] : cases) {
+    sourceRuns = 0;
+    calls = 0;
+    Vec mapped;
+    {
+      // Ready, pending, failing and ready again.
+      support::Vector<std::string>::Builder b(4);
+      b.write(0, LazyStr(std::string("a") + tail));
+      b.write(1, pending("b" + tail));
+      b.write(2, pending("bad"));
+      b.write(3, LazyStr(std::string("d") + tail));
+      const Vec source = std::move(b).freeze();
+      mapped = map(source.slice(0, 4));
+    }
+    EXPECT_EQ(sourceRuns, 0) << name;
+    EXPECT_EQ(calls, 0) << name;
+    const Vec copy = mapped;
+    EXPECT_EQ(mapped.at(3), "d" + tail + "3" + extra) << name;
+    EXPECT_EQ(mapped.at(1), "b" + tail + "1" + extra) << name;
+    EXPECT_THROW((void)mapped.at(2), std::runtime_error) << name;
+    EXPECT_THROW((void)copy.at(2), std::runtime_error) << name;
+    EXPECT_EQ(copy.at(1), "b" + tail + "1" + extra) << name;
+    EXPECT_TRUE(copy.index(1).evaluated()) << name << ": copies share the computed element";
+    EXPECT_FALSE(copy.index(0).evaluated()) << name << ": an unread element stays pending";
+    EXPECT_EQ(copy.at(0), "a" + tail + "0" + extra) << name;
+    EXPECT_EQ(sourceRuns, 2) << name << ": each pending source element runs once";
+    EXPECT_EQ(calls, std::string(name) == "reference capture" ? 3 : 0) << name;
+  }
+}
+
+// A function with state of its own keeps one state for all elements, in the order the
+// elements are first read.
+TEST(VectorIndexed, ImapSharesOneStatefulFunctionAmongElements) {
+  const Vec v = Vec::fromList({"a", "b", "c"});
+  auto mapped = support::imap(
+      [reads = 0](std::int64_t, const std::string& x) mutable {
+        return x + std::to_string(++reads);
+      },
+      v);
+  EXPECT_EQ(mapped.at(2), "c1");
+  EXPECT_EQ(mapped.at(0), "a2");
+  EXPECT_EQ(mapped.at(2), "c1");
+  EXPECT_EQ(mapped.at(1), "b3");
+}
+
+// Elements that are deferred values themselves reach f as they are stored: f decides
+// whether to force them.
+TEST(VectorIndexed, ImapHandsElementsThatAreDeferredValuesToFUnforced) {
+  using Inner = support::Lazy<int>;
+  const Inner failing = Inner::defer([]() -> int { throw std::runtime_error("inner"); });
+  const auto v = support::Vector<Inner>::fromList(std::vector<Inner>{Inner(1), failing});
+  auto mapped = support::imap(
+      [](std::int64_t i, const Inner& x) { return i == 1 ? (x.evaluated() ? 1 : -1) : *x + 10; },
+      v);
+  EXPECT_EQ(mapped.at(0), 11);
+  EXPECT_EQ(mapped.at(1), -1);
+}
+
 TEST(VectorIndexed, MonoidalFoldsStopAtTheFirstPresentValue) {
   const Vec v = Vec::fromList({"a", "b", "c", "d", "e"});
   for (bool strict : {false, true}) {

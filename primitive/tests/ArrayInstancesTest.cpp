@@ -250,6 +250,67 @@ TEST(ArrayAlgebra, DeferredApplicationsFailOnlyWhenRead) {
   EXPECT_EQ(calls, afterReading) << "each slot runs its application once";
 }
 
+// fmap, liftA2 and mzipWith keep their function either copied into every slot (no
+// captures, a function pointer) or as one counted copy for all slots (owned captures,
+// state): either way every slot is f of its elements, outlives the caller's function
+// and the source arrays, and a function with state has one state for all slots, in
+// the order the slots are first read.
+int tripled(int x) { return 3 * x; }
+int joined(int x, int y) { return 100 * x + y; }
+
+TEST(ArrayAlgebra, DeferredApplicationsKeepTheirFunctionHoweverItIsHeld) {
+  using Lazy = support::Lazy<int>;
+  const std::vector<int> offset(16, 1);  // heap storage, so a dangling copy is caught
+  struct Case {
+    const char* name;
+    std::function<Array<Lazy>()> build;
+    V expected;
+  };
+  const Case cases[] = {
+      {"fmap, no captures",
+       [] {
+         return fmap([](int x) { return tripled(x); }, arr({1, 2, 3}));
+       },
+       {3, 6, 9}},
+      {"fmap, function pointer",
+       [] {
+         return fmap(&tripled, arr({1, 2, 3}));
+       },
+       {3, 6, 9}},
+      {"fmap, owned capture",
+       [&offset] {
+         auto own = offset;
+         return fmap([own](int x) { return tripled(x) + own[0]; }, arr({1, 2, 3}));
+       },
+       {4, 7, 10}},
+      {"liftA2, function pointer",
+       [] {
+         return liftA2(&joined, arr({1, 2}), arr({3, 4}));
+       },
+       {103, 104, 203, 204}},
+      {"liftA2, owned capture",
+       [&offset] {
+         auto own = offset;
+         return liftA2([own](int x, int y) { return joined(x, y) + own[15]; }, arr({1, 2}),
+                       arr({3, 4}));
+       },
+       {104, 105, 204, 205}},
+      {"mzipWith, no captures",
+       [] {
+         return mzipWith([](int x, int y) { return joined(x, y); }, arr({1, 2, 3}), arr({5, 6}));
+       },
+       {105, 206}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(forced(c.build()), c.expected) << c.name;
+
+  auto numbered = fmap([reads = 0](int x) mutable { return 10 * x + ++reads; }, arr({1, 2, 3}));
+  const auto copy = numbered;
+  EXPECT_EQ(numbered[2].force(), 31);
+  EXPECT_EQ(numbered[0].force(), 12);
+  EXPECT_EQ(copy[2].force(), 31) << "a copy shares the computed slot";
+  EXPECT_EQ(copy[1].force(), 23);
+}
+
 TEST(ArrayAlgebra, BindAppliesFromTheLastPosition) {
   std::vector<int> calls;
   auto out = bind(arr({1, 2, 3}), [&](int x) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "Data/Functor/WithIndex/Instances/parts/Common.hpp"
@@ -34,6 +35,22 @@ B ifoldrFrom(const std::shared_ptr<F>& f, const support::Vector<T>& v, std::int6
   return toValue<B>(std::invoke(*f, i, v.unsafeIndex(i), rest));
 }
 
+// The pending element i of imap: f(i, x) with x the source element (a T), kept as its
+// value when it was already known (X = T) and as the deferred source element
+// otherwise (X = support::Lazy<T>).
+template <class B, class Fn, class T, class X>
+struct IndexedApplication {
+  [[no_unique_address]] Fn f;
+  std::int64_t i;
+  X x;
+  B operator()() const {
+    if constexpr (std::is_same_v<X, T>)
+      return B(f(i, x));
+    else
+      return B(f(i, x.force()));
+  }
+};
+
 }  // namespace Data::Functor::WithIndex::Instances::detail
 
 // imap(f, v): a new vector whose element i is f(i, x_i), f given the plain element and
@@ -44,13 +61,19 @@ struct support::FunctorWithIndex<support::Vector<T>> {
 
   template <class F>
   [[nodiscard]] static auto imap(F f, const support::Vector<T>& v) {
+    namespace d = Data::Functor::WithIndex::Instances::detail;
     using B = std::remove_cvref_t<std::invoke_result_t<F&, std::int64_t, const T&>>;
-    auto shared = std::make_shared<F>(std::move(f));
+    using Fn = d::MappedFunction<F, std::int64_t, const T&>;
+    const Fn fn(std::move(f));
     typename support::Vector<B>::Builder out(v.length());
-    for (std::int64_t i = 0; i < v.length(); ++i)
-      out.write(i, support::Lazy<B>::defer([shared, i, x = v.unsafeIndex(i)] {
-                  return B(std::invoke(*shared, i, x.force()));
-                }));
+    const support::Lazy<T>* x = v.begin();
+    for (std::int64_t i = 0; i < v.length(); ++i) {
+      if (x[i].evaluated())
+        out.write(i, support::Lazy<B>::defer(d::IndexedApplication<B, Fn, T, T>{fn, i, *x[i]}));
+      else
+        out.write(i, support::Lazy<B>::defer(
+                         d::IndexedApplication<B, Fn, T, support::Lazy<T>>{fn, i, x[i]}));
+    }
     return std::move(out).freeze();
   }
 };
