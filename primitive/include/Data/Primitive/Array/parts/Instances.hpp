@@ -38,6 +38,7 @@
 #include "Data/Primitive/Array.hpp"
 #include "support/Capabilities.hpp"
 #include "support/Read.hpp"
+#include "support/SharedFunction.hpp"
 #include "support/Show.hpp"
 
 namespace Data::Primitive::Array {
@@ -267,51 +268,12 @@ namespace detail {
 template <class F, class... Args>
 using Applied = support::UnlazyT<std::remove_cvref_t<std::invoke_result_t<F&, const Args&...>>>;
 
-// The function of a deferred application, as each pending slot keeps it. A function
-// that is trivially copyable, at most two pointers wide and called as const (a function
-// pointer, a lambda without captures or with one or two references) is copied into
-// every slot: cheaper than the two count updates a shared copy costs per slot, and an
-// empty one takes no room, so that f(x) over one small element fits the deferred
-// cell's own storage. Any other is one counted copy that every slot points to, so a
-// function with state of its own has one state for all slots.
-template <class F, class... Args>
-class SlotFunction {
-  static constexpr bool copied = std::is_trivially_copyable_v<F> &&
-                                 sizeof(F) <= 2 * sizeof(void*) &&
-                                 std::is_invocable_v<const F&, const Args&...>;
-  struct Shared : support::RefCounted {
-    explicit Shared(F&& g) : f(std::move(g)) {}
-    F f;
-  };
-  using Held = std::conditional_t<copied, F, support::Ref<Shared>>;
-
- public:
-  explicit SlotFunction(F f) : held_(make(std::move(f))) {}
-
-  decltype(auto) operator()(const Args&... args) const {
-    if constexpr (copied)
-      return std::invoke(held_, args...);
-    else
-      return std::invoke(held_->f, args...);
-  }
-
- private:
-  static Held make(F&& f) {
-    if constexpr (copied)
-      return Held(std::move(f));
-    else
-      return support::Ref<Shared>::adopt(new Shared(std::move(f)));
-  }
-
-  [[no_unique_address]] Held held_;
-};
-
 // The deferred f(args...) of one slot: the arguments are the elements themselves
 // (fetched now, so no slot keeps a source array reachable). One allocation per slot,
 // for the pending cell.
 template <class F, class... Args>
 struct Application {
-  [[no_unique_address]] SlotFunction<F, Args...> f;
+  [[no_unique_address]] support::SharedFunction<F, Args...> f;
   std::tuple<Args...> args;
   Applied<F, Args...> operator()() const {
     return std::apply(
@@ -320,7 +282,7 @@ struct Application {
   }
 };
 template <class F, class... Args>
-support::Lazy<Applied<F, Args...>> deferApply(const SlotFunction<F, Args...>& f,
+support::Lazy<Applied<F, Args...>> deferApply(const support::SharedFunction<F, Args...>& f,
                                               const Args&... args) {
   return support::Lazy<Applied<F, Args...>>::defer(
       Application<F, Args...>{f, std::tuple<Args...>(args...)});
@@ -349,7 +311,7 @@ auto liftA2Eager(F& f, const Array<A>& a, const Array<B>& b) {
 template <class E, class F>
 [[nodiscard]] auto fmap(F f, const Array<E>& a) {
   using U = detail::Applied<F, E>;
-  const detail::SlotFunction<F, E> shared(std::move(f));
+  const support::SharedFunction<F, E> shared(std::move(f));
   detail::Filling<support::Lazy<U>> out(a.size());
   for (const E& x : a) out.push(detail::deferApply(shared, x));
   return Array<support::Lazy<U>>{out.finish()};
@@ -370,7 +332,7 @@ Array<E> pure(E x) {
 template <class A, class B, class F>
 [[nodiscard]] auto liftA2(F f, const Array<A>& a, const Array<B>& b) {
   using C = detail::Applied<F, A, B>;
-  const detail::SlotFunction<F, A, B> shared(std::move(f));
+  const support::SharedFunction<F, A, B> shared(std::move(f));
   detail::Filling<support::Lazy<C>> out(detail::checkedMul("liftA2", a.size(), b.size()));
   for (const A& x : a)
     for (const B& y : b) out.push(detail::deferApply(shared, x, y));
@@ -462,7 +424,7 @@ template <class A, class B, class F>
 [[nodiscard]] auto mzipWith(F f, const Array<A>& a, const Array<B>& b) {
   using C = detail::Applied<F, A, B>;
   const std::int64_t m = a.size() < b.size() ? a.size() : b.size();
-  const detail::SlotFunction<F, A, B> shared(std::move(f));
+  const support::SharedFunction<F, A, B> shared(std::move(f));
   detail::Filling<support::Lazy<C>> out(m);
   for (std::int64_t i = 0; i < m; ++i) out.push(detail::deferApply(shared, a[i], b[i]));
   return Array<support::Lazy<C>>{out.finish()};

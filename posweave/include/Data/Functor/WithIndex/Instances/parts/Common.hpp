@@ -4,13 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "support/Capabilities.hpp"
 #include "support/Lazy.hpp"
-#include "support/Ref.hpp"
 
 namespace Data::Functor::WithIndex::Instances::detail {
 
@@ -36,45 +34,6 @@ B toValue(R&& r) {
   else
     return B(std::forward<R>(r));
 }
-
-// The function of a deferred map, as each pending element keeps it. A function that is
-// trivially copyable, at most two pointers wide and called as const (a function
-// pointer, a lambda without captures or with one or two references) is copied into
-// every element: cheaper than the two count updates a shared copy costs per element,
-// and an empty one takes no room. Any other is one counted copy that every element
-// points to, so a function with state of its own has one state for all elements.
-template <class F, class... Args>
-class MappedFunction {
-  static constexpr bool copied = std::is_trivially_copyable_v<F> &&
-                                 sizeof(F) <= 2 * sizeof(void*) &&
-                                 std::is_invocable_v<const F&, Args...>;
-  struct Shared : support::RefCounted {
-    explicit Shared(F&& g) : f(std::move(g)) {}
-    F f;
-  };
-  using Held = std::conditional_t<copied, F, support::Ref<Shared>>;
-
- public:
-  explicit MappedFunction(F f) : held_(make(std::move(f))) {}
-
-  template <class... Xs>
-  decltype(auto) operator()(Xs&&... xs) const {
-    if constexpr (copied)
-      return std::invoke(held_, std::forward<Xs>(xs)...);
-    else
-      return std::invoke(held_->f, std::forward<Xs>(xs)...);
-  }
-
- private:
-  static Held make(F&& f) {
-    if constexpr (copied)
-      return Held(std::move(f));
-    else
-      return support::Ref<Shared>::adopt(new Shared(std::move(f)));
-  }
-
-  [[no_unique_address]] Held held_;
-};
 
 // The monoidal combination of at(lo), ..., at(hi - 1), in that order, each operand
 // handed to mappendLazy unevaluated. Halving the range keeps the nesting, and so the

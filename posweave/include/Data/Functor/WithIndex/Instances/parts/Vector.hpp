@@ -20,6 +20,7 @@
 #include "Data/Functor/WithIndex/Instances/parts/Common.hpp"
 #include "support/Capabilities.hpp"
 #include "support/Lazy.hpp"
+#include "support/SharedFunction.hpp"
 #include "support/Vector.hpp"
 
 namespace Data::Functor::WithIndex::Instances::detail {
@@ -63,7 +64,7 @@ struct support::FunctorWithIndex<support::Vector<T>> {
   [[nodiscard]] static auto imap(F f, const support::Vector<T>& v) {
     namespace d = Data::Functor::WithIndex::Instances::detail;
     using B = std::remove_cvref_t<std::invoke_result_t<F&, std::int64_t, const T&>>;
-    using Fn = d::MappedFunction<F, std::int64_t, const T&>;
+    using Fn = support::SharedFunction<F, std::int64_t, T>;
     const Fn fn(std::move(f));
     typename support::Vector<B>::Builder out(v.length());
     const support::Lazy<T>* x = v.begin();
