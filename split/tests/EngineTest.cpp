@@ -3,6 +3,9 @@
 // lazy engine over endless and long input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -127,6 +130,97 @@ TEST(SplitEngine, AFailingTestRaisesWhereItsPositionIsReadOnly) {
   EXPECT_THROW(static_cast<void>(second.tail().null()), std::runtime_error);
   EXPECT_THROW(failing.force(), std::runtime_error);
   EXPECT_THROW(failing.force(), std::runtime_error);
+}
+
+// The elements of xs, then a cell whose computation fails.
+LazyList<int> failingAfter(const std::vector<int>& xs) {
+  LazyList<int> out =
+      LazyList<int>::defer([]() -> LazyList<int> { throw std::runtime_error("unreadable input"); });
+  for (auto x = xs.rbegin(); x != xs.rend(); ++x) out = LazyList<int>::cons(*x, out);
+  return out;
+}
+
+TEST(SplitEngine, AFailingInputCellRaisesOnlyWhereItIsRead) {
+  // The failure sits inside the second field: the first field and the second's
+  // elements before the failure are readable; the second field's next cell raises,
+  // and so does the field list past the second field, whose start needs its end.
+  const struct {
+    const char* name;
+    std::function<LazyList<LazyList<int>>(const LazyList<int>&)> run;
+    std::vector<int> input, first, secondBeforeFailure;
+  } cases[] = {
+      {"splitOn", [](const LazyList<int>& xs) { return splitOn({0}, xs); }, {1, 0, 2}, {1}, {2}},
+      {"endBy",
+       [](const LazyList<int>& xs) {
+         return endBy({0, 0}, xs);
+       },
+       {0, 0, 3},
+       {},
+       {3}},
+      {"wordsBy",
+       [](const LazyList<int>& xs) { return wordsBy([](int x) { return x == 0; }, xs); },
+       {0, 1, 0, 0, 2, 3},
+       {1},
+       {2, 3}},
+      {"keepDelimsL",
+       [](const LazyList<int>& xs) { return split(keepDelimsL(onSublist(std::vector{0})), xs); },
+       {1, 0, 2},
+       {1},
+       {0, 2}},
+  };
+  for (const auto& c : cases) {
+    const LazyList<LazyList<int>> fields = c.run(failingAfter(c.input));
+    EXPECT_EQ(fields.head().toVector(), c.first) << c.name;
+    const LazyList<int>& second = fields.tail().head();
+    EXPECT_EQ(second.take(c.secondBeforeFailure.size()).toVector(), c.secondBeforeFailure)
+        << c.name;
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_THROW(static_cast<void>(second.drop(c.secondBeforeFailure.size()).null()),
+                   std::runtime_error)
+          << c.name;
+      EXPECT_THROW(static_cast<void>(fields.tail().tail().null()), std::runtime_error) << c.name;
+    }
+  }
+}
+
+// An element that counts its live copies.
+struct Tracked {
+  static inline long live = 0;
+  int value;
+  explicit Tracked(int v) : value(v) { ++live; }
+  Tracked(const Tracked& o) : value(o.value) { ++live; }
+  ~Tracked() { --live; }
+  bool operator==(const Tracked& o) const { return value == o.value; }
+};
+
+TEST(SplitEngine, AnEndlessFieldIsScannedInFlatMemory) {
+  // A reader that holds only its position in a field without end keeps a bounded
+  // number of elements alive, those of the input the scan has passed included.
+  const auto input = [] {
+    return LazyList<Tracked>::unfold(0, [](int n) {
+      return std::optional<std::pair<Tracked, int>>(std::in_place, Tracked(n % 5), n + 1);
+    });
+  };
+  using Make = std::function<LazyList<LazyList<Tracked>>()>;
+  const std::pair<const char*, Make> cases[] = {
+      {"splitOn", [&] { return splitOn(std::vector{Tracked(9)}, input()); }},
+      {"onSublist",
+       [&] {
+         return split(onSublist(std::vector{Tracked(9), Tracked(9)}), input());
+       }},
+  };
+  const long before = Tracked::live;
+  for (const auto& [name, make] : cases) {
+    LazyList<Tracked> field = make().head();
+    auto at = field.begin();
+    field = LazyList<Tracked>();
+    long most = 0;
+    for (int i = 0; i < 100000; ++i, ++at) {
+      ASSERT_EQ(at->value, i % 5) << name;
+      most = std::max(most, Tracked::live - before);
+    }
+    EXPECT_LT(most, 1000) << name;
+  }
 }
 
 TEST(SplitEngine, RawChunkStream) {

@@ -6,9 +6,12 @@
 // pass looks more than one chunk ahead. Included through Data/List/Split/Internals.hpp.
 #pragma once
 
+#include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "Data/List/Split/Internals/parts/Model.hpp"
 #include "support/Lazy.hpp"
@@ -56,6 +59,143 @@ template <class T>
   return Match<T>(std::in_place, xs.take(d.tests().size()), *at);
 }
 
+namespace detail {
+
+// What one lazy split shares between all its scans: the delimiter, and how to test it.
+// A delimiter built from a sublist is compared with its elements directly (the tests
+// and the elements agree), which spares a call through a function object per position.
+template <class T>
+class Matcher final : public support::RefCounted {
+ public:
+  using Node = typename LazyList<T>::Node;
+
+  explicit Matcher(const Delimiter<T>& d) : d_(d), length_(d.tests().size()) {
+    if constexpr (std::equality_comparable<T>) literal_ = d_.literal();
+  }
+
+  [[nodiscard]] const Delimiter<T>& delimiter() const noexcept { return d_; }
+  [[nodiscard]] std::size_t length() const noexcept { return length_; }
+
+  // The rest of the input after a match of a non-empty delimiter that starts at the
+  // cell `n` (already read), or null. Reads further cells only while the tests hold.
+  [[nodiscard]] const LazyList<T>* matchAt(const Node* n) const {
+    if (!holds(0, n->head)) return nullptr;
+    const LazyList<T>* at = &n->tail;
+    for (std::size_t i = 1; i < length_; ++i) {
+      const Node* m = at->step();
+      if (!m || !holds(i, m->head)) return nullptr;
+      at = &m->tail;
+    }
+    return at;
+  }
+
+ private:
+  bool holds(std::size_t i, const T& x) const {
+    if constexpr (std::equality_comparable<T>)
+      if (literal_) return (*literal_)[i] == x;
+    return d_.tests()[i](x);
+  }
+
+  const Delimiter<T> d_;
+  const std::size_t length_;
+  const std::vector<T>* literal_ = nullptr;  // kept alive by d_
+};
+
+template <class T>
+support::Ref<const Matcher<T>> matcherOf(const Delimiter<T>& d) {
+  return support::makeRef<Matcher<T>>(d);
+}
+
+// One scan for a delimiter from one position: the elements before the match are
+// delivered as the scan passes them, one list cell each, and the cell that ends them
+// records the outcome here. `done` publishes the outcome to readers that did not force
+// that cell themselves.
+template <class T>
+struct FieldScan final : support::RefCounted {
+  FieldScan(support::Ref<const Matcher<T>> m, bool keepsStart)
+      : matcher(std::move(m)), keepStart(keepsStart) {}
+
+  const support::Ref<const Matcher<T>> matcher;
+  const bool keepStart;  // whether `start` is recorded (the matched elements are needed)
+  std::atomic<bool> done{false};
+  bool matched = false;
+  LazyList<T> start;  // where the match starts
+  LazyList<T> after;  // the input after the match
+
+  void finish(const LazyList<T>* from, const LazyList<T>* rest) {
+    if (rest) {
+      matched = true;
+      if (keepStart) start = *from;
+      after = *rest;
+    }
+    done.store(true, std::memory_order_release);
+  }
+
+  // Forces `before` (this scan's elements) to its end, unless the outcome is known.
+  void complete(const LazyList<T>& before) const {
+    if (done.load(std::memory_order_acquire)) return;
+    for (const auto* n = before.step(); n; n = n->tail.step()) {
+    }
+  }
+
+  // The elements from `at` up to the match.
+  static LazyList<T> walk(support::Ref<FieldScan> s, LazyList<T> at) {
+    return walk(std::move(s), std::move(at), nullptr, 0);
+  }
+
+ private:
+  // How many input cells a scan keeps behind its position at most.
+  static constexpr unsigned anchorSpan = 32;
+
+  // The scan at `*pos` (at `anchor` itself when pos is null). The handle `anchor` keeps
+  // the input's cells from it to the position alive, so a step does not copy the
+  // input's handle on the next cell (a count increment now and a shared decrement when
+  // the cell before it goes): the anchor moves up only every anchorSpan cells, and the
+  // cells it passes are freed then. The scan's handle moves from each cell's
+  // computation to the next in the same way.
+  static LazyList<T> walk(support::Ref<FieldScan> s, LazyList<T> anchor, const LazyList<T>* pos,
+                          unsigned held) {
+    return LazyList<T>::defer([s = std::move(s), anchor = std::move(anchor), pos,
+                               held]() mutable -> LazyList<T> {
+      const LazyList<T>& at = pos ? *pos : anchor;
+      const Matcher<T>& m = *s->matcher;
+      if (m.length() == 0) {
+        s->finish(&at, &at);
+        return LazyList<T>();
+      }
+      const auto* n = at.step();
+      if (!n) {
+        s->finish(nullptr, nullptr);
+        return LazyList<T>();
+      }
+      if (const LazyList<T>* rest = m.matchAt(n)) {
+        s->finish(&at, rest);
+        return LazyList<T>();
+      }
+      if (held + 1 == anchorSpan)
+        return LazyList<T>::cons(n->head, walk(std::move(s), n->tail, nullptr, 0));
+      return LazyList<T>::cons(n->head, walk(std::move(s), std::move(anchor), &n->tail, held + 1));
+    });
+  }
+};
+
+// breakDelim with the delimiter's matcher, which the scans of one split share.
+template <class T>
+std::pair<LazyList<T>, support::Lazy<Match<T>>> breakWith(support::Ref<const Matcher<T>> m,
+                                                          const LazyList<T>& xs) {
+  using Scan = FieldScan<T>;
+  auto scan = support::makeRef<Scan>(std::move(m), true);
+  LazyList<T> before = Scan::walk(scan, xs);
+  auto match = support::Lazy<Match<T>>::defer([scan, before]() -> Match<T> {
+    scan->complete(before);
+    if (!scan->matched) return std::nullopt;
+    return Match<T>(std::in_place, scan->start.take(scan->matcher->length()), scan->after);
+  });
+  return {std::move(before), std::move(match)};
+}
+
+}  // namespace detail
+
 // The elements before the leftmost match of `d` in `xs`, and that match (none when the
 // input ends first). The prefix is delivered element by element as the scan passes
 // each position; the match is known once the prefix has been read to its end. Both
@@ -64,68 +204,44 @@ template <class T>
 template <class T>
 [[nodiscard]] std::pair<LazyList<T>, support::Lazy<Match<T>>> breakDelim(const Delimiter<T>& d,
                                                                          const LazyList<T>& xs) {
-  // What the cells of one scan share: the delimiter, and the outcome, written once by
-  // the computation of the prefix's last cell. A cell's result is published to every
-  // thread that forces it, and the outcome with it.
-  struct Scan final : support::RefCounted {
-    explicit Scan(const Delimiter<T>& delimiter) : d(delimiter) {}
-    const Delimiter<T> d;
-    Match<T> outcome;
-  };
-  struct Walk {
-    static LazyList<T> from(support::Ref<Scan> s, LazyList<T> at) {
-      return LazyList<T>::defer([s = std::move(s), at = std::move(at)]() -> LazyList<T> {
-        if (s->d.tests().empty()) {
-          s->outcome.emplace(LazyList<T>(), at);
-          return LazyList<T>();
-        }
-        const auto* n = at.step();
-        if (!n) return LazyList<T>();
-        if (Match<T> m = matchDelim(s->d, at)) {
-          s->outcome = std::move(m);
-          return LazyList<T>();
-        }
-        return LazyList<T>::cons(n->head, from(s, n->tail));
-      });
-    }
-  };
-  auto scan = support::makeRef<Scan>(d);
-  LazyList<T> before = Walk::from(scan, xs);
-  auto match = support::Lazy<Match<T>>::defer([scan, before]() -> Match<T> {
-    for (const auto* n = before.step(); n; n = n->tail.step()) {
-    }
-    // Only this computation reads the outcome, and it runs once.
-    return std::move(scan->outcome);
-  });
-  return {std::move(before), std::move(match)};
+  return detail::breakWith(detail::matcherOf(d), xs);
 }
 
 // ---------------------------------------------------------------------------------------
 // The raw chunk stream
 // ---------------------------------------------------------------------------------------
 
+namespace detail {
+
+// splitInternal over the matcher that the scans of one split share.
+template <class T>
+LazyList<Chunk<T>> chunksFrom(support::Ref<const Matcher<T>> m, const LazyList<T>& xs) {
+  using Chunks = LazyList<Chunk<T>>;
+  return Chunks::defer([m = std::move(m), xs]() -> Chunks {
+    if (xs.null()) return Chunks();
+    auto [before, match] = breakWith(m, xs);
+    Chunks rest = Chunks::defer([m, match = std::move(match)]() -> Chunks {
+      const Match<T>& found = match.force();
+      if (!found) return Chunks();
+      const auto& [delim, after] = *found;
+      if (delim.null() && !after.null())
+        return Chunks::cons(Delim(LazyList<T>()), Chunks::cons(Text(singleton(after.head())),
+                                                               chunksFrom(m, after.tail())));
+      return Chunks::cons(Delim(delim), chunksFrom(m, after));
+    });
+    if (before.null()) return rest;
+    return Chunks::cons(Text(std::move(before)), std::move(rest));
+  });
+}
+
+}  // namespace detail
+
 // Cuts `xs` into Text and Delim chunks at the leftmost, non-overlapping matches of `d`.
 // A Text chunk here is never empty. The empty delimiter gives every element as a
 // one-element Text preceded by an empty Delim.
 template <class T>
 [[nodiscard]] LazyList<Chunk<T>> splitInternal(const Delimiter<T>& d, const LazyList<T>& xs) {
-  using Chunks = LazyList<Chunk<T>>;
-  return Chunks::defer([d, xs]() -> Chunks {
-    if (xs.null()) return Chunks();
-    auto [before, match] = breakDelim(d, xs);
-    Chunks rest = Chunks::defer([d, match = std::move(match)]() -> Chunks {
-      const Match<T>& m = match.force();
-      if (!m) return Chunks();
-      const auto& [delim, after] = *m;
-      if (delim.null() && !after.null())
-        return Chunks::cons(
-            Delim(LazyList<T>()),
-            Chunks::cons(Text(detail::singleton(after.head())), splitInternal(d, after.tail())));
-      return Chunks::cons(Delim(delim), splitInternal(d, after));
-    });
-    if (before.null()) return rest;
-    return Chunks::cons(Text(std::move(before)), std::move(rest));
-  });
+  return detail::chunksFrom(detail::matcherOf(d), xs);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -292,9 +408,70 @@ template <class T>
                                                              doCondense(s.condensePolicy, cs))))));
 }
 
+namespace detail {
+
+// The fields of a splitter that drops its delimiters, straight from the scans: each
+// field is one scan's elements, and the policies decide only which blank fields stay.
+// The result is what postProcess gives after splitInternal, without the chunk stream:
+// a field costs one scan and one cell of the field list. Blank fields are those whose
+// scan ends at once; a blank ended by a match comes after the first one only between
+// two adjacent matches (dropped under Condense and DropBlankFields), and one ended by
+// the input's end is the last field.
+template <class T>
+class DroppedDelims {
+ public:
+  using Fields = LazyList<LazyList<T>>;
+
+  static Fields fields(const Splitter<T>& s, const LazyList<T>& xs) {
+    Policy p{s.condensePolicy != KeepBlankFields, s.initBlankPolicy == DropBlank,
+             s.finalBlankPolicy == DropBlank};
+    return Fields::defer(
+        [p, m = matcherOf(s.delimiter), xs]() mutable { return from(p, std::move(m), xs, true); });
+  }
+
+ private:
+  struct Policy {
+    bool dropInner, dropInitial, dropFinal;
+  };
+  using Scan = FieldScan<T>;
+
+  // The field list from the field that starts at `at` (the first field when `first`).
+  static Fields from(Policy p, support::Ref<const Matcher<T>> m, LazyList<T> at, bool first) {
+    for (;;) {
+      auto scan = support::makeRef<Scan>(m, false);
+      LazyList<T> field = Scan::walk(scan, std::move(at));
+      const bool dropsBlank = (first ? p.dropInitial : p.dropInner) || p.dropFinal;
+      if (dropsBlank && field.null()) {
+        if (!scan->matched) {
+          // The input has ended: this blank is the last field, and the first too if
+          // `first`.
+          if (p.dropFinal || (first && p.dropInitial)) return Fields();
+        } else if (first ? p.dropInitial : p.dropInner) {
+          at = scan->after;
+          first = false;
+          continue;
+        }
+      }
+      Fields rest =
+          Fields::defer([p, m = std::move(m), field, scan = std::move(scan)]() mutable -> Fields {
+            scan->complete(field);
+            if (!scan->matched) return Fields();
+            return from(p, std::move(m), scan->after, false);
+          });
+      return Fields::cons(std::move(field), std::move(rest));
+    }
+  }
+};
+
+}  // namespace detail
+
 // The fields of `xs` under `s`, on demand: each field is a lazy list of its elements.
+// A splitter that drops its delimiters takes its fields straight from the scans; the
+// others run the chunk stream through the passes.
 template <class T>
 [[nodiscard]] LazyList<LazyList<T>> split(const Splitter<T>& s, const LazyList<T>& xs) {
+  if (s.delimPolicy == Drop && !s.delimiter.tests().empty())
+    return detail::DroppedDelims<T>::fields(s, xs);
   return postProcess(s, splitInternal(s.delimiter, xs)).map([](const Chunk<T>& c) {
     return c.elements;
   });
