@@ -110,10 +110,19 @@ support::Ref<const Matcher<T>> matcherOf(const Delimiter<T>& d) {
 // delivered as the scan passes them, one list cell each, and the cell that ends them
 // records the outcome here. `done` publishes the outcome to readers that did not force
 // that cell themselves.
+//
+// The scan's position lives here too, not in the cells' computations: the handle on
+// the scan moves from each cell's computation to the next (only one of them is pending
+// at a time, and it runs after the one before it), so a computation is one pointer,
+// stored in its cell's own room, and a step costs no count traffic on the scan. The
+// handle `anchor` keeps the input's cells from it up to the position alive, so a step
+// does not copy the input's handle on the next cell either (a count increment now and
+// a shared decrement when the cell before it goes): the anchor moves up only every
+// anchorSpan cells, and the cells it passes are freed then.
 template <class T>
 struct FieldScan final : support::RefCounted {
-  FieldScan(support::Ref<const Matcher<T>> m, bool keepsStart)
-      : matcher(std::move(m)), keepStart(keepsStart) {}
+  FieldScan(support::Ref<const Matcher<T>> m, LazyList<T> from, bool keepsStart)
+      : matcher(std::move(m)), keepStart(keepsStart), anchor_(std::move(from)) {}
 
   const support::Ref<const Matcher<T>> matcher;
   const bool keepStart;  // whether `start` is recorded (the matched elements are needed)
@@ -122,13 +131,20 @@ struct FieldScan final : support::RefCounted {
   LazyList<T> start;  // where the match starts
   LazyList<T> after;  // the input after the match
 
-  void finish(const LazyList<T>* from, const LazyList<T>* rest) {
-    if (rest) {
-      matched = true;
-      if (keepStart) start = *from;
-      after = *rest;
-    }
-    done.store(true, std::memory_order_release);
+  // The elements from the scan's position up to the match.
+  static LazyList<T> elements(support::Ref<FieldScan> s) {
+    return LazyList<T>::defer(
+        [s = std::move(s)]() mutable -> LazyList<T> { return s->step(std::move(s)); });
+  }
+
+  // Starts this scan afresh at `from`, for a caller that holds its only handle (the
+  // scan before has ended and nobody reads its outcome any more).
+  void restart(LazyList<T> from) {
+    matched = false;
+    start = LazyList<T>();
+    after = LazyList<T>();
+    anchor_ = std::move(from);
+    done.store(false, std::memory_order_relaxed);
   }
 
   // Forces `before` (this scan's elements) to its end, unless the outcome is known.
@@ -138,45 +154,45 @@ struct FieldScan final : support::RefCounted {
     }
   }
 
-  // The elements from `at` up to the match.
-  static LazyList<T> walk(support::Ref<FieldScan> s, LazyList<T> at) {
-    return walk(std::move(s), std::move(at), nullptr, 0);
-  }
-
  private:
   // How many input cells a scan keeps behind its position at most.
   static constexpr unsigned anchorSpan = 32;
 
-  // The scan at `*pos` (at `anchor` itself when pos is null). The handle `anchor` keeps
-  // the input's cells from it to the position alive, so a step does not copy the
-  // input's handle on the next cell (a count increment now and a shared decrement when
-  // the cell before it goes): the anchor moves up only every anchorSpan cells, and the
-  // cells it passes are freed then. The scan's handle moves from each cell's
-  // computation to the next in the same way.
-  static LazyList<T> walk(support::Ref<FieldScan> s, LazyList<T> anchor, const LazyList<T>* pos,
-                          unsigned held) {
-    return LazyList<T>::defer([s = std::move(s), anchor = std::move(anchor), pos,
-                               held]() mutable -> LazyList<T> {
-      const LazyList<T>& at = pos ? *pos : anchor;
-      const Matcher<T>& m = *s->matcher;
-      if (m.length() == 0) {
-        s->finish(&at, &at);
-        return LazyList<T>();
-      }
-      const auto* n = at.step();
-      if (!n) {
-        s->finish(nullptr, nullptr);
-        return LazyList<T>();
-      }
-      if (const LazyList<T>* rest = m.matchAt(n)) {
-        s->finish(&at, rest);
-        return LazyList<T>();
-      }
-      if (held + 1 == anchorSpan)
-        return LazyList<T>::cons(n->head, walk(std::move(s), n->tail, nullptr, 0));
-      return LazyList<T>::cons(n->head, walk(std::move(s), std::move(anchor), &n->tail, held + 1));
-    });
+  // The cell at the position: its element and the scan's next cell, or the end of the
+  // elements when a match starts here or the input has ended.
+  LazyList<T> step(support::Ref<FieldScan> self) {
+    const LazyList<T>& at = pos_ ? *pos_ : anchor_;
+    if (matcher->length() == 0) return finish(&at, &at);
+    const auto* n = at.step();
+    if (!n) return finish(nullptr, nullptr);
+    if (const LazyList<T>* rest = matcher->matchAt(n)) return finish(&at, rest);
+    LazyList<T> cell = LazyList<T>::cons(n->head, elements(std::move(self)));
+    if (++held_ == anchorSpan) {
+      // n's tail is copied before the old anchor goes, which may free n.
+      anchor_ = LazyList<T>(n->tail);
+      pos_ = nullptr;
+      held_ = 0;
+    } else {
+      pos_ = &n->tail;
+    }
+    return cell;
   }
+
+  LazyList<T> finish(const LazyList<T>* from, const LazyList<T>* rest) {
+    if (rest) {
+      matched = true;
+      if (keepStart) start = *from;
+      after = *rest;
+    }
+    pos_ = nullptr;
+    anchor_ = LazyList<T>();
+    done.store(true, std::memory_order_release);
+    return LazyList<T>();
+  }
+
+  LazyList<T> anchor_;
+  const LazyList<T>* pos_ = nullptr;  // the position, in a cell anchor_ keeps; null: anchor_
+  unsigned held_ = 0;                 // cells from the anchor to the position
 };
 
 // breakDelim with the delimiter's matcher, which the scans of one split share.
@@ -184,8 +200,8 @@ template <class T>
 std::pair<LazyList<T>, support::Lazy<Match<T>>> breakWith(support::Ref<const Matcher<T>> m,
                                                           const LazyList<T>& xs) {
   using Scan = FieldScan<T>;
-  auto scan = support::makeRef<Scan>(std::move(m), true);
-  LazyList<T> before = Scan::walk(scan, xs);
+  auto scan = support::makeRef<Scan>(std::move(m), xs, true);
+  LazyList<T> before = Scan::elements(scan);
   auto match = support::Lazy<Match<T>>::defer([scan, before]() -> Match<T> {
     scan->complete(before);
     if (!scan->matched) return std::nullopt;
@@ -436,10 +452,19 @@ class DroppedDelims {
   using Scan = FieldScan<T>;
 
   // The field list from the field that starts at `at` (the first field when `first`).
-  static Fields from(Policy p, support::Ref<const Matcher<T>> m, LazyList<T> at, bool first) {
+  // A scan whose outcome nobody else can read any more is used again for the next
+  // field instead of a new one.
+  static Fields from(Policy p, support::Ref<const Matcher<T>> m, LazyList<T> at, bool first,
+                     support::Ref<Scan> spare = nullptr) {
     for (;;) {
-      auto scan = support::makeRef<Scan>(m, false);
-      LazyList<T> field = Scan::walk(scan, std::move(at));
+      support::Ref<Scan> scan;
+      if (spare) {
+        spare->restart(std::move(at));
+        scan = std::move(spare);
+      } else {
+        scan = support::makeRef<Scan>(m, std::move(at), false);
+      }
+      LazyList<T> field = Scan::elements(scan);
       const bool dropsBlank = (first ? p.dropInitial : p.dropInner) || p.dropFinal;
       if (dropsBlank && field.null()) {
         if (!scan->matched) {
@@ -448,6 +473,7 @@ class DroppedDelims {
           if (p.dropFinal || (first && p.dropInitial)) return Fields();
         } else if (first ? p.dropInitial : p.dropInner) {
           at = scan->after;
+          if (scan->unique()) spare = std::move(scan);
           first = false;
           continue;
         }
@@ -456,7 +482,9 @@ class DroppedDelims {
           Fields::defer([p, m = std::move(m), field, scan = std::move(scan)]() mutable -> Fields {
             scan->complete(field);
             if (!scan->matched) return Fields();
-            return from(p, std::move(m), scan->after, false);
+            if (!scan->unique()) return from(p, std::move(m), scan->after, false);
+            LazyList<T> next = std::move(scan->after);
+            return from(p, std::move(m), std::move(next), false, std::move(scan));
           });
       return Fields::cons(std::move(field), std::move(rest));
     }
