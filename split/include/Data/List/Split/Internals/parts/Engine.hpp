@@ -3,7 +3,9 @@
 // splitter's four policies in six passes, and returns the fields. Every pass is
 // exported and consumes the stream of the pass before it on demand, so the engine works
 // on endless input: a field's elements are delivered as the scan passes them, and no
-// pass looks more than one chunk ahead. Included through Data/List/Split/Internals.hpp.
+// pass looks more than one chunk ahead. A splitter that drops its delimiters skips the
+// chunk stream and takes its fields straight from the scans, with the same result.
+// Included through Data/List/Split/Internals.hpp.
 #pragma once
 
 #include <atomic>
