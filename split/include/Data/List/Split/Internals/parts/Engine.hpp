@@ -146,6 +146,8 @@ struct FieldScan final : support::RefCounted {
     start = LazyList<T>();
     after = LazyList<T>();
     anchor_ = std::move(from);
+    pos_ = nullptr;
+    held_ = 0;
     done.store(false, std::memory_order_relaxed);
   }
 
