@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -294,6 +295,30 @@ TEST(SplitEngine, EndlessFieldWithoutDelimiterIsReadElementByElement) {
   Counting words;
   const auto ws = wordsBy([](int x) { return x % 3 == 0; }, words.list());
   EXPECT_EQ(toVectors(LazyList<LazyList<int>>(ws).take(3)), (Fields{{1, 2}, {4, 5}, {7, 8}}));
+}
+
+TEST(SplitEngine, InputReadBeforeTheSplitGivesTheSameFields) {
+  // Cells the input has computed already are scanned ahead of the reader: fields of
+  // every length around the scan's batch size, over inputs read in part beforehand.
+  std::mt19937 rng(7);
+  std::vector<int> xs;
+  for (int field = 0; field < 60; ++field) {
+    const int length = field % 3 == 0 ? 0 : static_cast<int>(rng() % 100);
+    for (int i = 0; i < length; ++i) xs.push_back(1 + static_cast<int>(rng() % 9));
+    xs.push_back(0);
+  }
+  xs.push_back(5);
+  const Fields expected = split(onSublist(std::vector{0}), xs);
+  for (std::size_t read :
+       {std::size_t{0}, std::size_t{1}, std::size_t{33}, xs.size() / 2, xs.size()}) {
+    const LazyList<int> input = L(xs);
+    EXPECT_EQ(input.take(read).toVector().size(), read);
+    EXPECT_EQ(toVectors(splitOn({0}, input)), splitOn(std::vector{0}, xs)) << read;
+    EXPECT_EQ(toVectors(split(onSublist(std::vector{0}), input)), expected) << read;
+    EXPECT_EQ(toVectors(wordsBy([](int x) { return x == 0; }, input)),
+              wordsBy([](int x) { return x == 0; }, xs))
+        << read;
+  }
 }
 
 TEST(SplitEngine, LongInputsNeedNoDeepStack) {

@@ -12,6 +12,7 @@
 #include <concepts>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,14 @@ class Matcher final : public support::RefCounted {
 
   [[nodiscard]] const Delimiter<T>& delimiter() const noexcept { return d_; }
   [[nodiscard]] std::size_t length() const noexcept { return length_; }
+  // Whether testing an element can neither raise nor have effects: one element compared
+  // by the built-in equality. A scan may then test computed cells ahead of its reader.
+  [[nodiscard]] bool testsAreSilent() const noexcept {
+    if constexpr (std::is_arithmetic_v<T> || std::is_pointer_v<T>)
+      return literal_ && length_ == 1;
+    else
+      return false;
+  }
 
   // The rest of the input after a match of a non-empty delimiter that starts at the
   // cell `n` (already read), or null. Reads further cells only while the tests hold.
@@ -123,6 +132,8 @@ support::Ref<const Matcher<T>> matcherOf(const Delimiter<T>& d) {
 // anchorSpan cells, and the cells it passes are freed then.
 template <class T>
 struct FieldScan final : support::RefCounted {
+  using Node = typename LazyList<T>::Node;
+
   FieldScan(support::Ref<const Matcher<T>> m, LazyList<T> from, bool keepsStart)
       : matcher(std::move(m)), keepStart(keepsStart), anchor_(std::move(from)) {}
 
@@ -170,6 +181,7 @@ struct FieldScan final : support::RefCounted {
     const auto* n = at.step();
     if (!n) return finish(nullptr, nullptr);
     if (const LazyList<T>* rest = matcher->matchAt(n)) return finish(&at, rest);
+    if (matcher->testsAreSilent() && n->tail.evaluated()) return stepComputed(std::move(self), n);
     LazyList<T> cell = LazyList<T>::cons(n->head, elements(std::move(self)));
     if (++held_ == anchorSpan) {
       // n's tail is copied before the old anchor goes, which may free n.
@@ -178,6 +190,36 @@ struct FieldScan final : support::RefCounted {
       held_ = 0;
     } else {
       pos_ = &n->tail;
+    }
+    return cell;
+  }
+
+  // step() where the input cells after n (read, no match at it) are computed already.
+  // When testing them can neither fail nor be seen, they need no pending cells of
+  // their own: those that no match starts at are taken now, up to anchorSpan of them,
+  // and their cells built back to front.
+  LazyList<T> stepComputed(support::Ref<FieldScan> self, const Node* n) {
+    const Node* run[anchorSpan];
+    unsigned taken = 0;
+    const LazyList<T>* next = &n->tail;
+    for (; taken < anchorSpan && next->evaluated(); ++taken) {
+      const Node* c = next->step();
+      if (!c || matcher->matchAt(c)) break;
+      run[taken] = c;
+      next = &c->tail;
+    }
+    LazyList<T> cell = elements(std::move(self));
+    held_ += 1 + taken;
+    while (taken > 0) cell = LazyList<T>::cons(run[--taken]->head, std::move(cell));
+    cell = LazyList<T>::cons(n->head, std::move(cell));
+    if (held_ >= anchorSpan) {
+      // The next position is copied before the old anchor goes, which may free the
+      // cells before it.
+      anchor_ = LazyList<T>(*next);
+      pos_ = nullptr;
+      held_ = 0;
+    } else {
+      pos_ = next;
     }
     return cell;
   }
