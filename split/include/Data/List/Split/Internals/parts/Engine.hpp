@@ -170,7 +170,9 @@ struct FieldScan final : support::RefCounted {
   }
 
  private:
-  // How many input cells a scan keeps behind its position at most.
+  // The anchor moves up once it is this many input cells behind the position, and a
+  // scan takes at most this many computed cells at once; so it keeps fewer than twice
+  // this many cells behind its position.
   static constexpr unsigned anchorSpan = 32;
 
   // The cell at the position: its element and the scan's next cell, or the end of the
