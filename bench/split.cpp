@@ -1,9 +1,9 @@
 // Benchmarks of split: splitOn over a 100 MB text by a one-byte and a two-byte
 // delimiter, into owned strings, beside absl::StrSplit into the same vector of
 // strings. Both produce every field, blank ones included, as a std::string. The lazy
-// engine splits the first 10 MB of the one-byte text, read on demand as a
-// support::LazyList<char> made inside the timed loop, and every element of every field
-// is walked; its peer is absl::StrSplit over the same 10 MB.
+// engine splits the whole one-byte text, read on demand as a support::LazyList<char>
+// made inside the timed loop, and every element of every field is walked, with one
+// element per byte of text; its peer is absl::StrSplit over the same text.
 #include <benchmark/benchmark.h>
 
 #include <absl/strings/str_split.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Data/List/Split/Internals.hpp"
-#include "support/LazyList.hpp"
 #include "Ratios.hpp"
+#include "support/LazyList.hpp"
 
 namespace {
 
@@ -58,8 +58,6 @@ void BM_SplitAbsl(benchmark::State& state, std::string_view delimiter) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(t.size()));
 }
 
-constexpr std::size_t lazyBytes = 10'000'000;
-
 // The bytes of t from i on, each cell made when read.
 support::LazyList<char> bytesFrom(std::string_view t, std::size_t i) {
   return support::LazyList<char>::defer([t, i]() -> support::LazyList<char> {
@@ -69,7 +67,7 @@ support::LazyList<char> bytesFrom(std::string_view t, std::size_t i) {
 }
 
 void BM_SplitLazy(benchmark::State& state) {
-  const std::string_view t = std::string_view(text(",")).substr(0, lazyBytes);
+  const std::string_view t = text(",");
   const std::vector<char> comma{','};
   for (auto _ : state) {
     std::size_t fields = 0, elements = 0;
@@ -86,7 +84,7 @@ void BM_SplitLazy(benchmark::State& state) {
 }
 
 void BM_SplitLazyAbsl(benchmark::State& state) {
-  const std::string_view t = std::string_view(text(",")).substr(0, lazyBytes);
+  const std::string_view t = text(",");
   for (auto _ : state) {
     std::vector<std::string> fields = absl::StrSplit(absl::string_view(t.data(), t.size()), ',');
     benchmark::DoNotOptimize(fields.data());
@@ -96,10 +94,10 @@ void BM_SplitLazyAbsl(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SplitLazy)->Name("SplitOnLazy/split_lazy/one-byte/10MB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitLazyAbsl)
-    ->Name("SplitOnLazy/absl/one-byte/10MB")
+BENCHMARK(BM_SplitLazy)
+    ->Name("SplitOnLazy/split_lazy/one-byte/100MB")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitLazyAbsl)->Name("SplitOnLazy/absl/one-byte/100MB")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SplitOurs, one, std::string_view(","))
     ->Name("SplitOn/split/one-byte/100MB")
     ->Unit(benchmark::kMillisecond);

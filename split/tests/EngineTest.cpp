@@ -3,6 +3,10 @@
 // lazy engine over endless and long input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -129,6 +133,97 @@ TEST(SplitEngine, AFailingTestRaisesWhereItsPositionIsReadOnly) {
   EXPECT_THROW(failing.force(), std::runtime_error);
 }
 
+// The elements of xs, then a cell whose computation fails.
+LazyList<int> failingAfter(const std::vector<int>& xs) {
+  LazyList<int> out =
+      LazyList<int>::defer([]() -> LazyList<int> { throw std::runtime_error("unreadable input"); });
+  for (auto x = xs.rbegin(); x != xs.rend(); ++x) out = LazyList<int>::cons(*x, out);
+  return out;
+}
+
+TEST(SplitEngine, AFailingInputCellRaisesOnlyWhereItIsRead) {
+  // The failure sits inside the second field: the first field and the second's
+  // elements before the failure are readable; the second field's next cell raises,
+  // and so does the field list past the second field, whose start needs its end.
+  const struct {
+    const char* name;
+    std::function<LazyList<LazyList<int>>(const LazyList<int>&)> run;
+    std::vector<int> input, first, secondBeforeFailure;
+  } cases[] = {
+      {"splitOn", [](const LazyList<int>& xs) { return splitOn({0}, xs); }, {1, 0, 2}, {1}, {2}},
+      {"endBy",
+       [](const LazyList<int>& xs) {
+         return endBy({0, 0}, xs);
+       },
+       {0, 0, 3},
+       {},
+       {3}},
+      {"wordsBy",
+       [](const LazyList<int>& xs) { return wordsBy([](int x) { return x == 0; }, xs); },
+       {0, 1, 0, 0, 2, 3},
+       {1},
+       {2, 3}},
+      {"keepDelimsL",
+       [](const LazyList<int>& xs) { return split(keepDelimsL(onSublist(std::vector{0})), xs); },
+       {1, 0, 2},
+       {1},
+       {0, 2}},
+  };
+  for (const auto& c : cases) {
+    const LazyList<LazyList<int>> fields = c.run(failingAfter(c.input));
+    EXPECT_EQ(fields.head().toVector(), c.first) << c.name;
+    const LazyList<int>& second = fields.tail().head();
+    EXPECT_EQ(second.take(c.secondBeforeFailure.size()).toVector(), c.secondBeforeFailure)
+        << c.name;
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_THROW(static_cast<void>(second.drop(c.secondBeforeFailure.size()).null()),
+                   std::runtime_error)
+          << c.name;
+      EXPECT_THROW(static_cast<void>(fields.tail().tail().null()), std::runtime_error) << c.name;
+    }
+  }
+}
+
+// An element that counts its live copies.
+struct Tracked {
+  static inline long live = 0;
+  int value;
+  explicit Tracked(int v) : value(v) { ++live; }
+  Tracked(const Tracked& o) : value(o.value) { ++live; }
+  ~Tracked() { --live; }
+  bool operator==(const Tracked& o) const { return value == o.value; }
+};
+
+TEST(SplitEngine, AnEndlessFieldIsScannedInFlatMemory) {
+  // A reader that holds only its position in a field without end keeps a bounded
+  // number of elements alive, those of the input the scan has passed included.
+  const auto input = [] {
+    return LazyList<Tracked>::unfold(0, [](int n) {
+      return std::optional<std::pair<Tracked, int>>(std::in_place, Tracked(n % 5), n + 1);
+    });
+  };
+  using Make = std::function<LazyList<LazyList<Tracked>>()>;
+  const std::pair<const char*, Make> cases[] = {
+      {"splitOn", [&] { return splitOn(std::vector{Tracked(9)}, input()); }},
+      {"onSublist",
+       [&] {
+         return split(onSublist(std::vector{Tracked(9), Tracked(9)}), input());
+       }},
+  };
+  const long before = Tracked::live;
+  for (const auto& [name, make] : cases) {
+    LazyList<Tracked> field = make().head();
+    auto at = field.begin();
+    field = LazyList<Tracked>();
+    long most = 0;
+    for (int i = 0; i < 100000; ++i, ++at) {
+      ASSERT_EQ(at->value, i % 5) << name;
+      most = std::max(most, Tracked::live - before);
+    }
+    EXPECT_LT(most, 1000) << name;
+  }
+}
+
 TEST(SplitEngine, RawChunkStream) {
   EXPECT_EQ(chunks(splitInternal(Delimiter<int>::sublist({0}), L<int>({1, 0, 0, 2}))),
             "[Text [1],Delim [0],Delim [0],Text [2]]");
@@ -200,6 +295,30 @@ TEST(SplitEngine, EndlessFieldWithoutDelimiterIsReadElementByElement) {
   Counting words;
   const auto ws = wordsBy([](int x) { return x % 3 == 0; }, words.list());
   EXPECT_EQ(toVectors(LazyList<LazyList<int>>(ws).take(3)), (Fields{{1, 2}, {4, 5}, {7, 8}}));
+}
+
+TEST(SplitEngine, InputReadBeforeTheSplitGivesTheSameFields) {
+  // Cells the input has computed already are scanned ahead of the reader: fields of
+  // every length around the scan's batch size, over inputs read in part beforehand.
+  std::mt19937 rng(7);
+  std::vector<int> xs;
+  for (int field = 0; field < 60; ++field) {
+    const int length = field % 3 == 0 ? 0 : static_cast<int>(rng() % 100);
+    for (int i = 0; i < length; ++i) xs.push_back(1 + static_cast<int>(rng() % 9));
+    xs.push_back(0);
+  }
+  xs.push_back(5);
+  const Fields expected = split(onSublist(std::vector{0}), xs);
+  for (std::size_t read :
+       {std::size_t{0}, std::size_t{1}, std::size_t{33}, xs.size() / 2, xs.size()}) {
+    const LazyList<int> input = L(xs);
+    EXPECT_EQ(input.take(read).toVector().size(), read);
+    EXPECT_EQ(toVectors(splitOn({0}, input)), splitOn(std::vector{0}, xs)) << read;
+    EXPECT_EQ(toVectors(split(onSublist(std::vector{0}), input)), expected) << read;
+    EXPECT_EQ(toVectors(wordsBy([](int x) { return x == 0; }, input)),
+              wordsBy([](int x) { return x == 0; }, xs))
+        << read;
+  }
 }
 
 TEST(SplitEngine, LongInputsNeedNoDeepStack) {

@@ -35,7 +35,8 @@
 // Costs: the eager engine is one pass over the input with constant extra space beside
 // the fields; a sublist delimiter over bytes is found with the string search. The lazy
 // engine makes one list cell per element of a field (its element and deferred rest,
-// from the support layer's cell pool) and a few per field.
+// from the support layer's cell pool) and a few per field; with delimiters dropped,
+// fields come straight from the scans, without the chunk stream.
 //
 // Names: `insertBlanks'` is `insertBlanksInner`. Splitter and Delimiter have no
 // equality and no text form; policies and chunks have both (support::show).
