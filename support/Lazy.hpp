@@ -215,10 +215,38 @@ class OnceCell : public LazyCellBase {
   }
 };
 
-// Where a closure of type F lives in a cell whose result takes `room` bytes: in the
-// result's place when it fits (it is gone before the result is made), else beside it.
-template <class F, std::size_t Size, std::size_t Align>
-inline constexpr bool closureInRoom = sizeof(F) <= Size && alignof(F) <= Align;
+// Where a pending cell keeps its closure K: in the room its result takes later when
+// the closure fits there (it is gone before the result is made), else beside it.
+template <class K, std::size_t RoomSize, std::size_t RoomAlign, bool resultMovesFreely>
+class ClosureSlot {
+ public:
+  static constexpr bool inRoom = sizeof(K) <= RoomSize && alignof(K) <= RoomAlign &&
+                                 resultMovesFreely;
+
+  K* get(void* room) noexcept {
+    if constexpr (inRoom)
+      return std::launder(static_cast<K*>(room));
+    else
+      return &own_.k;
+  }
+
+  // Drops a closure when it goes out of scope.
+  struct Drop {
+    K& k;
+    ~Drop() { k.~K(); }
+  };
+
+ private:
+  struct Own {
+    Own() noexcept {}
+    ~Own() {}
+    union {
+      K k;
+    };
+  };
+  struct None {};
+  [[no_unique_address]] std::conditional_t<inRoom, None, Own> own_;
+};
 
 }  // namespace detail
 
@@ -282,16 +310,10 @@ class Lazy {
   // it has run; a larger one has its own.
   template <class F, bool givenSelf>
   class Thunk final : public Cell {
-    static constexpr bool inRoom = detail::closureInRoom<F, Cell::roomSize, Cell::roomAlign> &&
-                                   std::is_nothrow_move_constructible_v<T>;
-    struct Own {
-      Own() noexcept {}
-      ~Own() {}
-      union {
-        F f;
-      };
-    };
-    struct None {};
+    // The value is built beside a closure kept in its room, then moved in.
+    using Slot = detail::ClosureSlot<F, Cell::roomSize, Cell::roomAlign,
+                                     std::is_nothrow_move_constructible_v<T>>;
+    static constexpr bool inRoom = Slot::inRoom;
 
    public:
     explicit Thunk(F&& f) { new (closure()) F(std::move(f)); }
@@ -300,12 +322,7 @@ class Lazy {
     }
 
    private:
-    F* closure() noexcept {
-      if constexpr (inRoom)
-        return std::launder(reinterpret_cast<F*>(&this->room_));
-      else
-        return &own_.f;
-    }
+    F* closure() noexcept { return slot_.get(&this->room_); }
 
     T call(F& f) {
       if constexpr (givenSelf)
@@ -318,10 +335,7 @@ class Lazy {
       F& f = *closure();
       // The closure may hold large captures (other cells among them); they are no
       // longer needed once the value is known.
-      struct Drop {
-        F& f;
-        ~Drop() { f.~F(); }
-      };
+      using Drop = typename Slot::Drop;
       try {
         if constexpr (inRoom) {
           T v = [&] {
@@ -340,7 +354,7 @@ class Lazy {
       }
     }
 
-    [[no_unique_address]] std::conditional_t<inRoom, None, Own> own_;
+    [[no_unique_address]] Slot slot_;
   };
 
  public:

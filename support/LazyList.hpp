@@ -303,45 +303,25 @@ class LazyList {
       new (&error_) std::exception_ptr(std::current_exception());
       return Failed;
     }
-
-    // Where a closure K lives: in the room while the cell is pending, if it fits.
-    template <class K>
-    static constexpr bool inRoom = detail::closureInRoom<K, roomSize, roomAlign> &&
-                                   std::is_nothrow_move_constructible_v<Node>;
   };
 
   // Holds a closure of type K for a pending cell, in the room or beside it, and drops
   // it exactly once: when it has run, or with a cell never read.
   template <class K>
   class Pending : public Cell {
-    struct Own {
-      Own() noexcept {}
-      ~Own() {}
-      union {
-        K k;
-      };
-    };
-    struct None {};
+    using Slot = detail::ClosureSlot<K, Cell::roomSize, Cell::roomAlign,
+                                     std::is_nothrow_move_constructible_v<Node>>;
 
    protected:
+    using Drop = typename Slot::Drop;
     explicit Pending(K&& k) { new (closure()) K(std::move(k)); }
     ~Pending() override {
       if (this->state() == Cell::Pending) closure()->~K();
     }
-    K* closure() noexcept {
-      if constexpr (Cell::template inRoom<K>)
-        return std::launder(reinterpret_cast<K*>(&this->room_));
-      else
-        return &own_.k;
-    }
-    // Drops the closure when it goes out of scope.
-    struct Drop {
-      K& k;
-      ~Drop() { k.~K(); }
-    };
+    K* closure() noexcept { return slot_.get(&this->room_); }
 
    private:
-    [[no_unique_address]] std::conditional_t<Cell::template inRoom<K>, None, Own> own_;
+    [[no_unique_address]] Slot slot_;
   };
 
   class ConsCell final : public Cell {
