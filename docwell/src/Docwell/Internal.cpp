@@ -400,7 +400,7 @@ void render(StreamRef s, std::string_view tail, Put put) {
   // Spaces of an indentation are written from this block, a chunk at a time.
   static constexpr std::string_view spaces =
       "                                                                ";
-  std::string character;
+  std::string character, ahead;
   for (const auto* n = s.step(); n;) {
     const Element& e = n->head;
     switch (e.kind) {
@@ -424,6 +424,16 @@ void render(StreamRef s, std::string_view tail, Put put) {
       case StreamKind::SAnnPush:
       case StreamKind::SAnnPop: break;
     }
+    // The end of a layout's batch, whose layout may write what follows itself.
+    if (!n->tail.evaluated())
+      if (const auto* cell = dynamic_cast<const LayoutCell*>(n)) {
+        ahead.clear();
+        StreamRef next = cell->writeRest(ahead);
+        if (!ahead.empty()) put(ahead);
+        s = std::move(next);
+        n = s.step();
+        continue;
+      }
     StreamRef next = n->tail;
     s = std::move(next);
     n = s.step();
