@@ -84,9 +84,29 @@ namespace {
 
 DocRef flatForm(DocRef d);
 
-// The flattened form of d, computed when first read.
+// The flattened form of d, computed when first read. Where d is already computed and
+// flattens to a node it holds (a leaf, or a leaf reached through the sides a FlatAlt
+// or Union flattens to), that node is the result at once: computing it runs nothing
+// and forces nothing, and the layouts then find an evaluated node there.
 DocRef deferredFlatForm(const DocRef& d) {
-  return DocRef::defer([d] { return flatForm(d).force(); });
+  const DocRef* at = &d;
+  while (at->evaluated()) {
+    const Node& n = *at->force();
+    if (n.kind == DocKind::FlatAlt) {
+      at = &static_cast<const PairNode&>(n).second;
+      continue;
+    }
+    if (n.kind == DocKind::Union) {
+      at = &static_cast<const PairNode&>(n).first;
+      continue;
+    }
+    if (n.kind == DocKind::Line) return failDoc();
+    if (n.kind == DocKind::Fail || n.kind == DocKind::Empty || n.kind == DocKind::Char ||
+        n.kind == DocKind::Text)
+      return *at;
+    break;
+  }
+  return DocRef::defer([d = *at] { return flatForm(d).force(); });
 }
 
 // A function node whose results are flattened; the function is not called here.
