@@ -409,9 +409,10 @@ struct BatchEnd {
   std::int64_t c, l;
 };
 
-// Lays out the batch from p at (c, l): at most about `limit` elements.
+// Lays out the batch from p at (c, l): at most about `limit` elements. The handle
+// accessors it calls for each node are inlined into its loop.
 template <class Test>
-BatchEnd layBatch(const Engine<Test>& e, const PipeRef& p, std::int64_t c, std::int64_t l,
+[[gnu::flatten]] BatchEnd layBatch(const Engine<Test>& e, const PipeRef& p, std::int64_t c, std::int64_t l,
                   std::size_t limit) {
   constexpr BatchChoice choice = batchChoiceOf<Test>;
   std::int64_t lineLength = 0, ribbon = 0;
@@ -514,6 +515,21 @@ BatchEnd layBatch(const Engine<Test>& e, const PipeRef& p, std::int64_t c, std::
     }
     bool stop = !d->evaluated();
     const Node* n = stop ? nullptr : d->force().get();
+    // The entry after this one was fetched when it was pushed; when it is a Cat, its
+    // halves are fetched now, while this node is read: along a chain of Cat nodes the
+    // walk then waits for memory about once per node instead of twice.
+    if (n && at.top >= 0) {
+      __builtin_prefetch(n);
+      const DocRef* next = s.arena[static_cast<std::size_t>(at.top)].doc;
+      if (next && next->evaluated()) {
+        const Node* after = next->force().get();
+        if (after->kind == DocKind::Cat) {
+          const auto* pair = static_cast<const PairNode*>(after);
+          if (pair->first.evaluated()) __builtin_prefetch(pair->first.force().get());
+          if (pair->second.evaluated()) __builtin_prefetch(pair->second.force().get());
+        }
+      }
+    }
     if (n) {
       switch (n->kind) {
         case DocKind::Fail:
