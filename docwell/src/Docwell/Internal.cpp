@@ -415,8 +415,10 @@ namespace {
 
 // Walks s, handing each piece of output to put as it is reached. The walk holds
 // only its current cell, so a stream nobody else holds is freed as it is written.
+// Text a layout writes ahead goes straight into `direct` when the output is a string
+// (put then appends to it too), and through put otherwise.
 template <class Put>
-void render(StreamRef s, std::string_view tail, Put put) {
+void render(StreamRef s, std::string_view tail, Put put, std::string* direct = nullptr) {
   // Spaces of an indentation are written from this block, a chunk at a time.
   static constexpr std::string_view spaces =
       "                                                                ";
@@ -447,9 +449,14 @@ void render(StreamRef s, std::string_view tail, Put put) {
     // The end of a layout's batch, whose layout may write what follows itself.
     if (!n->tail.evaluated())
       if (const auto* cell = dynamic_cast<const LayoutCell*>(n)) {
-        ahead.clear();
-        StreamRef next = cell->writeRest(ahead);
-        if (!ahead.empty()) put(ahead);
+        StreamRef next;
+        if (direct) {
+          next = cell->writeRest(*direct);
+        } else {
+          ahead.clear();
+          next = cell->writeRest(ahead);
+          if (!ahead.empty()) put(ahead);
+        }
         s = std::move(next);
         n = s.step();
         continue;
@@ -464,7 +471,8 @@ void render(StreamRef s, std::string_view tail, Put put) {
 }  // namespace
 
 void renderShowS(StreamRef s, std::string_view tail, std::string& out) {
-  render(std::move(s), tail, [&out](std::string_view piece) { out.append(piece); });
+  render(
+      std::move(s), tail, [&out](std::string_view piece) { out.append(piece); }, &out);
 }
 void renderShowS(StreamRef s, std::string_view tail, std::ostream& out) {
   render(std::move(s), tail, [&out](std::string_view piece) {
