@@ -55,8 +55,13 @@ Element lineElement(std::int64_t indent) { return Element{StreamKind::SLine, 0, 
 // What one layout holds fixed: the predicate and the page width.
 template <class Test>
 struct Engine {
+  Engine(Test t, const PageWidth& w) : test(std::move(t)), width(w) {}
   Test test;
   PageWidth width;
+  // Batches that could not lay out one element in a row, and the steps left to take
+  // before the next try: a document whose every element needs the steps (one built
+  // as it is read, say) is not walked twice per element.
+  mutable std::atomic<std::uint32_t> batchesMissed{0}, stepsBeforeBatch{0};
 };
 
 template <class Test>
@@ -419,7 +424,7 @@ template <class Test>
   if constexpr (choice == BatchChoice::FirstLine) {
     lineLength = e.test.lineLength;
     if (!small(lineLength)) return BatchEnd{BatchEnd::Stopped, 0, p, c, l};
-    ribbon = lineLength < 0 ? 0 : remainingWidth(lineLength, e.test.ribbon, 0, 0);
+    ribbon = e.test.ribbonColumns;
   }
   if (!small(c) || !small(l)) return BatchEnd{BatchEnd::Stopped, 0, p, c, l};
 
@@ -843,6 +848,28 @@ std::optional<StreamRef> batch(const std::shared_ptr<const Engine<Test>>& e, con
   });
 }
 
+// A batch from p at (c, l), unless batches keep finding nothing to lay out: after
+// each miss in a row the engine waits twice as many steps (up to 64) before it tries
+// again. Whether a part is laid out by a batch or by the steps cannot be seen.
+template <class Test>
+std::optional<StreamRef> tryBatchAt(const std::shared_ptr<const Engine<Test>>& e,
+                                    const PipeRef& p, std::int64_t c, std::int64_t l) {
+  if (const std::uint32_t wait = e->stepsBeforeBatch.load(std::memory_order_relaxed); wait > 0) {
+    e->stepsBeforeBatch.store(wait - 1, std::memory_order_relaxed);
+    return std::nullopt;
+  }
+  std::optional<StreamRef> b = batch(e, p, c, l);
+  if (b) {
+    e->batchesMissed.store(0, std::memory_order_relaxed);
+  } else {
+    const std::uint32_t missed = e->batchesMissed.load(std::memory_order_relaxed) + 1;
+    e->batchesMissed.store(missed, std::memory_order_relaxed);
+    e->stepsBeforeBatch.store(std::uint32_t{1} << std::min<std::uint32_t>(missed, 6),
+                              std::memory_order_relaxed);
+  }
+  return b;
+}
+
 // The stream for p at (c, l). A step asked for from outside the engine settles, before
 // it returns, every line break left unsettled by the steps it led to; it first lays
 // out a batch where it can (unless one was just tried from here).
@@ -851,12 +878,12 @@ StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int6
               std::int64_t l, bool tryBatch) {
   if constexpr (!requires { Test::settlesLater; }) {
     if (tryBatch)
-      if (std::optional<StreamRef> b = batch(e, p, c, l)) return std::move(*b);
+      if (std::optional<StreamRef> b = tryBatchAt(e, p, c, l)) return std::move(*b);
     return step(e, std::move(p), c, l, false);
   } else {
     if (settling && settling->engine == e.get()) return step(e, std::move(p), c, l, true);
     if (tryBatch)
-      if (std::optional<StreamRef> b = batch(e, p, c, l)) return std::move(*b);
+      if (std::optional<StreamRef> b = tryBatchAt(e, p, c, l)) return std::move(*b);
     Settling mine{e.get(), settling, {}, {}, {}};
     settling = &mine;
     struct Restore {
@@ -875,7 +902,7 @@ StreamRef run(const std::shared_ptr<const Engine<Test>>& e, PipeRef p, std::int6
 
 template <class Test>
 StreamRef layoutWith(Test test, const PageWidth& width, const DocRef& d) {
-  auto e = std::make_shared<const Engine<Test>>(Engine<Test>{std::move(test), width});
+  auto e = std::make_shared<const Engine<Test>>(std::move(test), width);
   return deferred(e, consPipe(0, d, PipeRef()), 0, 0);
 }
 
@@ -895,6 +922,8 @@ struct FirstLineTest {
   static constexpr bool remembersChoices = false;
   std::int64_t lineLength;
   double ribbon;
+  // The ribbon in columns (0 for a negative line length), for the batches.
+  std::int64_t ribbonColumns = lineLength < 0 ? 0 : remainingWidth(lineLength, ribbon, 0, 0);
   bool operator()(std::int64_t l, std::int64_t c, const IndentCell&, const StreamRef& x) const {
     return fits(remainingWidth(lineLength, ribbon, l, c), x);
   }
