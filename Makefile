@@ -13,7 +13,8 @@
 #   make fuzz             build the libFuzzer targets with clang in build-fuzz/ and run
 #                         each for FUZZ_SECONDS (default 600), at most JOBS at a time
 #   make tsan             build with ThreadSanitizer in build-tsan/, run the concurrency tests
-#   make bench            build the benchmarks (release) and run them
+#   make bench            build the benchmarks (release) and run them (installing prettier
+#                         with npm into build-bench/node, for docwell's peer row)
 #   make install PREFIX=  install headers, libraries and pkg-config files
 
 PACKAGES := cmake ninja-build g++ clang libgmp-dev libutf8proc-dev libgtest-dev \
@@ -102,6 +103,13 @@ tsan: packages
 bench:
 	$(MAKE) packages EXTRA_PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF -DSUITE_BENCH=ON
+	@# docwell's peer row: prettier's doc printer under node, installed into the build
+	@# folder (no lockfile); without node and npm the row says it is skipped.
+	@if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then \
+	  [ -f build-bench/node/node_modules/prettier/doc.mjs ] || \
+	    npm install --prefix build-bench/node --no-save --no-package-lock --no-audit --no-fund \
+	      --loglevel=error prettier@3 || echo "prettier could not be installed"; \
+	else echo "node or npm is missing: docwell's prettier row will be skipped"; fi
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 

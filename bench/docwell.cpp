@@ -1,6 +1,7 @@
 // Benchmarks of docwell: laying out and rendering a document of words (grouped vsep
 // lines of hsep'd words, enclosed in a bracketed, comma-separated list) at width 80,
-// beside building the same text with std::string appends; renderString of a large
+// beside building the same text with std::string appends and beside the doc printer
+// of prettier (under node) printing the same document; renderString of a large
 // laid-out stream; a reflowed paragraph beside a greedy fill written by hand; and
 // fusing a chain of characters beside appending them to a string; renderIO of a
 // 1e7-line document built as it is laid out, with the growth of peak memory. The layout runs at
@@ -8,9 +9,14 @@
 // linearly.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -99,6 +105,71 @@ BENCHMARK(BM_LayoutAppends)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The same document laid out and printed by the doc printer of the npm package
+// prettier (its builders group, join, line and softline; printDocToString at width
+// 80) under node: bench/docwell_prettier.mjs, with prettier installed into the build
+// folder by make bench. The script builds its document once, prints it, and then
+// reports the time of each of the benchmark's iterations; its text must equal
+// docwell's byte for byte, or the row is not reported. Without node or prettier the
+// row is skipped with a message.
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void BM_LayoutPrettier(benchmark::State& state) {
+  const std::string folder = DOCWELL_PRETTIER_DIR;
+  if (!std::ifstream(folder + "/node_modules/prettier/doc.mjs")) {
+    state.SkipWithError(("skipped: prettier is not installed in " + folder +
+                         " (make bench installs it where node and npm are)")
+                            .c_str());
+    return;
+  }
+  if (std::system("node --version > /dev/null 2>&1") != 0) {
+    state.SkipWithError("skipped: node is not installed");
+    return;
+  }
+  char textPath[] = "/tmp/docwell_prettier_XXXXXX";
+  const int fd = mkstemp(textPath);
+  if (fd < 0) {
+    state.SkipWithError("skipped: no temporary file for prettier's text");
+    return;
+  }
+  close(fd);
+  const std::string command = "node '" DOCWELL_PRETTIER_SCRIPT "' '" + folder + "' " +
+                              std::to_string(state.range(0)) + " " +
+                              std::to_string(state.max_iterations) + " " + textPath;
+  std::vector<double> milliseconds;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    double ms;
+    while (std::fscanf(out, "%lf", &ms) == 1) milliseconds.push_back(ms);
+    pclose(out);
+  }
+  const std::string printed = fileText(textPath);
+  std::remove(textPath);
+  if (milliseconds.size() != static_cast<std::size_t>(state.max_iterations)) {
+    state.SkipWithError("prettier's script did not report its times");
+    return;
+  }
+  if (printed != renderString(layoutPretty(defaultLayoutOptions(), document(state.range(0))))) {
+    state.SkipWithError("prettier's text differs from docwell's");
+    return;
+  }
+  std::size_t k = 0;
+  for (auto _ : state) state.SetIterationTime(milliseconds[k++] / 1e3);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(printed.size()));
+}
+
+BENCHMARK(BM_LayoutPrettier)
+    ->Name("LayoutRender/prettier/words")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int wordsPerLine = 8;
 
@@ -287,6 +358,28 @@ BENCHMARK(BM_RenderIOWrites)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The ratio reporter, given every row under its plain name: without the fixed
+// iteration count and manual-time marks that the prettier row's name would carry, so
+// that its ratios to docwell's row are printed too.
+class Reporter : public suite_bench::RatioReporter {
+ public:
+  using RatioReporter::RatioReporter;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> named = runs;
+    for (Run& run : named) {
+      run.run_name.iterations.clear();
+      run.run_name.time_type.clear();
+    }
+    RatioReporter::ReportRuns(named);
+  }
+};
+
 }  // namespace
 
-SUITE_BENCHMARK_MAIN("docwell")
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Reporter reporter("docwell");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

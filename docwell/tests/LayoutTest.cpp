@@ -14,6 +14,7 @@
 
 #include "Docwell/Render/String.hpp"
 #include "support/Show.hpp"
+#include "support/Utf8.hpp"
 
 namespace {
 
@@ -295,6 +296,124 @@ TEST(LayoutModel, AgreesWithTheIndependentModel) {
   }
   // The generated set exercises the cases where the two predicates part.
   EXPECT_GT(smartDiffers, 5);
+}
+
+// The text of a token stream in the form above ("c97 t2:ab l2 E").
+std::string textOfTokens(const std::string& stream) {
+  std::istringstream in(stream);
+  std::string out, t;
+  while (in >> t) {
+    switch (t[0]) {
+      case 'c': support::appendUtf8(out, static_cast<char32_t>(std::stoul(t.substr(1)))); break;
+      case 't': out += t.substr(t.find(':') + 1); break;
+      case 'l': {
+        const long indent = std::stol(t.substr(1));
+        out += '\n' + std::string(indent > 0 ? static_cast<std::size_t>(indent) : 0, ' ');
+        break;
+      }
+      default: break;
+    }
+  }
+  return out;
+}
+
+// Many copies of each generated document joined by hard line breaks: long enough that
+// the layouts lay them out in batches, and that the renderers have the layout write
+// later batches straight to them. Each copy starts a line of its own at column 0 and
+// nothing before a hard line break reads past it, so the model's stream of one copy
+// gives the whole: the copies' streams joined by "l0", up to the first SFail. A
+// stream is read cell by cell, rendered, and rendered while another handle holds it
+// and reads it afterwards (or before).
+TEST(LayoutModel, LongDocumentsOfCopiesAgreeWithTheModel) {
+  constexpr int copies = 120;
+  for (const ModelCase& c : modelCases) {
+    // A negative indentation lets the look-ahead read on past a hard line break.
+    if (c.smart && std::string(c.doc).find("N-") != std::string::npos) continue;
+    std::istringstream in(c.doc);
+    const D one = parseDoc(in);
+    D doc = one;
+    for (int k = 1; k < copies; ++k) doc = Cat(one, Cat(Line(), doc));
+    const std::string single(c.stream);
+    const bool fails = single.back() == 'F';
+    std::string expected = single;
+    if (!fails) {
+      const std::string body = single.substr(0, single.size() - 1);  // without "E"
+      expected.clear();
+      for (int k = 0; k < copies; ++k) expected += body + (k + 1 < copies ? "l0 " : "E");
+    }
+    const LayoutOptions o{c.lineLength < 0 ? Unbounded()
+                                           : AvailablePerLine(c.lineLength, c.ribbon)};
+    const auto layout = [&] { return c.smart ? layoutSmart(o, doc) : layoutPretty(o, doc); };
+    SCOPED_TRACE(std::string(c.doc) + (c.smart ? " smart " : " pretty ") +
+                 std::to_string(c.lineLength));
+    EXPECT_EQ(tokens(layout()), expected);
+    if (fails) continue;
+    const std::string text = textOfTokens(expected);
+    EXPECT_EQ(renderString(layout()), text);
+    const auto rendered = layout();
+    EXPECT_EQ(renderString(rendered), text);
+    EXPECT_EQ(tokens(rendered), expected) << "read after it was rendered";
+    const auto read = layout();
+    EXPECT_EQ(tokens(read), expected);
+    EXPECT_EQ(renderString(read), text) << "rendered after it was read";
+  }
+}
+
+// A long stream rendered by one reader and read cell by cell by another, either way
+// round: the second reader calls no function of the document, and the first calls
+// the same ones at the same columns whichever it is. The words are filled greedily
+// (a word goes on the line when it and what sticks to it fit in 80 columns).
+TEST(LayoutPretty, TwoReadersOfALongStreamCallEachFunctionOnce) {
+  constexpr int parts = 3, words = 3000;
+  std::string expected;
+  std::int64_t col = 0;
+  for (int part = 0; part < parts; ++part)
+    for (int w = 0; w < words; ++w) {
+      // The last word of a part carries the "@" that follows it.
+      const std::int64_t width = w + 1 == words ? 6 : 5;
+      if (col + width <= 80) {
+        expected += " word";
+        col += 5;
+      } else {
+        expected += "\nword";
+        col = 4;
+      }
+      if (w + 1 == words) {
+        expected += "@";
+        ++col;
+      }
+    }
+  std::vector<std::vector<std::int64_t>> callsOfEach;
+  for (const bool renderFirst : {true, false}) {
+    std::vector<std::int64_t> calls;
+    D doc = Empty();
+    for (int part = 0; part < parts; ++part) {
+      D ws = Empty();
+      for (int w = 0; w < words; ++w) ws = Cat(ws, group(D(line()) + txt("word")));
+      doc = Cat(doc, Cat(ws, Column([&calls](std::int64_t c) {
+                            calls.push_back(c);
+                            return txt("@");
+                          })));
+    }
+    SCOPED_TRACE(renderFirst ? "rendered first" : "read first");
+    const auto s = layoutPretty(width(80), doc);
+    const auto byCells = [&s] {
+      std::string out;
+      for (auto at = s; at.kind() != StreamKind::SEmpty; at = at.rest()) {
+        if (at.kind() == StreamKind::SChar) out += static_cast<char>(at.character());
+        if (at.kind() == StreamKind::SText) out += at.text();
+        if (at.kind() == StreamKind::SLine)
+          out += '\n' + std::string(static_cast<std::size_t>(at.indentation()), ' ');
+      }
+      return out;
+    };
+    EXPECT_EQ(renderFirst ? renderString(s) : byCells(), expected);
+    const std::vector<std::int64_t> afterFirst = calls;
+    EXPECT_EQ(renderFirst ? byCells() : renderString(s), expected);
+    EXPECT_EQ(calls, afterFirst) << "the second reader called nothing";
+    callsOfEach.push_back(calls);
+  }
+  EXPECT_EQ(callsOfEach[0], callsOfEach[1]);
 }
 
 // ---------------------------------------------------------------------------

@@ -84,9 +84,29 @@ namespace {
 
 DocRef flatForm(DocRef d);
 
-// The flattened form of d, computed when first read.
+// The flattened form of d, computed when first read. Where d is already computed and
+// flattens to a node it holds (a leaf, or a leaf reached through the sides a FlatAlt
+// or Union flattens to), that node is the result at once: computing it runs nothing
+// and forces nothing, and the layouts then find an evaluated node there.
 DocRef deferredFlatForm(const DocRef& d) {
-  return DocRef::defer([d] { return flatForm(d).force(); });
+  const DocRef* at = &d;
+  while (at->evaluated()) {
+    const Node& n = *at->force();
+    if (n.kind == DocKind::FlatAlt) {
+      at = &static_cast<const PairNode&>(n).second;
+      continue;
+    }
+    if (n.kind == DocKind::Union) {
+      at = &static_cast<const PairNode&>(n).first;
+      continue;
+    }
+    if (n.kind == DocKind::Line) return failDoc();
+    if (n.kind == DocKind::Fail || n.kind == DocKind::Empty || n.kind == DocKind::Char ||
+        n.kind == DocKind::Text)
+      return *at;
+    break;
+  }
+  return DocRef::defer([d = *at] { return flatForm(d).force(); });
 }
 
 // A function node whose results are flattened; the function is not called here.
@@ -395,12 +415,14 @@ namespace {
 
 // Walks s, handing each piece of output to put as it is reached. The walk holds
 // only its current cell, so a stream nobody else holds is freed as it is written.
+// Text a layout writes ahead goes straight into `direct` when the output is a string
+// (put then appends to it too), and through put otherwise.
 template <class Put>
-void render(StreamRef s, std::string_view tail, Put put) {
+void render(StreamRef s, std::string_view tail, Put put, std::string* direct = nullptr) {
   // Spaces of an indentation are written from this block, a chunk at a time.
   static constexpr std::string_view spaces =
       "                                                                ";
-  std::string character;
+  std::string character, ahead;
   for (const auto* n = s.step(); n;) {
     const Element& e = n->head;
     switch (e.kind) {
@@ -424,6 +446,21 @@ void render(StreamRef s, std::string_view tail, Put put) {
       case StreamKind::SAnnPush:
       case StreamKind::SAnnPop: break;
     }
+    // The end of a layout's batch, whose layout may write what follows itself.
+    if (!n->tail.evaluated())
+      if (const auto* cell = dynamic_cast<const LayoutCell*>(n)) {
+        StreamRef next;
+        if (direct) {
+          next = cell->writeRest(*direct);
+        } else {
+          ahead.clear();
+          next = cell->writeRest(ahead);
+          if (!ahead.empty()) put(ahead);
+        }
+        s = std::move(next);
+        n = s.step();
+        continue;
+      }
     StreamRef next = n->tail;
     s = std::move(next);
     n = s.step();
@@ -434,7 +471,8 @@ void render(StreamRef s, std::string_view tail, Put put) {
 }  // namespace
 
 void renderShowS(StreamRef s, std::string_view tail, std::string& out) {
-  render(std::move(s), tail, [&out](std::string_view piece) { out.append(piece); });
+  render(
+      std::move(s), tail, [&out](std::string_view piece) { out.append(piece); }, &out);
 }
 void renderShowS(StreamRef s, std::string_view tail, std::ostream& out) {
   render(std::move(s), tail, [&out](std::string_view piece) {

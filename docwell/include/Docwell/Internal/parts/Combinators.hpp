@@ -110,13 +110,26 @@ template <class A, class F>
   return concatWith<A>(std::move(f), DocList<A>::fromVector(std::move(ds)));
 }
 
+namespace detail {
+// f(d1, f(d2, ... f(dn-1, dn))) built at once: the library's own folds over a vector,
+// whose f only makes nodes and whose elements are all there, need no deferred part
+// per element (the layouts then find evaluated nodes all along the fold).
+template <class A, class F>
+Doc<A> foldNow(F f, const std::vector<Doc<A>>& ds) {
+  if (ds.empty()) return Empty();
+  Doc<A> acc = ds.back();
+  for (std::size_t i = ds.size() - 1; i-- > 0;) acc = Doc<A>(f(ds[i], acc));
+  return acc;
+}
+}  // namespace detail
+
 template <class A>
 [[nodiscard]] Doc<A> hcat(const DocList<A>& ds) {
   return concatWith<A>([](const Doc<A>& x, const Doc<A>& y) { return Cat(x, y); }, ds);
 }
 template <class A>
 [[nodiscard]] Doc<A> hcat(std::vector<Doc<A>> ds) {
-  return hcat<A>(DocList<A>::fromVector(std::move(ds)));
+  return detail::foldNow<A>([](const Doc<A>& x, const Doc<A>& y) { return Cat(x, y); }, ds);
 }
 template <class A>
 [[nodiscard]] Doc<A> hsep(const DocList<A>& ds) {
@@ -124,7 +137,7 @@ template <class A>
 }
 template <class A>
 [[nodiscard]] Doc<A> hsep(std::vector<Doc<A>> ds) {
-  return hsep<A>(DocList<A>::fromVector(std::move(ds)));
+  return detail::foldNow<A>([](const Doc<A>& x, const Doc<A>& y) { return catSpace(x, y); }, ds);
 }
 // A braced list of documents, {a, b}, needs no template argument: the annotation type
 // is the elements' (documents without annotations give a Doc<Void>, and so does an
@@ -193,10 +206,16 @@ template <class A>
   if (!first->tail.step()) return Cat(l, Cat(first->head, r));
   return Cat(group(detail::joinEnclosed<A>(l, s, ds)), r);
 }
+// The same over a vector, built at once.
 template <class A>
 [[nodiscard]] Doc<A> encloseSep(const Doc<A>& l, const Doc<A>& r, const Doc<A>& s,
                                 std::vector<Doc<A>> ds) {
-  return encloseSep<A>(l, r, s, DocList<A>::fromVector(std::move(ds)));
+  if (ds.empty()) return Cat(l, r);
+  if (ds.size() == 1) return Cat(l, Cat(ds[0], r));
+  Doc<A> joined = Cat(s, ds.back());
+  for (std::size_t i = ds.size() - 1; i-- > 0;)
+    joined = Cat(Cat(i == 0 ? l : s, ds[i]), Cat(lineNoSpace(), joined));
+  return Cat(group(joined), r);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,15 @@ namespace core {
 // raises the uncaught-failure panic with everything before it already written.
 // Cells of s that only the walk holds are freed as it passes them.
 void renderShowS(StreamRef s, std::string_view tail, std::string& out);
+// A cell of a laid-out stream after which the layout that made it can go on writing
+// the text of the elements itself, for a reader that takes all of them and only
+// their text: the renderers, which then need no cells for those elements.
+struct LayoutCell : StreamRef::Node {
+  using StreamRef::Node::Node;
+  // Appends the text of the elements after this cell that the layout writes itself
+  // (perhaps none) and gives the stream after them, which the reader goes on with.
+  [[nodiscard]] virtual StreamRef writeRest(std::string& text) const = 0;
+};
 void renderShowS(StreamRef s, std::string_view tail, std::ostream& out);
 }  // namespace core
 

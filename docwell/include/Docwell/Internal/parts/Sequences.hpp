@@ -7,9 +7,10 @@
 //   list({Char('1'), Char('2')})            // "[1, 2]", or "[ 1\n, 2 ]" when too wide
 //
 // Names: `line'` and `softline'` joins are vcat and fillCat; `sep` and `cat` are the
-// grouped vsep and vcat. Every fold builds the join of the remaining elements when a
-// layout first reads it, so the list may be endless for vcat, fillCat, fillSep and
-// vsep (sep, cat, list and tupled group their result, which reads the whole list).
+// grouped vsep and vcat. Every fold of a DocList builds the join of the remaining
+// elements when a layout first reads it, so the list may be endless for vcat,
+// fillCat, fillSep and vsep (sep, cat, list and tupled group their result, which
+// reads the whole list); the folds of a vector build the join at once.
 #pragma once
 
 #include <cstdint>
@@ -134,38 +135,44 @@ template <class A>
   return align(Doc<A>::defer([ds] { return list<A>(ds); }));
 }
 
-// The same operations on a vector of documents.
+// The same operations on a vector of documents; the joins are built at once.
+namespace detail {
+template <class A>
+Doc<A> joinNow(const Doc<Void>& j, const std::vector<Doc<A>>& ds) {
+  return foldNow<A>([&j](const Doc<A>& x, const Doc<A>& y) { return Cat(x, Cat(j, y)); }, ds);
+}
+}  // namespace detail
 template <class A>
 [[nodiscard]] Doc<A> vcat(std::vector<Doc<A>> ds) {
-  return vcat<A>(DocList<A>::fromVector(std::move(ds)));
+  return detail::joinNow<A>(lineNoSpace(), ds);
 }
 template <class A>
 [[nodiscard]] Doc<A> fillCat(std::vector<Doc<A>> ds) {
-  return fillCat<A>(DocList<A>::fromVector(std::move(ds)));
+  return detail::joinNow<A>(softlineNoSpace(), ds);
 }
 template <class A>
 [[nodiscard]] Doc<A> fillSep(std::vector<Doc<A>> ds) {
-  return fillSep<A>(DocList<A>::fromVector(std::move(ds)));
+  return detail::joinNow<A>(softline(), ds);
 }
 template <class A>
 [[nodiscard]] Doc<A> vsep(std::vector<Doc<A>> ds) {
-  return vsep<A>(DocList<A>::fromVector(std::move(ds)));
+  return detail::joinNow<A>(line(), ds);
 }
 template <class A>
 [[nodiscard]] Doc<A> cat(std::vector<Doc<A>> ds) {
-  return cat<A>(DocList<A>::fromVector(std::move(ds)));
+  return group(vcat<A>(std::move(ds)));
 }
 template <class A>
 [[nodiscard]] Doc<A> sep(std::vector<Doc<A>> ds) {
-  return sep<A>(DocList<A>::fromVector(std::move(ds)));
+  return group(vsep<A>(std::move(ds)));
 }
 template <class A>
 [[nodiscard]] Doc<A> list(std::vector<Doc<A>> ds) {
-  return list<A>(DocList<A>::fromVector(std::move(ds)));
+  return group(encloseSep<A>(listOpening(), listClosing(), commaSeparator(), std::move(ds)));
 }
 template <class A>
 [[nodiscard]] Doc<A> tupled(std::vector<Doc<A>> ds) {
-  return tupled<A>(DocList<A>::fromVector(std::move(ds)));
+  return group(encloseSep<A>(tupleOpening(), tupleClosing(), commaSeparator(), std::move(ds)));
 }
 template <class A>
 [[nodiscard]] Doc<A> listForm(std::vector<Doc<A>> ds) {
