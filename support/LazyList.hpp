@@ -305,6 +305,37 @@ class LazyList {
     }
   };
 
+ public:
+  // A cell born evaluated: cons makes them, and a list whose cells carry more than
+  // their element and rest derives its own kind from this one (made with fromCell,
+  // found again with firstCellAs).
+  class ConsCell : public Cell {
+   public:
+    ConsCell(T head, LazyList tail) : Cell(std::move(head), std::move(tail)) {}
+    [[nodiscard]] const T& head() const noexcept { return this->node_.head; }
+    [[nodiscard]] const LazyList& tail() const noexcept { return this->node_.tail; }
+
+   private:
+    std::uint32_t compute() noexcept override { return Cell::Ready; }  // never pending
+  };
+
+  // A list whose first cell is `cell`.
+  [[nodiscard]] static LazyList fromCell(Ref<ConsCell> cell) noexcept {
+    return LazyList(Ref<Cell>(std::move(cell)));
+  }
+
+  // The cell that holds the first element, when it is a C (a kind derived from
+  // ConsCell); else nullptr, as for the empty list. A cell that only a computation's
+  // result held may have handed its element over to the computation's own cell.
+  template <class C>
+  [[nodiscard]] const C* firstCellAs() const {
+    if (!step()) return nullptr;
+    const Cell* c = cell_.get();
+    if (c->state() == Cell::Forward) c = c->forward_.get();
+    return dynamic_cast<const C*>(c);
+  }
+
+ private:
   // Holds a closure of type K for a pending cell, in the room or beside it, and drops
   // it exactly once: when it has run, or with a cell never read.
   template <class K>
@@ -322,14 +353,6 @@ class LazyList {
 
    private:
     [[no_unique_address]] Slot slot_;
-  };
-
-  class ConsCell final : public Cell {
-   public:
-    ConsCell(T head, LazyList tail) : Cell(std::move(head), std::move(tail)) {}
-
-   private:
-    std::uint32_t compute() noexcept override { return Cell::Ready; }  // born evaluated
   };
 
   // The cell of repeat: its rest is a handle on itself that owns no reference, so the

@@ -448,7 +448,7 @@ void render(StreamRef s, std::string_view tail, Put put, std::string* direct = n
     }
     // The end of a layout's batch, whose layout may write what follows itself.
     if (!n->tail.evaluated())
-      if (const auto* cell = dynamic_cast<const LayoutCell*>(n)) {
+      if (const auto* cell = s.firstCellAs<LayoutCell>()) {
         StreamRef next;
         if (direct) {
           next = cell->writeRest(*direct);

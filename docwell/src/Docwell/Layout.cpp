@@ -774,7 +774,7 @@ struct LayoutCellOf final : LayoutCell {
   StreamRef writeRest(std::string& text) const override {
     std::uint32_t open = Resume<Test>::Open;
     if (!k->state.compare_exchange_strong(open, Resume<Test>::Writing, std::memory_order_acquire))
-      return tail;
+      return tail();
     struct Release {
       Resume<Test>& k;
       bool done = false;
@@ -801,7 +801,7 @@ struct LayoutCellOf final : LayoutCell {
         break;
       }
       if (b.kind == BatchEnd::Stopped) {
-        if (batches == 0) return tail;
+        if (batches == 0) return tail();
         after = deferredStep(e, std::move(b.work), b.c, b.l);
         break;
       }
@@ -843,8 +843,7 @@ std::optional<StreamRef> batch(const std::shared_ptr<const Engine<Test>>& e, con
   auto k = support::makeRef<Resume<Test>>(e, std::move(b.work), b.c, b.l);
   StreamRef rest = StreamRef::defer([k] { return readRest(k); });
   return batchCells(std::move(rest), b.kept, [&k](Element el, StreamRef r) {
-    return StreamRef::fromNode(
-        Ref<StreamRef::Node>(support::makeRef<LayoutCellOf<Test>>(std::move(el), std::move(r), k)));
+    return StreamRef::fromCell(support::makeRef<LayoutCellOf<Test>>(std::move(el), std::move(r), k));
   });
 }
 

@@ -28,8 +28,8 @@ void renderShowS(StreamRef s, std::string_view tail, std::string& out);
 // A cell of a laid-out stream after which the layout that made it can go on writing
 // the text of the elements itself, for a reader that takes all of them and only
 // their text: the renderers, which then need no cells for those elements.
-struct LayoutCell : StreamRef::Node {
-  using StreamRef::Node::Node;
+struct LayoutCell : StreamRef::ConsCell {
+  using StreamRef::ConsCell::ConsCell;
   // Appends the text of the elements after this cell that the layout writes itself
   // (perhaps none) and gives the stream after them, which the reader goes on with.
   [[nodiscard]] virtual StreamRef writeRest(std::string& text) const = 0;
