@@ -107,29 +107,34 @@ class LazyCellBase : public cellpool::Pooled {
 // Cells whose last owner goes away while another cell is being destroyed on this
 // thread are queued here instead of being destroyed recursively; the outermost
 // destruction drains the queue. So destroying a chain of a million cells needs a
-// constant amount of stack.
-inline thread_local constinit std::uintptr_t cellsToFree = 0;
-inline thread_local constinit bool freeingCells = false;
+// constant amount of stack. (One thread-local object, so that a destruction looks up
+// the thread's storage once.)
+struct FreeQueue {
+  std::uintptr_t cells;  // the first queued cell, 0 for none
+  bool draining;
+};
+inline thread_local constinit FreeQueue freeQueue{0, false};
 
 inline void LazyCellBase::destroyRef(const LazyCellBase* cell) noexcept {
-  if (freeingCells) {
+  FreeQueue& q = freeQueue;
+  if (q.draining) {
     const std::uintptr_t state = cell->header_.live.state.load(std::memory_order_relaxed);
-    cell->header_.queued = cellsToFree | state;
-    cellsToFree = reinterpret_cast<std::uintptr_t>(cell);
+    cell->header_.queued = q.cells | state;
+    q.cells = reinterpret_cast<std::uintptr_t>(cell);
     return;
   }
-  freeingCells = true;
+  q.draining = true;
   delete cell;
-  while (cellsToFree != 0) {
-    const auto* next = reinterpret_cast<const LazyCellBase*>(cellsToFree);
+  while (q.cells != 0) {
+    const auto* next = reinterpret_cast<const LazyCellBase*>(q.cells);
     const std::uintptr_t link = next->header_.queued;
-    cellsToFree = link & ~std::uintptr_t{7};
+    q.cells = link & ~std::uintptr_t{7};
     // The destructor reads the state: the header becomes a count and state again.
     new (&next->header_.live) Live{};
     next->header_.live.state.store(static_cast<std::uint32_t>(link & 7), std::memory_order_relaxed);
     delete next;
   }
-  freeingCells = false;
+  q.draining = false;
 }
 
 // A number for the calling thread, never 0, that a running cell records so that the
