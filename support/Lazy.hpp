@@ -371,6 +371,13 @@ class Lazy {
   template <class... Args>
   explicit Lazy(std::in_place_t, Args&&... args) : value_(std::forward<Args>(args)...) {}
 
+  // g++ 12 reports reading the kind of a handle held in a disengaged std::optional
+  // (which is never read) as "may be used uninitialized"; the copies and moves are
+  // exempted from that warning.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   Lazy(const Lazy& other)
     requires std::is_copy_constructible_v<T>
       : pending_(other.pending_) {
@@ -386,6 +393,9 @@ class Lazy {
       new (&value_) T(std::move(other.value_));
   }
   ~Lazy() { destroy(); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
   // The old contents are let go only after the source is in: the source may be part
   // of what only this handle keeps alive (`x = field of the node x holds`).
