@@ -15,8 +15,9 @@
 // layer's iterative destruction queue).
 //
 // Costs: a cell is one block from the thread's cell pool; a pending cell keeps its
-// computation in the room its element and rest take later. A computation that gives
-// a fresh list hands its first cell's contents over to the pending cell.
+// computation in the room its element and rest take later, when it fits there. A
+// computation that gives a fresh list hands its first cell's contents over to the
+// pending cell; an unfold makes one cell per element.
 #pragma once
 
 #include <algorithm>
