@@ -126,16 +126,15 @@ support::Ref<const Matcher<T>> matcherOf(const Delimiter<T>& d) {
 // the scan moves from each cell's computation to the next (only one of them is pending
 // at a time, and it runs after the one before it), so a computation is one pointer,
 // stored in its cell's own room, and a step costs no count traffic on the scan. The
-// handle `anchor` keeps the input's cells from it up to the position alive, so a step
-// does not copy the input's handle on the next cell either (a count increment now and
-// a shared decrement when the cell before it goes): the anchor moves up only every
-// anchorSpan cells, and the cells it passes are freed then.
+// position is a cursor on the input, so a step does not copy the input's handle on
+// the next cell either (a count increment now and a shared decrement when the cell
+// before it goes).
 template <class T>
 struct FieldScan final : support::RefCounted {
   using Node = typename LazyList<T>::Node;
 
   FieldScan(support::Ref<const Matcher<T>> m, LazyList<T> from, bool keepsStart)
-      : matcher(std::move(m)), keepStart(keepsStart), anchor_(std::move(from)) {}
+      : matcher(std::move(m)), keepStart(keepsStart), at_(std::move(from)) {}
 
   const support::Ref<const Matcher<T>> matcher;
   const bool keepStart;  // whether `start` is recorded (the matched elements are needed)
@@ -156,9 +155,7 @@ struct FieldScan final : support::RefCounted {
     matched = false;
     start = LazyList<T>();
     after = LazyList<T>();
-    anchor_ = std::move(from);
-    pos_ = nullptr;
-    held_ = 0;
+    at_ = Cursor(std::move(from));
     done.store(false, std::memory_order_relaxed);
   }
 
@@ -170,59 +167,44 @@ struct FieldScan final : support::RefCounted {
   }
 
  private:
-  // The anchor moves up once it is this many input cells behind the position, and a
-  // scan takes at most this many computed cells at once; so it keeps fewer than twice
-  // this many cells behind its position.
-  static constexpr unsigned anchorSpan = 32;
+  using Cursor = typename LazyList<T>::Cursor;
+
+  // A scan takes at most this many computed cells at once.
+  static constexpr unsigned runSpan = Cursor::settleEvery;
 
   // The cell at the position: its element and the scan's next cell, or the end of the
   // elements when a match starts here or the input has ended.
   LazyList<T> step(support::Ref<FieldScan> self) {
-    const LazyList<T>& at = pos_ ? *pos_ : anchor_;
+    const LazyList<T>& at = at_.list();
     if (matcher->length() == 0) return finish(&at, &at);
-    const auto* n = at.step();
+    const auto* n = at_.step();
     if (!n) return finish(nullptr, nullptr);
     if (const LazyList<T>* rest = matcher->matchAt(n)) return finish(&at, rest);
     if (matcher->testsAreSilent() && n->tail.evaluated()) return stepComputed(std::move(self), n);
     LazyList<T> cell = LazyList<T>::cons(n->head, elements(std::move(self)));
-    if (++held_ == anchorSpan) {
-      // n's tail is copied before the old anchor goes, which may free n.
-      anchor_ = LazyList<T>(n->tail);
-      pos_ = nullptr;
-      held_ = 0;
-    } else {
-      pos_ = &n->tail;
-    }
+    at_.advance(n);
     return cell;
   }
 
   // step() where the input cells after n (read, no match at it) are computed already.
   // When testing them can neither fail nor be seen, they need no pending cells of
-  // their own: those that no match starts at are taken now, up to anchorSpan of them,
-  // and their cells built back to front.
+  // their own: those that no match starts at are taken now, up to runSpan of them,
+  // and their cells built back to front before the cursor moves past them.
   LazyList<T> stepComputed(support::Ref<FieldScan> self, const Node* n) {
-    const Node* run[anchorSpan];
+    const Node* run[runSpan];
     unsigned taken = 0;
     const LazyList<T>* next = &n->tail;
-    for (; taken < anchorSpan && next->evaluated(); ++taken) {
+    for (; taken < runSpan && next->evaluated(); ++taken) {
       const Node* c = next->step();
       if (!c || matcher->matchAt(c)) break;
       run[taken] = c;
       next = &c->tail;
     }
     LazyList<T> cell = elements(std::move(self));
-    held_ += 1 + taken;
-    while (taken > 0) cell = LazyList<T>::cons(run[--taken]->head, std::move(cell));
+    for (unsigned k = taken; k > 0;) cell = LazyList<T>::cons(run[--k]->head, std::move(cell));
     cell = LazyList<T>::cons(n->head, std::move(cell));
-    if (held_ >= anchorSpan) {
-      // The next position is copied before the old anchor goes, which may free the
-      // cells before it.
-      anchor_ = LazyList<T>(*next);
-      pos_ = nullptr;
-      held_ = 0;
-    } else {
-      pos_ = next;
-    }
+    at_.advance(n);
+    for (unsigned k = 0; k < taken; ++k) at_.advance(run[k]);
     return cell;
   }
 
@@ -232,15 +214,12 @@ struct FieldScan final : support::RefCounted {
       if (keepStart) start = *from;
       after = *rest;
     }
-    pos_ = nullptr;
-    anchor_ = LazyList<T>();
+    at_ = Cursor();
     done.store(true, std::memory_order_release);
     return LazyList<T>();
   }
 
-  LazyList<T> anchor_;
-  const LazyList<T>* pos_ = nullptr;  // the position, in a cell anchor_ keeps; null: anchor_
-  unsigned held_ = 0;                 // cells from the anchor to the position
+  Cursor at_;  // the position
 };
 
 // breakDelim with the delimiter's matcher, which the scans of one split share.
