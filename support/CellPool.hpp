@@ -245,7 +245,9 @@ struct Pooled {
   static void* operator new(std::size_t bytes) { return allocate(bytes); }
   static void operator delete(void* block, std::size_t bytes) noexcept { deallocate(block, bytes); }
   // Over-aligned objects keep the C++ allocator's aligned forms.
-  static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+  static void* operator new(std::size_t bytes, std::align_val_t a) {
+    return ::operator new(bytes, a);
+  }
   static void operator delete(void* block, std::align_val_t a) noexcept {
     ::operator delete(block, a);
   }

@@ -230,9 +230,7 @@ class LazyList {
   [[nodiscard]] std::default_sentinel_t end() const noexcept { return {}; }
 
   // The very same cell (a shared handle, not equal contents).
-  friend bool ptrEq(const LazyList& a, const LazyList& b) noexcept {
-    return a.cell_ == b.cell_;
-  }
+  friend bool ptrEq(const LazyList& a, const LazyList& b) noexcept { return a.cell_ == b.cell_; }
 
  private:
   // A list cell: Pending until read, then Ready with its element and rest, Empty,
@@ -413,8 +411,8 @@ class LazyList {
           Seeded<S, F>& k = drop.k;
           auto next = std::as_const(k.step)(std::move(k.seed));
           if (!next) return Cell::Empty;
-          rest.cell_ = Ref<Cell>::adopt(
-              new Unfolding(S(std::move(next->second)), std::move(k.step)));
+          rest.cell_ =
+              Ref<Cell>::adopt(new Unfolding(S(std::move(next->second)), std::move(k.step)));
           head.emplace(std::move(next->first));
         }
         new (&this->node_) Node{std::move(*head), std::move(rest)};

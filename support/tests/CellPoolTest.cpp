@@ -53,7 +53,8 @@ TEST(CellPool, AFreePastTheBoundGivesTheOtherClassesBlocksBack) {
   // Enough blocks of one class to fill the bound, freed: the last ones go back to the
   // C allocator, and the thread keeps at most the bound.
   const std::size_t small = 40, large = 200;
-  const std::size_t n = pool::pooledBytes / support::freelists::classBytes(support::freelists::classOf(small)) + 8;
+  const std::size_t n =
+      pool::pooledBytes / support::freelists::classBytes(support::freelists::classOf(small)) + 8;
   std::vector<void*> blocks(n);
   for (void*& b : blocks) b = pool::allocate(small);
   for (void* b : blocks) pool::deallocate(b, small);
@@ -61,7 +62,8 @@ TEST(CellPool, AFreePastTheBoundGivesTheOtherClassesBlocksBack) {
   EXPECT_GT(pool::Pool::heldBytes(), pool::pooledBytes - 1024);
   // A block of another class freed now makes room by giving all of those back.
   pool::deallocate(pool::allocate(large), large);
-  EXPECT_EQ(pool::Pool::heldBytes(), support::freelists::classBytes(support::freelists::classOf(large)));
+  EXPECT_EQ(pool::Pool::heldBytes(),
+            support::freelists::classBytes(support::freelists::classOf(large)));
 }
 
 TEST(CellPool, CellsMadeOnOneThreadMayBeFreedOnAnotherThatThenEnds) {

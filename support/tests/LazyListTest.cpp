@@ -136,7 +136,8 @@ TEST(LazyList, AComputedListHandsOverAFreshCellAndSharesAHeldOne) {
 TEST(LazyList, WalksOverHeldAndUnheldCellsSeeEveryElementAndFreeWhatNobodyHolds) {
   // A list held from its front: walked twice, the cells stay for the holder.
   auto held = LazyList<long>::unfold(0L, [](long i) {
-    return i < 100'000 ? std::optional<std::pair<long, long>>(std::in_place, i, i + 1) : std::nullopt;
+    return i < 100'000 ? std::optional<std::pair<long, long>>(std::in_place, i, i + 1)
+                       : std::nullopt;
   });
   for (int round = 0; round < 2; ++round) {
     long sum = 0, count = 0;
@@ -165,9 +166,8 @@ TEST(LazyList, WalksOverHeldAndUnheldCellsSeeEveryElementAndFreeWhatNobodyHolds)
 }
 
 TEST(LazyList, AWalkThatReachesAFailingCellRaisesThereAndEnds) {
-  auto failing = LazyList<int>::defer([]() -> LazyList<int> {
-    throw std::runtime_error("second cell");
-  });
+  auto failing =
+      LazyList<int>::defer([]() -> LazyList<int> { throw std::runtime_error("second cell"); });
   auto held = LazyList<int>::cons(1, failing);
   for (bool sole : {false, true}) {
     auto it = sole ? LazyList<int>::cons(1, failing).begin() : held.begin();
