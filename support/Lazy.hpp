@@ -72,18 +72,10 @@ class LazyCellBase : public cellpool::Pooled {
   LazyCellBase& operator=(const LazyCellBase&) = delete;
   virtual ~LazyCellBase() = default;
 
-  void retain() const noexcept { header_.live.refs.fetch_add(1, std::memory_order_relaxed); }
-  // True when this was the last owner; the caller then destroys the cell. A count of
-  // 1 seen by an owner is its own, and nobody else can add to it: the last release
-  // then needs no atomic write (which would stall on a line not yet in the cache).
-  bool releaseIsLast() const noexcept {
-    return header_.live.refs.load(std::memory_order_acquire) == 1 ||
-           header_.live.refs.fetch_sub(1, std::memory_order_acq_rel) == 1;
-  }
-  // True when the caller holds the only reference (so it may take the contents).
-  bool unique() const noexcept {
-    return header_.live.refs.load(std::memory_order_acquire) == 1;
-  }
+  // The count of owners, as Ref uses it (support/Ref.hpp).
+  void retain() const noexcept { header_.live.refs.retain(); }
+  bool releaseIsLast() const noexcept { return header_.live.refs.releaseIsLast(); }
+  bool unique() const noexcept { return header_.live.refs.unique(); }
   static void destroyRef(const LazyCellBase* cell) noexcept;
 
  protected:
@@ -92,7 +84,7 @@ class LazyCellBase : public cellpool::Pooled {
 
  private:
   struct Live {
-    std::atomic<std::uint32_t> refs{1};
+    RefCount refs;
     std::atomic<std::uint32_t> state{0};
   };
   union Header {

@@ -16,14 +16,12 @@
 
 namespace support {
 
-// The count starts at 1 for the Ref that makeRef / Ref::adopt hands out. Objects
-// with static storage may be constant-initialised with a count of 1 that is never
-// released, which makes them immortal.
-class RefCounted {
+// An atomic count of owners, 1 for the first owner when made.
+class RefCount {
  public:
-  constexpr RefCounted() noexcept = default;
-  RefCounted(const RefCounted&) = delete;
-  RefCounted& operator=(const RefCounted&) = delete;
+  constexpr RefCount() noexcept = default;
+  RefCount(const RefCount&) = delete;
+  RefCount& operator=(const RefCount&) = delete;
 
   void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
   // True when this was the last owner; the caller then destroys the object. A count
@@ -33,14 +31,24 @@ class RefCounted {
     return refs_.load(std::memory_order_acquire) == 1 ||
            refs_.fetch_sub(1, std::memory_order_acq_rel) == 1;
   }
-  // True when the caller holds the only reference (so it may write in place).
+  // True when the caller holds the only reference (so it may write in place, or take
+  // the contents).
   bool unique() const noexcept { return refs_.load(std::memory_order_acquire) == 1; }
-
- protected:
-  ~RefCounted() = default;
 
  private:
   mutable std::atomic<std::uint32_t> refs_{1};
+};
+
+// The base of an object shared through Refs. The count starts at 1 for the Ref that
+// makeRef / Ref::adopt hands out. Objects with static storage may be
+// constant-initialised with a count of 1 that is never released, which makes them
+// immortal.
+class RefCounted : public RefCount {
+ public:
+  constexpr RefCounted() noexcept = default;
+
+ protected:
+  ~RefCounted() = default;
 };
 
 // Destroys an object whose last Ref went away: `delete`, unless the type has its own
