@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,59 @@ TEST(Lazy, AssignmentFromAPartOfItsOwnValueKeepsThePart) {
     self = alias;
     EXPECT_EQ(self.evaluated(), before.evaluated());
     EXPECT_EQ(self.force(), before.force());
+  }
+}
+
+// Assignment between every pair of kinds, by copy and by move: the target then holds
+// what the source held (the same cell, for a pending source), and a copied source
+// keeps it.
+TEST(Lazy, AssignmentBetweenReadyAndPendingHandles) {
+  using S = Lazy<std::string>;
+  auto make = [](bool pending, const char* text) {
+    return pending ? S::defer([text] { return std::string(text); }) : S(std::string(text));
+  };
+  for (bool targetPending : {false, true})
+    for (bool sourcePending : {false, true})
+      for (bool byMove : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "target pending " << targetPending << ", source pending "
+                                        << sourcePending << ", by move " << byMove);
+        S target = make(targetPending, "old");
+        S source = make(sourcePending, "new");
+        const S kept = source;
+        if (byMove)
+          target = std::move(source);
+        else
+          target = source;
+        EXPECT_EQ(target.force(), "new");
+        EXPECT_EQ(ptrEq(target, kept), sourcePending);
+        if (!byMove) EXPECT_EQ(source.force(), "new");
+      }
+}
+
+// A value whose move raises while a pending handle takes it: the exception passes on
+// and the handle is left moved-from, not half-made.
+TEST(Lazy, AReadyValueWhoseMoveRaisesLeavesTheTargetMovedFrom) {
+  struct Fragile {
+    explicit Fragile(int x) : v(x) {}
+    Fragile(const Fragile&) = default;
+    Fragile(Fragile&& o) : v(o.v) {
+      if (o.v < 0) throw std::runtime_error("no move");
+    }
+    Fragile& operator=(const Fragile&) = default;
+    Fragile& operator=(Fragile&&) = default;
+    int v;
+  };
+  for (bool byMove : {false, true}) {
+    SCOPED_TRACE(byMove ? "by move" : "by copy");
+    auto target = Lazy<Fragile>::defer([] { return Fragile(1); });
+    Lazy<Fragile> source(std::in_place, -1);
+    if (byMove)
+      EXPECT_THROW(target = std::move(source), std::runtime_error);
+    else
+      EXPECT_THROW(target = source, std::runtime_error);
+    EXPECT_THROW((void)target.force(), support::FatalError);
+    target = Lazy<Fragile>(std::in_place, 2);  // and it can be assigned again
+    EXPECT_EQ(target.force().v, 2);
   }
 }
 
