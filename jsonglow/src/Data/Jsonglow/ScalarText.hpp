@@ -63,6 +63,29 @@ inline unsigned specialBytes(__m128i v, bool nonAscii) noexcept {
       low);
   return static_cast<unsigned>(_mm_movemask_epi8(special));
 }
+
+// Whether the 4 to 15 bytes from q to end (the rest after the sixteen-byte blocks)
+// need no escape, checked whole as two overlapping pieces. Fewer than four bytes are
+// left to the byte loop: false.
+inline bool shortRestIsPlain(const char* q, const char* end) noexcept {
+  const auto rest = static_cast<std::size_t>(end - q);
+  if (rest >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, q, 8);
+    std::memcpy(&tail, end - 8, 8);
+    return specialBytes(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
+                        false) == 0;
+  }
+  if (rest >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, q, 4);
+    std::memcpy(&tail, end - 4, 4);
+    const std::uint64_t both = (std::uint64_t{tail} << 32) | head;
+    // Only the low eight lanes hold text; the zeros above them would count as controls.
+    return (specialBytes(_mm_cvtsi64_si128(static_cast<long long>(both)), false) & 0xFF) == 0;
+  }
+  return false;
+}
 #endif
 
 // Writes the quoted, escaped text at p and returns the end. Runs of bytes that need
@@ -89,30 +112,17 @@ inline char* quoteInto(char* p, std::string_view text) noexcept {
   // Most keys and many strings are shorter than sixteen bytes: the rest, from 4 to
   // 15 bytes, is checked and copied whole as two overlapping pieces when nothing in
   // it needs an escape.
-  const auto rest = static_cast<std::size_t>(end - q);
-  if (rest >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, q, 8);
-    std::memcpy(&tail, end - 8, 8);
-    if (specialBytes(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
-                     false) == 0) {
-      std::memcpy(p, &head, 8);
-      std::memcpy(p + rest - 8, &tail, 8);
-      p += rest;
-      q = end;
+  if (shortRestIsPlain(q, end)) {
+    const auto rest = static_cast<std::size_t>(end - q);
+    if (rest >= 8) {
+      std::memcpy(p, q, 8);
+      std::memcpy(p + rest - 8, end - 8, 8);
+    } else {
+      std::memcpy(p, q, 4);
+      std::memcpy(p + rest - 4, end - 4, 4);
     }
-  } else if (rest >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, q, 4);
-    std::memcpy(&tail, end - 4, 4);
-    const std::uint64_t both = (std::uint64_t{tail} << 32) | head;
-    // Only the low eight lanes hold text; the zeros above them would count as controls.
-    if ((specialBytes(_mm_cvtsi64_si128(static_cast<long long>(both)), false) & 0xFF) == 0) {
-      std::memcpy(p, &head, 4);
-      std::memcpy(p + rest - 4, &tail, 4);
-      p += rest;
-      q = end;
-    }
+    p += rest;
+    q = end;
   }
 #endif
   for (; q != end; ++q) {
@@ -138,24 +148,8 @@ inline std::size_t quotedSize(std::string_view text) noexcept {
     for (unsigned mask = specialBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), false);
          mask != 0; mask &= mask - 1)
       size += extra[escapes.cls[static_cast<unsigned char>(q[__builtin_ctz(mask)])]];
-  // The rest, when it is 4 to 15 bytes, as two overlapping pieces: when nothing in
-  // them escapes, nothing is added.
-  const auto rest = static_cast<std::size_t>(end - q);
-  if (rest >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, q, 8);
-    std::memcpy(&tail, end - 8, 8);
-    if (specialBytes(_mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head)),
-                     false) == 0)
-      return size;
-  } else if (rest >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, q, 4);
-    std::memcpy(&tail, end - 4, 4);
-    const std::uint64_t both = (std::uint64_t{tail} << 32) | head;
-    if ((specialBytes(_mm_cvtsi64_si128(static_cast<long long>(both)), false) & 0xFF) == 0)
-      return size;
-  }
+  // A short rest that nothing in escapes adds nothing.
+  if (shortRestIsPlain(q, end)) return size;
 #endif
   for (; q != end; ++q) size += extra[escapes.cls[static_cast<unsigned char>(*q)]];
   return size;
